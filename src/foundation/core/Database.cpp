@@ -1,0 +1,234 @@
+#include "foundation/core/Database.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace vb {
+
+Database::Database(const QString& connectionName)
+    : m_name(connectionName)
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::isConnected() const
+{
+    return handle().isOpen();
+}
+
+void Database::open()
+{
+    QSqlDatabase db = handle();
+    if (db.isOpen()) db.close();
+    db.setHostName(m_server);
+    db.setPort(m_port);
+    db.setDatabaseName(m_database);
+    db.setUserName(m_user);
+    db.setPassword(m_password);
+    // A dead server must not freeze the counter for minutes.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());
+    }
+}
+
+void Database::connect()
+{
+    open();
+    if (!m_afterConnect) return;
+    try {
+        m_afterConnect(*this);
+    } catch (...) {
+        handle().close();
+        throw;
+    }
+}
+
+void Database::disconnect()
+{
+    QSqlDatabase db = handle();
+    if (db.isOpen()) db.close();
+}
+
+void Database::fail(const QSqlError& error, const QString& statement)
+{
+    DbError e(error.databaseText().isEmpty() ? error.text() : error.databaseText(), error.nativeErrorCode(),
+              statement);
+    if (e.isConnectionLost() && m_connectionLost && !m_inLostHandler) {
+        m_inLostHandler = true;
+        try {
+            m_connectionLost(*this);
+        } catch (...) {
+        }
+        m_inLostHandler = false;
+    }
+    throw e;
+}
+
+Database::Result Database::run(const QString& sql, const QVariantList& binds, bool wantRows)
+{
+    const QString text = binds.isEmpty() ? sql : bind(sql, binds);
+    if (!isConnected()) {
+        // A connection closed by a failed reconnect is tried again when it is next needed.
+        if (m_inLostHandler) throw DbError(QStringLiteral("Sem conexão com o banco de dados"), QStringLiteral("2006"), text);
+        connect();
+    }
+    Result result;
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.exec(text)) fail(q.lastError(), text);
+    if (wantRows && q.isSelect()) {
+        while (q.next()) result.rows.emplace_back(q.record());
+        if (q.lastError().isValid()) fail(q.lastError(), text);
+    }
+    result.lastInsertId = q.lastInsertId();
+    result.affected = q.numRowsAffected();
+    // With several statements in one text, a failure after the first one only shows up here.
+    while (q.nextResult()) {
+    }
+    if (q.lastError().isValid()) fail(q.lastError(), text);
+    return result;
+}
+
+void Database::exec(const QString& sql, const QVariantList& binds)
+{
+    run(sql, binds, false);
+}
+
+bool Database::execIgnoringError(const QString& sql, const QVariantList& binds) noexcept
+{
+    try {
+        run(sql, binds, false);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+Rows Database::select(const QString& sql, const QVariantList& binds)
+{
+    return run(sql, binds, true).rows;
+}
+
+std::optional<Row> Database::first(const QString& sql, const QVariantList& binds)
+{
+    Rows rows = select(sql, binds);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+qint64 Database::insert(const QString& sql, const QVariantList& binds)
+{
+    return run(sql, binds, false).lastInsertId.toLongLong();
+}
+
+int Database::execCount(const QString& sql, const QVariantList& binds)
+{
+    return run(sql, binds, false).affected;
+}
+
+QString Database::quote(const QString& text) const
+{
+    QSqlField field(QStringLiteral("v"), QMetaType(QMetaType::QString));
+    field.setValue(text.isNull() ? QStringLiteral("") : text);
+    return handle().driver()->formatValue(field);
+}
+
+QString Database::literal(const QVariant& value) const
+{
+    if (value.isNull()) return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    case QMetaType::QTime:
+        return QLatin1Char('\'') + value.toTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+               QLatin1Char('\'');
+    default:
+        return quote(value.toString());
+    }
+}
+
+QString Database::bind(const QString& sql, const QVariantList& binds) const
+{
+    QString out;
+    out.reserve(sql.size() + 16 * binds.size());
+    qsizetype next = 0;
+    QChar inQuote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!inQuote.isNull()) {
+            out += c;
+            if (c == QLatin1Char('\\') && i + 1 < sql.size()) {
+                out += sql.at(++i);
+            } else if (c == inQuote) {
+                inQuote = QChar();
+            }
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            inQuote = c;
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            if (next >= binds.size())
+                throw DbError(QStringLiteral("Faltam valores para a instrução"), QStringLiteral("0"), sql);
+            out += literal(binds.at(next++));
+        } else {
+            out += c;
+        }
+    }
+    if (next != binds.size())
+        throw DbError(QStringLiteral("Sobram valores para a instrução"), QStringLiteral("0"), sql);
+    return out;
+}
+
+QString Database::escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+qint64 Database::connectionId()
+{
+    const auto row = first(QStringLiteral("select connection_id() as id"));
+    return row ? row->integer(QStringLiteral("id")) : 0;
+}
+
+} // namespace vb

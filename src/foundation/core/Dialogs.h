@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace vb {
+
+// Every message box, question and input box of the program goes through here, so the windows
+// can be driven by tests that answer for the user.
+class Dialogs {
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+
+    virtual ~Dialogs() = default;
+    // Returns the button pressed.
+    virtual Button message(const QString& text, const QString& title, Icon icon, int buttons) = 0;
+    // nullopt when the user cancels.
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         const QString& initial = {}) = 0;
+
+    static Dialogs& instance();
+    // Takes no ownership; the previous responder is returned so it can be restored.
+    static Dialogs* install(Dialogs* dialogs);
+
+    // Shorthands for the boxes the program uses most.
+    static void warn(const QString& text, const QString& title = QStringLiteral("Atenção"));
+    static void error(const QString& text, const QString& title = QStringLiteral("Atenção"));
+    static void inform(const QString& text, const QString& title = QStringLiteral("Atenção"));
+    static bool ask(const QString& text, const QString& title = QStringLiteral("Atenção"));
+};
+
+} // namespace vb

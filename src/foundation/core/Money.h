@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace vb {
+
+// An amount in ten-thousandths of a real. Values read from the database or the screen are rounded
+// to 1/10000 once, on the way in; from then on sums are exact.
+class Money {
+public:
+    static constexpr int64_t Scale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(int64_t units) { return Money(units); }
+    static constexpr Money fromCents(int64_t cents) { return Money(cents * 100); }
+    // Half away from zero to the nearest 1/10000.
+    static Money fromDouble(double value);
+    // A decimal written with a point ("1234.5", "-0.0001"), as SQL returns it.
+    static std::optional<Money> fromDecimalText(const QString& text);
+    // A value as shown on screen ("1.234,50"): points removed, the comma is the decimal sign.
+    static std::optional<Money> fromDisplay(const QString& text);
+
+    constexpr int64_t units() const { return m_units; }
+    double toDouble() const { return double(m_units) / Scale; }
+    // The value with a decimal point and no grouping, to write into SQL.
+    QString toSql() const;
+    // Half away from zero to the given number of decimals (0 to 4).
+    Money rounded(int decimals) const;
+    // Multiplies by a quantity and rounds the product to 1/10000.
+    Money times(double quantity) const;
+
+    constexpr Money operator-() const { return Money(-m_units); }
+    constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
+    constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
+    Money& operator+=(Money o) { m_units += o.m_units; return *this; }
+    Money& operator-=(Money o) { m_units -= o.m_units; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+    constexpr bool isZero() const { return m_units == 0; }
+
+private:
+    constexpr explicit Money(int64_t units) : m_units(units) {}
+    int64_t m_units = 0;
+};
+
+} // namespace vb

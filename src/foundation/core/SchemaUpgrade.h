@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+
+#include <QString>
+#include <vector>
+
+namespace vb {
+
+// Keeps an installation's schema current by itself: there is no installer. Most statements are
+// expected to fail once they have been applied (a table or column that already exists), so their
+// errors are swallowed and the list goes on.
+class SchemaUpgrade {
+public:
+    struct TableDefinition {
+        QString name;
+        QString createStatement;
+    };
+
+    explicit SchemaUpgrade(Database& db) : m_db(db) {}
+
+    // After every connect. Throws on the statements that must succeed, which makes the connect
+    // fail. Sets the search field name from cadparametros.TipoPesquisa when it is one of the
+    // three known values and leaves it alone otherwise.
+    void afterConnect(QString& searchFieldName);
+    // Once per start, after the first connect.
+    void createSchema();
+    // When the main window is first shown.
+    void rebuildOnShow();
+    // Replaces the two stock triggers with their current definition.
+    void recreateStockTriggers();
+
+    static QString searchFieldFor(const QString& tipoPesquisa);
+    static const std::vector<TableDefinition>& createdTables();
+    // name → CREATE TRIGGER statement, in creation order.
+    static const std::vector<TableDefinition>& triggers();
+
+private:
+    bool probe(const QString& sql);
+    Database& m_db;
+};
+
+} // namespace vb

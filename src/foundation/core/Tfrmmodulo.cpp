@@ -1,0 +1,72 @@
+#include "foundation/core/Tfrmmodulo.h"
+
+#include "foundation/core/SchemaUpgrade.h"
+#include "foundation/core/Session.h"
+
+#include <QThread>
+
+namespace vb {
+
+namespace {
+Tfrmmodulo* g_instance = nullptr;
+}
+
+Tfrmmodulo* Tfrmmodulo::instance()
+{
+    return g_instance;
+}
+
+Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
+    : pause([](int ms) { QThread::msleep(ms); })
+    , m_conexao(connectionName)
+{
+    if (!g_instance) g_instance = this;
+    m_conexao.setDatabaseName(defaultDatabaseName);
+    m_conexao.setAfterConnect([this](Database& db) { ConexaoAfterConnect(db); });
+    m_conexao.setConnectionLost([this](Database& db) { ConexaoConnectionLost(db); });
+    // Always start disconnected, whatever state the connection was left in.
+    m_conexao.disconnect();
+}
+
+void Tfrmmodulo::ConexaoAfterConnect(Database& db)
+{
+    SchemaUpgrade(db).afterConnect(Session::current().searchFieldName);
+}
+
+void Tfrmmodulo::ConexaoConnectionLost(Database& db)
+{
+    // Two tries, 30 ms apart; the statement that hit the broken connection still fails.
+    try {
+        db.connect();
+    } catch (...) {
+        pause(30);
+        try {
+            db.connect();
+        } catch (...) {
+        }
+    }
+}
+
+Tfrmmodulo::StartResult Tfrmmodulo::configureAndConnect(const ConfigLocations& where,
+                                                        const Credentials& credentials)
+{
+    m_conexao.disconnect();
+    const auto sys = where.find(QStringLiteral("sys.txt"));
+    if (!sys) return StartResult::NoConfigFile;
+    m_conexao.setServer(readFirstLine(*sys));
+    if (const auto banco = where.find(QStringLiteral("banco.txt"))) m_conexao.setDatabaseName(readFirstLine(*banco));
+    m_conexao.setPort(credentials.port);
+    m_conexao.setUserName(credentials.user);
+
+    for (const QString& password : {credentials.firstPassword, credentials.secondPassword}) {
+        m_conexao.setPassword(password);
+        try {
+            m_conexao.connect();
+            return StartResult::Connected;
+        } catch (const DbError&) {
+        }
+    }
+    return StartResult::ConnectFailed;
+}
+
+} // namespace vb

@@ -1,0 +1,685 @@
+#include "mainscreen/ui/TfrmBrasa.h"
+
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/LoginService.h"
+#include "foundation/core/SchemaUpgrade.h"
+#include "foundation/core/Session.h"
+#include "foundation/core/Tfrmmodulo.h"
+#include "foundation/ui/MainTimers.h"
+#include "foundation/ui/TfrmLogSistema.h"
+#include "foundation/ui/UiGuard.h"
+#include "mainscreen/core/MainScreen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vb {
+
+namespace {
+constexpr int kTimerInterval = 5000;
+constexpr int kOtherButtonTag = 1000;
+const char* const kTag = "tag";
+} // namespace
+
+TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials credentials, QWidget* parent)
+    : QMainWindow(parent)
+    , m_modulo(modulo)
+    , m_where(std::move(where))
+    , m_credentials(std::move(credentials))
+{
+    setObjectName(QStringLiteral("frmBrasa"));
+    setWindowTitle(QStringLiteral("VELTRO - BRASA"));
+    resize(1364, 736);
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildStatusBar());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(4, 4, 4, 4);
+    body->addWidget(buildLeftColumn());
+    body->addWidget(buildServiceTabs(), 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+
+    m_timerMesa = new QTimer(this);
+    m_timerMesa->setObjectName(QStringLiteral("timer_mesa_aberta"));
+    m_timerMesa->setInterval(kTimerInterval);
+    m_timerBalcao = new QTimer(this);
+    m_timerBalcao->setObjectName(QStringLiteral("Balcao"));
+    m_timerBalcao->setInterval(kTimerInterval);
+    m_timerBalcao->start();
+    m_timerApp = new QTimer(this);
+    m_timerApp->setObjectName(QStringLiteral("tmAPP"));
+    m_timerApp->setInterval(kTimerInterval);
+    m_timerApp->start();
+    MainTimers::registerControl([this] { stopTimers(); }, [this] { restartTimers(); });
+
+    auto* sair = new QAction(QStringLiteral("Sair"), this);
+    sair->setObjectName(QStringLiteral("Sair1"));
+    sair->setShortcut(QKeySequence(Qt::Key_F11));
+    sair->setShortcutContext(Qt::WindowShortcut);
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+    addAction(sair);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (int key : {int(Qt::Key_F1), int(Qt::Key_F5), int(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { onSpecialKey(key); });
+    }
+
+    // Creation steps that need no database.
+    m_pages->setTabVisible(Comandas, false);
+    m_consumptionViews->setCurrentIndex(0);
+    m_caixaPages->setCurrentIndex(0);
+    setDates();
+    clearAccountPanel();
+
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this,
+            [this] { m_lblRelogio->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+    clock->start(1000);
+}
+
+QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setProperty(kTag, kOtherButtonTag);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QWidget* TfrmBrasa::buildStatusBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnStatus"));
+    bar->setFixedHeight(25);
+    bar->setStyleSheet(QStringLiteral("#pnStatus { background: #3b1a12; } #pnStatus QLabel { color: #f5e6c8; }"
+                                      "#btnLogoff { color: white; background: #7a1f12; border: none; padding: 0 10px; }"));
+    auto* l = new QHBoxLayout(bar);
+    l->setContentsMargins(8, 0, 0, 0);
+    m_lblVersao = new QLabel(QStringLiteral("Atualizado em ..."), bar);
+    m_lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    m_lblRelogio = new QLabel(bar);
+    m_lblRelogio->setObjectName(QStringLiteral("lblRelogio"));
+    m_btnLogoff = button(QStringLiteral("USUÁRIO"), QStringLiteral("btnLogoff"), bar);
+    m_btnLogoff->setFixedHeight(25);
+    connect(m_btnLogoff, &QPushButton::clicked, this, [this] { runLogin(); });
+    l->addWidget(m_lblVersao);
+    l->addStretch();
+    l->addWidget(m_lblRelogio);
+    l->addSpacing(12);
+    l->addWidget(m_btnLogoff);
+    return bar;
+}
+
+QWidget* TfrmBrasa::buildLeftColumn()
+{
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pnEsquerdo"));
+    column->setFixedWidth(372);
+    auto* l = new QVBoxLayout(column);
+    l->setContentsMargins(0, 0, 0, 0);
+
+    // Quick entry
+    m_pnConsumo = new QGroupBox(column);
+    m_pnConsumo->setObjectName(QStringLiteral("pn_consumo"));
+    m_pnConsumo->setFixedHeight(109);
+    auto* q = new QGridLayout(m_pnConsumo);
+    q->addWidget(button(QStringLiteral("Imprimir"), QStringLiteral("btnImp"), m_pnConsumo), 0, 0);
+    q->addWidget(button(QStringLiteral("Adicionar"), QStringLiteral("btnAdicionar"), m_pnConsumo), 0, 1);
+    q->addWidget(new QLabel(QStringLiteral("Hora último pedido:"), m_pnConsumo), 1, 0);
+    m_lblUltPedido = new QLabel(m_pnConsumo);
+    m_lblUltPedido->setObjectName(QStringLiteral("lblUltPedido"));
+    q->addWidget(m_lblUltPedido, 1, 1);
+    auto* limpar = button(QStringLiteral("[ESC] Limpar"), QStringLiteral("btnLimpar"), m_pnConsumo);
+    connect(limpar, &QPushButton::clicked, this, &TfrmBrasa::clearAccountPanel);
+    q->addWidget(limpar, 2, 0, 1, 2);
+    l->addWidget(m_pnConsumo);
+
+    // Consumption views
+    m_consumptionViews = new QTabWidget(column);
+    m_consumptionViews->setObjectName(QStringLiteral("pgConsumo"));
+    m_consumptionViews->setFixedHeight(302);
+    m_gridConsumo = new QTreeWidget(m_consumptionViews);
+    m_gridConsumo->setObjectName(QStringLiteral("grid_consumo"));
+    m_gridConsumo->setHeaderLabels({QStringLiteral("CÓD."), QStringLiteral("PRODUTO"), QStringLiteral("QTDE"),
+                                    QStringLiteral("PREÇO"), QStringLiteral("TOTAL")});
+    m_gridConsumo->setRootIsDecorated(true);
+    m_consumptionViews->addTab(m_gridConsumo, QStringLiteral("Detalhado"));
+    m_dbGrid5 = new QTableWidget(0, 5, m_consumptionViews);
+    m_dbGrid5->setObjectName(QStringLiteral("DBGrid5"));
+    m_dbGrid5->setHorizontalHeaderLabels({QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO"), QStringLiteral("QTDE"),
+                                          QStringLiteral("PREÇO"), QStringLiteral("TOTAL")});
+    m_dbGrid5->verticalHeader()->hide();
+    m_dbGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_consumptionViews->addTab(m_dbGrid5, QStringLiteral("Sintético"));
+    l->addWidget(m_consumptionViews);
+
+    // Account panel
+    auto* panel = new QGroupBox(column);
+    panel->setObjectName(QStringLiteral("pnConta"));
+    auto* f = new QGridLayout(panel);
+    auto label = [panel](const QString& name) {
+        auto* lb = new QLabel(panel);
+        lb->setObjectName(name);
+        lb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+        return lb;
+    };
+    auto value = [panel](const QString& name) {
+        auto* e = new QLineEdit(panel);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    m_lbMesa = label(QStringLiteral("lb_mesa"));
+    m_lbFunci = label(QStringLiteral("lb_funci"));
+    m_lbFunciCaption = new QLabel(QStringLiteral("Garçon/Atend.:"), panel);
+    m_lbFunciCaption->setObjectName(QStringLiteral("lbGarcon"));
+    m_lblPedido = label(QStringLiteral("lblPedido"));
+    m_lbData = label(QStringLiteral("lb_data"));
+    m_lbHora = label(QStringLiteral("lb_hora"));
+    int r = 0;
+    f->addWidget(new QLabel(QStringLiteral("Mesa/Comanda:"), panel), r, 0);
+    f->addWidget(m_lbMesa, r++, 1, 1, 2);
+    f->addWidget(m_lbFunciCaption, r, 0);
+    f->addWidget(m_lbFunci, r++, 1, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Pedido:"), panel), r, 0);
+    f->addWidget(m_lblPedido, r++, 1, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Abertura"), panel), r, 0);
+    f->addWidget(m_lbData, r, 1);
+    f->addWidget(m_lbHora, r++, 2);
+
+    m_edtVlProdutos = value(QStringLiteral("edtVlProdutos"));
+    m_edtVlServico = value(QStringLiteral("edtVlServico"));
+    m_edtVlCouvert = value(QStringLiteral("edtVlCouvert"));
+    m_edtVlComplementos = value(QStringLiteral("edtvlComplementos"));
+    m_edTotalComanda = value(QStringLiteral("ed_total_comanda"));
+    m_edTotalComanda->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    auto* servicoSoma = button(QStringLiteral("+"), QStringLiteral("brnServicoSoma"), panel);
+    auto* servicoMenos = button(QStringLiteral("−"), QStringLiteral("btnServicoMenos"), panel);
+    auto* covertSoma = button(QStringLiteral("+"), QStringLiteral("btnCovertSoma"), panel);
+    auto* covertMenos = button(QStringLiteral("−"), QStringLiteral("btnCovertMenos"), panel);
+    m_serviceButtons = {servicoSoma, servicoMenos, covertSoma, covertMenos};
+    for (QPushButton* b : m_serviceButtons) b->setFixedWidth(32);
+    auto row = [&](const QString& caption, QLineEdit* edit, QPushButton* plus = nullptr, QPushButton* minus = nullptr) {
+        f->addWidget(new QLabel(caption, panel), r, 0);
+        f->addWidget(edit, r, 1);
+        auto* pm = new QHBoxLayout;
+        if (plus) pm->addWidget(plus);
+        if (minus) pm->addWidget(minus);
+        pm->addStretch();
+        f->addLayout(pm, r++, 2);
+    };
+    row(QStringLiteral("Valor do Produtos:"), m_edtVlProdutos);
+    row(QStringLiteral("Taxa de Serviço:"), m_edtVlServico, servicoSoma, servicoMenos);
+    row(QStringLiteral("Taxa de Couvert:"), m_edtVlCouvert, covertSoma, covertMenos);
+    row(QStringLiteral("Complementos:"), m_edtVlComplementos);
+    row(QStringLiteral("Valor Comanda/Mesa:"), m_edTotalComanda);
+    f->addWidget(new QLabel(QStringLiteral("Qt.Pessoas"), panel), r, 0);
+    m_spQtPessoas = new QSpinBox(panel);
+    m_spQtPessoas->setObjectName(QStringLiteral("spQtPessoas"));
+    m_spQtPessoas->setRange(0, 999);
+    f->addWidget(m_spQtPessoas, r++, 1);
+
+    m_pnMesa = new QWidget(panel);
+    m_pnMesa->setObjectName(QStringLiteral("pn_mesa"));
+    auto* acts = new QHBoxLayout(m_pnMesa);
+    acts->setContentsMargins(0, 0, 0, 0);
+    acts->addWidget(button(QStringLiteral("F6 - Consumo"), QStringLiteral("bt_consumo"), m_pnMesa));
+    acts->addWidget(button(QStringLiteral("Cancelar"), QStringLiteral("bt_cancelar"), m_pnMesa));
+    acts->addWidget(button(QStringLiteral("Encerrar Mesa"), QStringLiteral("bt_EncerraConsumo"), m_pnMesa));
+    f->addWidget(m_pnMesa, r++, 0, 1, 3);
+    f->setRowStretch(r, 1);
+    l->addWidget(panel, 1);
+
+    auto* legend = new QWidget(column);
+    legend->setObjectName(QStringLiteral("pnLegenda"));
+    legend->setFixedHeight(25);
+    auto* lg = new QHBoxLayout(legend);
+    lg->setContentsMargins(4, 0, 4, 0);
+    lg->addWidget(new QLabel(QStringLiteral("F11 -Sair"), legend));
+    lg->addStretch();
+    lg->addWidget(new QLabel(QStringLiteral("F1 -Localiza/Lançar Mesa"), legend));
+    l->addWidget(legend);
+    return column;
+}
+
+QWidget* TfrmBrasa::buildServiceTabs()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pg_principal"));
+    m_pages->addTab(buildMesasPage(), QStringLiteral("MESAS"));
+    m_pages->addTab(buildComandasPage(), QStringLiteral("COMANDAS"));
+    m_pages->addTab(buildBalcaoPage(), QStringLiteral("BALCÃO"));
+    m_pages->addTab(buildAplicativosPage(), QStringLiteral("APLICATIVOS"));
+    m_pages->addTab(buildControleEntregasPage(), QStringLiteral("CONTROLE DE ENTREGAS"));
+    m_pages->addTab(buildDeliveryPage(), QStringLiteral("DELIVERY"));
+    m_pages->addTab(buildEntregasPage(), QStringLiteral("ENTREGAS"));
+    m_pages->addTab(buildCaixaPage(), QStringLiteral("CAIXA | DIVERSOS"));
+    m_pages->addTab(buildEntregadoresPage(), QStringLiteral("ENTREGADORES"));
+    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 10px; }"));
+    return m_pages;
+}
+
+QWidget* TfrmBrasa::buildMesasPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsMesas"));
+    auto* g = new QGridLayout(page);
+    g->setSpacing(4);
+    for (int n = 1; n <= 165; ++n) {
+        const QString caption = QString::number(n).rightJustified(3, QLatin1Char('0'));
+        auto* b = new QPushButton(caption, page);
+        b->setObjectName(QStringLiteral("bt_mesa_") + caption);
+        b->setProperty(kTag, n);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumSize(58, 44);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        g->addWidget(b, (n - 1) / 15, (n - 1) % 15);
+        m_tableButtons.push_back(b);
+    }
+    return page;
+}
+
+QWidget* TfrmBrasa::buildComandasPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsComandas"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(button(QStringLiteral("F5 - Comandas Manuais"), QStringLiteral("bt_comanda"), page));
+    top->addWidget(button(QStringLiteral("Unir Comandas"), QStringLiteral("bt_transf"), page));
+    top->addStretch();
+    l->addLayout(top);
+    m_comandaGrid = new QTableWidget(26, 14, page);
+    m_comandaGrid->setObjectName(QStringLiteral("grid"));
+    QFont bold = m_comandaGrid->font();
+    bold.setPointSize(10);
+    bold.setBold(true);
+    m_comandaGrid->setFont(bold);
+    m_comandaGrid->horizontalHeader()->hide();
+    m_comandaGrid->verticalHeader()->hide();
+    m_comandaGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_comandaGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    l->addWidget(m_comandaGrid, 1);
+    return page;
+}
+
+QWidget* TfrmBrasa::buildBalcaoPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsBalcao"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(button(QStringLiteral("Pedido Balcão"), QStringLiteral("bntInserirBalcao"), page));
+    top->addStretch();
+    l->addLayout(top);
+    auto* orders = new QWidget(page);
+    orders->setObjectName(QStringLiteral("pnBalcao"));
+    l->addWidget(orders, 1);
+    return page;
+}
+
+QWidget* TfrmBrasa::buildAplicativosPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsAplicativos"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(button(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), page));
+    top->addStretch();
+    l->addLayout(top);
+    auto* orders = new QWidget(page);
+    orders->setObjectName(QStringLiteral("pnAPP"));
+    l->addWidget(orders, 1);
+    return page;
+}
+
+QWidget* TfrmBrasa::buildControleEntregasPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsControleEntregas"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("ENTREGADOR"), page));
+    auto* courier = new QComboBox(page);
+    courier->setObjectName(QStringLiteral("cbEntregadorAPP"));
+    courier->setMinimumWidth(220);
+    top->addWidget(courier);
+    top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntregaAPP"), page));
+    top->addStretch();
+    l->addLayout(top);
+    auto* runs = new QWidget(page);
+    runs->setObjectName(QStringLiteral("pnLotes"));
+    l->addWidget(runs, 1);
+    return page;
+}
+
+QWidget* TfrmBrasa::buildDeliveryPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsDelivery"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaDelivery"), page));
+    top->addWidget(button(QStringLiteral("Novo Pedido"), QStringLiteral("btnNovoPedido"), page));
+    top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntrega"), page));
+    top->addWidget(dateField(QStringLiteral("dt1"), page));
+    top->addWidget(dateField(QStringLiteral("dt2"), page));
+    top->addStretch();
+    l->addLayout(top);
+    auto* list = new QTableWidget(0, 0, page);
+    list->setObjectName(QStringLiteral("gridDelivery"));
+    l->addWidget(list, 1);
+    return page;
+}
+
+QWidget* TfrmBrasa::buildEntregasPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsEntregas"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregas"), page));
+    top->addStretch();
+    l->addLayout(top);
+    auto* list = new QTableWidget(0, 0, page);
+    list->setObjectName(QStringLiteral("gridEntregas"));
+    l->addWidget(list, 1);
+    return page;
+}
+
+QWidget* TfrmBrasa::buildCaixaPage()
+{
+    m_caixaPages = new QTabWidget;
+    m_caixaPages->setObjectName(QStringLiteral("pgCaixa"));
+
+    auto* resumo = new QWidget;
+    resumo->setObjectName(QStringLiteral("tsResumo"));
+    auto* rl = new QGridLayout(resumo);
+    int r = 0;
+    auto add = [&](const QString& caption, const QString& name, int col) {
+        QPushButton* b = button(caption, name, resumo);
+        b->setMinimumHeight(34);
+        rl->addWidget(b, r, col);
+        return b;
+    };
+    add(QStringLiteral("Atualizar Resultados"), QStringLiteral("btnAtualizarResultados"), 0);
+    add(QStringLiteral("Imprimir Caixa"), QStringLiteral("btnImprimirCaixa"), 1);
+    add(QStringLiteral("Encerrar o Caixa"), QStringLiteral("btnEncerrarCaixa"), 2);
+    ++r;
+    add(QStringLiteral("Imprimir Caixa por Data"), QStringLiteral("btnImprimirCaixaData"), 0);
+    rl->addWidget(dateField(QStringLiteral("dtCaixa"), resumo), r, 1);
+    add(QStringLiteral("Sangria"), QStringLiteral("btnSangria"), 2);
+    ++r;
+    add(QStringLiteral("Imprimir Recebimentos"), QStringLiteral("btnImprimirRecebimentos"), 0);
+    {
+        auto* dates = new QHBoxLayout;
+        dates->addWidget(dateField(QStringLiteral("dtMov1"), resumo));
+        dates->addWidget(dateField(QStringLiteral("dtMov2"), resumo));
+        rl->addLayout(dates, r, 1);
+    }
+    add(QStringLiteral("Abastecimento"), QStringLiteral("btnAbastecimento"), 2);
+    ++r;
+    add(QStringLiteral("Vendas por Garçon"), QStringLiteral("btnVendasGarcon"), 0);
+    add(QStringLiteral("Produtos Vendidos"), QStringLiteral("btnProdutosVendidos"), 1);
+    auto* log = add(QStringLiteral("Log do Sistema"), QStringLiteral("btnLogSistema"), 2);
+    connect(log, &QPushButton::clicked, this, &TfrmBrasa::openLogSistema);
+    ++r;
+    add(QStringLiteral("Imprimir Tabela"), QStringLiteral("btnImprimirTabela"), 0);
+    add(QStringLiteral("Imprimir Estoque"), QStringLiteral("btnImprimirEstoque"), 1);
+    add(QStringLiteral("Contas a Pagar"), QStringLiteral("btnContasPagar"), 2);
+    ++r;
+    {
+        auto* due = new QHBoxLayout;
+        auto* filter = new QComboBox(resumo);
+        filter->setObjectName(QStringLiteral("cbFiltroContas"));
+        filter->addItems({QStringLiteral("ABERTAS"), QStringLiteral("QUITADAS"), QStringLiteral("TODAS")});
+        due->addWidget(filter);
+        due->addWidget(dateField(QStringLiteral("DtVenc1"), resumo));
+        due->addWidget(dateField(QStringLiteral("DtVenc2"), resumo));
+        rl->addLayout(due, r, 2);
+    }
+    ++r;
+    auto* periodo = new QGroupBox(QStringLiteral("COMANDAS DO PERÍODO"), resumo);
+    auto* pl = new QVBoxLayout(periodo);
+    auto* pd = new QHBoxLayout;
+    pd->addWidget(dateField(QStringLiteral("dtPeriodo1"), periodo));
+    pd->addWidget(dateField(QStringLiteral("dtPeriodo2"), periodo));
+    pd->addStretch();
+    pl->addLayout(pd);
+    auto* list = new QTableWidget(0, 0, periodo);
+    list->setObjectName(QStringLiteral("gridComandasPeriodo"));
+    pl->addWidget(list);
+    rl->addWidget(periodo, r, 0, 1, 3);
+    rl->setRowStretch(r, 1);
+    m_caixaPages->addTab(resumo, QStringLiteral("RESUMO"));
+
+    auto* cadastros = new QWidget;
+    cadastros->setObjectName(QStringLiteral("tsCadastros"));
+    auto* cl = new QGridLayout(cadastros);
+    const std::pair<const char*, const char*> registers[] = {
+        {"Produtos", "btnProdutos"},
+        {"Precificação", "btnPrecificacao"},
+        {"Complementos", "btnComplementos"},
+        {"Produtos Padrão das Comandas", "btnProdutosPadrao"},
+        {"Funcionários", "btnFuncionarios"},
+        {"Usuários e Senhas", "btnUsuarios"},
+        {"Dados da Empresa", "btnEmpresa"},
+        {"Parâmetros", "btnParametros"},
+        {"Forma de Pagamento", "btnFormaPagamento"},
+        {"Lançamento de Contas a Pagar", "btnLancContasPagar"},
+        {"Configuração da Impressora", "AdvGlowButton133"},
+    };
+    int i = 0;
+    for (const auto& [caption, name] : registers) {
+        QPushButton* b = button(QString::fromUtf8(caption), QString::fromLatin1(name), cadastros);
+        b->setMinimumHeight(44);
+        cl->addWidget(b, i / 3, i % 3);
+        ++i;
+    }
+    cl->setRowStretch(i / 3 + 1, 1);
+    m_caixaPages->addTab(cadastros, QStringLiteral("CADASTROS"));
+    return m_caixaPages;
+}
+
+QWidget* TfrmBrasa::buildEntregadoresPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsEntregadores"));
+    auto* l = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(dateField(QStringLiteral("dt3"), page));
+    top->addWidget(dateField(QStringLiteral("dt4"), page));
+    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), page));
+    top->addStretch();
+    l->addLayout(top);
+    auto* list = new QTableWidget(0, 0, page);
+    list->setObjectName(QStringLiteral("gridEntregadores"));
+    l->addWidget(list, 1);
+    return page;
+}
+
+void TfrmBrasa::setDates()
+{
+    const QDate today = QDate::currentDate();
+    auto set = [this](const char* name, const QDate& d) {
+        if (auto* e = findChild<QDateEdit*>(QString::fromLatin1(name))) e->setDate(d);
+    };
+    set("dtMov1", today.addDays(-30));
+    set("dtMov2", today);
+    set("dtCaixa", today.addDays(-1));
+    set("dt3", today);
+    set("dt4", today);
+    set("dt1", today.addDays(-30));
+    set("dt2", today);
+    set("DtVenc1", today);
+    set("DtVenc2", today);
+    set("dtPeriodo1", today);
+    set("dtPeriodo2", today);
+}
+
+bool TfrmBrasa::startUp()
+{
+    switch (m_modulo.configureAndConnect(m_where, m_credentials)) {
+    case Tfrmmodulo::StartResult::NoConfigFile:
+        Dialogs::error(QStringLiteral("Não existe o arquivo de configuração do sistema"));
+        return false;
+    case Tfrmmodulo::StartResult::ConnectFailed: {
+        const Database& db = m_modulo.Conexao();
+        Dialogs::warn(QStringLiteral("Não foi possível conectar ao banco de dados.") + QLatin1Char('\r') +
+                      db.databaseName() + QLatin1Char('\r') + db.server());
+        return false;
+    }
+    case Tfrmmodulo::StartResult::Connected:
+        break;
+    }
+    Database& db = m_modulo.Conexao();
+    if (!guarded([&db] { SchemaUpgrade(db).createSchema(); })) return false;
+    m_lblVersao->setText(db.databaseName());
+    m_pages->setCurrentIndex(Mesas);
+    return true;
+}
+
+bool TfrmBrasa::runLogin()
+{
+    TLogin login(m_modulo.Conexao(), m_credentials, this, isVisible() ? this : nullptr);
+    return login.exec() == QDialog::Accepted;
+}
+
+void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs)
+{
+    m_lbFunciCaption->setVisible(!waiter);
+    m_lbFunci->setVisible(!waiter);
+    m_spQtPessoas->setEnabled(!waiter);
+    for (QPushButton* b : m_serviceButtons) b->setEnabled(!waiter);
+    for (int page : {Caixa, Entregadores, Entregas, Delivery, ControleEntregas, Aplicativos, BalcaoPage, Comandas})
+        m_pages->setTabVisible(page, seesAllTabs);
+}
+
+void TfrmBrasa::setUserCaption(const QString& caption)
+{
+    m_btnLogoff->setText(caption);
+}
+
+void TfrmBrasa::closeProgram()
+{
+    close();
+}
+
+void TfrmBrasa::stopTimers()
+{
+    m_timerMesa->stop();
+    m_timerBalcao->stop();
+    m_timerApp->stop();
+}
+
+void TfrmBrasa::restartTimers()
+{
+    m_timerMesa->start();
+    m_timerBalcao->start();
+    m_timerApp->start();
+}
+
+void TfrmBrasa::clearAccountPanel()
+{
+    m_pnConsumo->setEnabled(false);
+    m_lbData->setText(QStringLiteral("---"));
+    m_lbMesa->setText(QStringLiteral("---"));
+    m_lbFunci->setText(QStringLiteral("---"));
+    for (QLineEdit* e : {m_edtVlProdutos, m_edtVlServico, m_edtVlCouvert, m_edTotalComanda, m_edtVlComplementos})
+        e->clear();
+    m_gridConsumo->clear();
+    m_dbGrid5->setRowCount(0);
+    m_lblUltPedido->clear();
+}
+
+void TfrmBrasa::onSpecialKey(int key)
+{
+    if (QApplication::activeModalWidget()) return;
+    switch (key) {
+    case Qt::Key_F1:
+        // The table-number prompt arrives with account opening.
+        break;
+    case Qt::Key_F5:
+        m_pages->setCurrentIndex(Comandas);
+        break;
+    case Qt::Key_Escape:
+        clearAccountPanel();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmBrasa::openLogSistema()
+{
+    if (waiterRefused()) return;
+    MainTimersPause pause;
+    TfrmLogSistema window(m_modulo.Conexao(), this);
+    window.exec();
+}
+
+void TfrmBrasa::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone) return;
+    m_firstShowDone = true;
+    guarded([this] { firstShow(); });
+}
+
+void TfrmBrasa::firstShow()
+{
+    Database& db = m_modulo.Conexao();
+    Session& session = Session::current();
+    MainScreen screen(db);
+    screen.readPrintSettings(session);
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    setWindowTitle(MainScreen::title(db.server(), db.databaseName(), exe.lastModified()));
+    m_comandaGrid->clearContents();
+    m_comandaGrid->setRowCount(26);
+    for (QPushButton* b : m_tableButtons) b->setDown(false);
+    screen.clearScratchAccounts();
+    m_timerMesa->start();
+    screen.openCompany(session);
+    SchemaUpgrade(db).rebuildOnShow();
+}
+
+} // namespace vb

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "foundation/core/AppConfig.h"
+#include "foundation/ui/TLogin.h"
+
+#include <QMainWindow>
+#include <vector>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+
+namespace vb {
+
+class Tfrmmodulo;
+
+// The window the staff keep open all day: the account panel on the left, the service tabs on
+// the right. Every other window opens from here, modally.
+class TfrmBrasa : public QMainWindow, public LoginHost {
+    Q_OBJECT
+public:
+    enum Page { Mesas, Comandas, BalcaoPage, Aplicativos, ControleEntregas, Delivery, Entregas, Caixa, Entregadores };
+
+    TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials credentials, QWidget* parent = nullptr);
+
+    // The creation work that needs the database: finds the configuration, connects, brings the
+    // schema up to date. False when the program must end (the message has been shown).
+    bool startUp();
+    // Shows the login dialog; false when it was cancelled or the user is blocked.
+    bool runLogin();
+
+    // LoginHost
+    void adaptToUser(bool waiter, bool seesAllTabs) override;
+    void setUserCaption(const QString& caption) override;
+    void closeProgram() override;
+
+    void stopTimers();
+    void restartTimers();
+    QTimer* timerMesaAberta() const { return m_timerMesa; }
+    QTimer* timerBalcao() const { return m_timerBalcao; }
+    QTimer* timerApp() const { return m_timerApp; }
+
+    // Account panel operations shared with the service windows.
+    void clearAccountPanel();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildStatusBar();
+    QWidget* buildLeftColumn();
+    QWidget* buildServiceTabs();
+    QWidget* buildMesasPage();
+    QWidget* buildComandasPage();
+    QWidget* buildBalcaoPage();
+    QWidget* buildAplicativosPage();
+    QWidget* buildControleEntregasPage();
+    QWidget* buildDeliveryPage();
+    QWidget* buildEntregasPage();
+    QWidget* buildCaixaPage();
+    QWidget* buildEntregadoresPage();
+    QPushButton* button(const QString& caption, const QString& name, QWidget* parent);
+    QDateEdit* dateField(const QString& name, QWidget* parent);
+    void setDates();
+    void firstShow();
+    void openLogSistema();
+    void onSpecialKey(int key);
+
+    Tfrmmodulo& m_modulo;
+    ConfigLocations m_where;
+    Credentials m_credentials;
+    bool m_firstShowDone = false;
+
+    QLabel* m_lblVersao = nullptr;
+    QLabel* m_lblRelogio = nullptr;
+    QPushButton* m_btnLogoff = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QTabWidget* m_consumptionViews = nullptr;
+    QTabWidget* m_caixaPages = nullptr;
+    QWidget* m_pnConsumo = nullptr;
+    QWidget* m_pnMesa = nullptr;
+    QLabel* m_lbMesa = nullptr;
+    QLabel* m_lbFunciCaption = nullptr;
+    QLabel* m_lbFunci = nullptr;
+    QLabel* m_lblPedido = nullptr;
+    QLabel* m_lbData = nullptr;
+    QLabel* m_lbHora = nullptr;
+    QLabel* m_lblUltPedido = nullptr;
+    QLineEdit* m_edtVlProdutos = nullptr;
+    QLineEdit* m_edtVlServico = nullptr;
+    QLineEdit* m_edtVlCouvert = nullptr;
+    QLineEdit* m_edtVlComplementos = nullptr;
+    QLineEdit* m_edTotalComanda = nullptr;
+    QSpinBox* m_spQtPessoas = nullptr;
+    std::vector<QPushButton*> m_serviceButtons;
+    QTreeWidget* m_gridConsumo = nullptr;
+    QTableWidget* m_dbGrid5 = nullptr;
+    QTableWidget* m_comandaGrid = nullptr;
+    std::vector<QPushButton*> m_tableButtons;
+    QTimer* m_timerMesa = nullptr;
+    QTimer* m_timerBalcao = nullptr;
+    QTimer* m_timerApp = nullptr;
+};
+
+} // namespace vb
