@@ -181,10 +181,8 @@ void SchemaUpgrade::createSchema()
     ignore("alter table cadcomplementoitens add PkR000002 bigint default 0");
     ignore("alter table cadcomplementoitens add valor double(10,2) default 0");
     ignore("alter table cadcomplementoitens add codcompl bigint default 0");
-    for (const auto& trigger : triggers()) db.execIgnoringError(trigger.createStatement);
-
     // Columns other windows read and write without ever creating them: a database built from
-    // nothing needs them too.
+    // nothing needs them too, and the line trigger refers to obs, which must exist before it.
     ignore("alter table r000002 add obs varchar(100)");
     ignore("alter table imprimir add obs varchar(100)");
     ignore("alter table cadformapag add vlbruto double(10,2) default 0");
@@ -192,8 +190,10 @@ void SchemaUpgrade::createSchema()
     ignore("alter table cadlote add tipocomanda char(1)");
     ignore("alter table cadfunc add sangria char(1) default 'N'");
     ignore("alter table cadfunc add abastecimento char(1) default 'N'");
+    ignore("alter table cadparametros add impressora varchar(200)");
     // Room for a salted password hash.
     ignore("alter table cadusuario modify senha varchar(255)");
+    for (const auto& trigger : triggers()) db.execIgnoringError(trigger.createStatement);
 }
 
 void SchemaUpgrade::recreateStockTriggers()

@@ -28,6 +28,11 @@ Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
     m_conexao.disconnect();
 }
 
+Tfrmmodulo::~Tfrmmodulo()
+{
+    if (g_instance == this) g_instance = nullptr;
+}
+
 void Tfrmmodulo::ConexaoAfterConnect(Database& db)
 {
     SchemaUpgrade(db).afterConnect(Session::current().searchFieldName);

@@ -12,6 +12,9 @@ namespace vb {
 class Tfrmmodulo {
 public:
     explicit Tfrmmodulo(const QString& connectionName = QStringLiteral("Conexao"));
+    ~Tfrmmodulo();
+    Tfrmmodulo(const Tfrmmodulo&) = delete;
+    Tfrmmodulo& operator=(const Tfrmmodulo&) = delete;
 
     Database& Conexao() { return m_conexao; }
 

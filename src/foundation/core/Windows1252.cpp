@@ -29,7 +29,8 @@ QByteArray encode(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        const bool undefinedCode = u >= 0x80 && u < 0xA0 && !high[u - 0x80];
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || undefinedCode) {
             out += static_cast<char>(u);
             continue;
         }

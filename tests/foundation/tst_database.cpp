@@ -1,0 +1,162 @@
+#include "TestDatabase.h"
+
+#include "foundation/core/Database.h"
+
+#include <QtTest>
+
+using namespace vb;
+using vbt::TestDatabase;
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void textValuesRoundTripUnchanged_data();
+    void textValuesRoundTripUnchanged();
+    void placeholdersInsideLiteralsAreText();
+    void wrongNumberOfValuesIsRefused();
+    void errorInLaterStatementOfTextIsReported();
+    void likePatternMatchesLiterally();
+    void insertReturnsOwnKey();
+    void lostConnectionReconnectsForNextStatement();
+    void unreachableServerFailsToConnect();
+};
+
+void DatabaseTest::textValuesRoundTripUnchanged_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("quote") << "O'NEIL";
+    QTest::newRow("backslash") << "C:\\bkp\\";
+    QTest::newRow("backslash before quote") << "a\\'b";
+    QTest::newRow("wildcards") << "50% _off_";
+    QTest::newRow("statement break") << "x'); DROP TABLE amostra; -- ";
+    QTest::newRow("placeholder sign") << "what? ?";
+    QTest::newRow("accents") << "Açaí com Pão de Queijo";
+    QTest::newRow("emoji") << "Pizza 🍕 da casa";
+    QTest::newRow("double quote and backtick") << "\"aspas\" `crase`";
+    QTest::newRow("control characters") << QString("tab\there\nline\r\x1a");
+    QTest::newRow("empty") << "";
+}
+
+void DatabaseTest::textValuesRoundTripUnchanged()
+{
+    QFETCH(QString, value);
+    TestDatabase t(TestDatabase::Upgrade::None);
+    Database& db = t.modulo().Conexao();
+    db.setAfterConnect(nullptr);
+    db.connect();
+    db.exec("create table amostra (id int auto_increment primary key, texto varchar(100)) default charset=utf8mb4");
+    const qint64 id = db.insert("insert into amostra (texto) values (?)", {value});
+    const auto row = db.first("select texto from amostra where id = ? and texto = ?", {id, value});
+    QVERIFY2(row, "the value does not compare equal to itself");
+    QCOMPARE(row->text("texto"), value);
+    QCOMPARE(db.select("select * from amostra").size(), size_t(1));
+}
+
+void DatabaseTest::placeholdersInsideLiteralsAreText()
+{
+    TestDatabase t(TestDatabase::Upgrade::None);
+    Database& db = t.db();
+    db.setAfterConnect(nullptr);
+    QCOMPARE(db.bind("select '?', \"?\", `?` , ?", {QString("x")}), QString("select '?', \"?\", `?` , 'x'"));
+    QCOMPARE(db.bind("select 'it\\'s ?' , ?", {42}), QString("select 'it\\'s ?' , 42"));
+    QCOMPARE(db.bind("? ? ? ?", {QVariant(), 1.5, QDate(2026, 12, 13), QTime(9, 5, 0)}),
+             QString("NULL 1.5 '2026-12-13' '09:05:00'"));
+}
+
+void DatabaseTest::wrongNumberOfValuesIsRefused()
+{
+    TestDatabase t(TestDatabase::Upgrade::None);
+    Database& db = t.db();
+    QVERIFY_THROWS_EXCEPTION(DbError, db.bind("select ?, ?", {1}));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.bind("select ?", {1, 2}));
+}
+
+void DatabaseTest::errorInLaterStatementOfTextIsReported()
+{
+    TestDatabase t(TestDatabase::Upgrade::None);
+    Database& db = t.db();
+    db.setAfterConnect(nullptr);
+    db.connect();
+    db.exec("create table um (a int)");
+    try {
+        db.exec("insert into um values (1); insert into tabela_que_nao_existe values (2); insert into um values (3)");
+        QFAIL("a failing second statement was reported as success");
+    } catch (const DbError& e) {
+        QCOMPARE(e.code(), 1146);
+    }
+    // The connection stays usable and the first statement did run.
+    QCOMPARE(db.select("select * from um").size(), size_t(1));
+    QVERIFY(!db.execIgnoringError("select * from tabela_que_nao_existe"));
+    QVERIFY(db.execIgnoringError("select 1"));
+}
+
+void DatabaseTest::likePatternMatchesLiterally()
+{
+    TestDatabase t(TestDatabase::Upgrade::None);
+    Database& db = t.db();
+    db.setAfterConnect(nullptr);
+    db.connect();
+    db.exec("create table p (nome varchar(40)) default charset=utf8mb4");
+    for (const char* n : {"100% SUCO", "1000 SUCO", "A_B", "AXB", "BARRA \\ INVERTIDA", "BARRA X INVERTIDA"})
+        db.exec("insert into p values (?)", {QString::fromUtf8(n)});
+    auto matches = [&db](const QString& typed) {
+        QStringList out;
+        for (const Row& r : db.select("select nome from p where nome like ? order by nome",
+                                      {"%" + Database::escapeLike(typed) + "%"}))
+            out << r.text("nome");
+        return out;
+    };
+    QCOMPARE(matches("0%"), QStringList{"100% SUCO"});
+    QCOMPARE(matches("_"), QStringList{"A_B"});
+    QCOMPARE(matches("\\"), QStringList{"BARRA \\ INVERTIDA"});
+    QCOMPARE(matches("'"), QStringList{});
+}
+
+void DatabaseTest::insertReturnsOwnKey()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    // The line's own key, although its trigger writes the ticket queue too.
+    db.exec("insert into imprimir (codigo) values (0)");
+    const qint64 id = db.insert("insert into r000002 (cod_produto, qtde, cod_mesa, tipo) values (1, 1, 5, 'M')");
+    const auto max = db.first("select max(codigo) m from r000002");
+    QCOMPARE(id, max->integer("m"));
+    QCOMPARE(db.first("select count(*) n from imprimir where codigo = ?", {id})->integer("n"), 1LL);
+}
+
+void DatabaseTest::lostConnectionReconnectsForNextStatement()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    int afterConnects = 0;
+    db.setAfterConnect([&afterConnects](Database&) { ++afterConnects; });
+    const qint64 before = db.connectionId();
+    TestDatabase::admin().exec("KILL " + QString::number(before));
+
+    // The statement that meets the broken connection reports its own error...
+    try {
+        db.select("select 1");
+        QFAIL("a statement on a killed connection succeeded");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isConnectionLost(), qPrintable(e.nativeCode() + " " + e.message()));
+    }
+    // ...and the reconnect, with its after-connect step, has already happened.
+    QCOMPARE(afterConnects, 1);
+    QVERIFY(db.isConnected());
+    const qint64 after = db.connectionId();
+    QVERIFY(after != before);
+    QCOMPARE(db.first("select database() d")->text("d"), t.name());
+}
+
+void DatabaseTest::unreachableServerFailsToConnect()
+{
+    Database db("unreachable");
+    db.setServer("127.0.0.1");
+    db.setPort(1);
+    db.setPassword("x");
+    QVERIFY_THROWS_EXCEPTION(DbError, db.connect());
+    QVERIFY(!db.isConnected());
+}
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "tst_database.moc"

@@ -1,0 +1,183 @@
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "foundation/core/Session.h"
+#include "foundation/ui/TfrmLogSistema.h"
+#include "mainscreen/ui/TfrmBrasa.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vb;
+using vbt::ScriptedDialogs;
+using vbt::TestDatabase;
+using vbt::TestServer;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void serviceTabsInOrder();
+    void buttonsOfLaterWindowsExist();
+    void timersRunFromTheirMoment();
+    void firstShowPreparesTheDay();
+    void logViewerPausesTimersAndRefusesWaiters();
+    void keys();
+    void f5ReachesHiddenComandasPage();
+
+private:
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<TfrmBrasa> window;
+};
+
+void MainWindowTest::init()
+{
+    t = std::make_unique<TestDatabase>();
+    window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
+                                         TestServer::fromEnvironment().credentials());
+}
+
+void MainWindowTest::cleanup()
+{
+    window.reset();
+    t.reset();
+}
+
+void MainWindowTest::serviceTabsInOrder()
+{
+    auto* tabs = window->findChild<QTabWidget*>("pg_principal");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    QCOMPARE(captions, (QStringList{"MESAS", "COMANDAS", "BALCÃO", "APLICATIVOS", "CONTROLE DE ENTREGAS", "DELIVERY",
+                                    "ENTREGAS", "CAIXA | DIVERSOS", "ENTREGADORES"}));
+    // Hidden until a login shows it.
+    QVERIFY(!tabs->isTabVisible(TfrmBrasa::Comandas));
+    QVERIFY(tabs->isTabVisible(TfrmBrasa::Mesas));
+}
+
+void MainWindowTest::buttonsOfLaterWindowsExist()
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"btnImp", "Imprimir"},           {"btnAdicionar", "Adicionar"},
+        {"bt_consumo", "F6 - Consumo"},   {"bt_cancelar", "Cancelar"},
+        {"bt_EncerraConsumo", "Encerrar Mesa"}, {"bt_comanda", "F5 - Comandas Manuais"},
+        {"bt_transf", "Unir Comandas"},   {"bntInserirBalcao", "Pedido Balcão"},
+        {"btnLogSistema", "Log do Sistema"}, {"AdvGlowButton133", "Configuração da Impressora"},
+        {"btnLogoff", "USUÁRIO"},         {"bt_mesa_001", "001"},
+        {"bt_mesa_165", "165"},
+    };
+    for (const auto& [name, caption] : expected) {
+        auto* b = window->findChild<QPushButton*>(name);
+        QVERIFY2(b, name);
+        QCOMPARE(b->text(), QString::fromUtf8(caption));
+    }
+    QVERIFY(!window->findChild<QPushButton*>("bt_mesa_166"));
+    QCOMPARE(window->findChild<QTableWidget*>("grid")->columnCount(), 14);
+}
+
+void MainWindowTest::timersRunFromTheirMoment()
+{
+    for (QTimer* timer : {window->timerMesaAberta(), window->timerBalcao(), window->timerApp()})
+        QCOMPARE(timer->interval(), 5000);
+    QVERIFY(!window->timerMesaAberta()->isActive());
+    QVERIFY(window->timerBalcao()->isActive());
+    QVERIFY(window->timerApp()->isActive());
+    window->show();
+    QVERIFY(window->timerMesaAberta()->isActive());
+    window->stopTimers();
+    for (QTimer* timer : {window->timerMesaAberta(), window->timerBalcao(), window->timerApp()})
+        QVERIFY(!timer->isActive());
+    window->restartTimers();
+    for (QTimer* timer : {window->timerMesaAberta(), window->timerBalcao(), window->timerApp()})
+        QVERIFY(timer->isActive());
+}
+
+void MainWindowTest::firstShowPreparesTheDay()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    db.exec("insert into r000003 (controle, tipo) values (1, 'M'), (2, 'C')");
+    db.exec("update cadparametros set QtColunasImpressao = null, TamanhoFonte = 11");
+    db.exec("drop trigger baixa_estoque");
+    db.exec("insert into cadempresa (codempresa, fantasia) values (1, 'BRASA VIVA')");
+    window->show();
+    QVERIFY(dialogs.asked.isEmpty());
+    QCOMPARE(db.first("select count(*) n from r000003")->integer("n"), 0);
+    QCOMPARE(Session::current().printWidth, 48);
+    QCOMPARE(Session::current().printFontSize, 11);
+    QCOMPARE(Session::current().company.size(), size_t(1));
+    QVERIFY(db.first("select 1 from information_schema.triggers where trigger_schema = ? and trigger_name = "
+                     "'baixa_estoque'",
+                     {t->name()}));
+    const QString title = window->windowTitle();
+    QVERIFY2(title.startsWith("VELTRO - BRASA SERVIDOR EM: " + TestServer::fromEnvironment().host.toUpper() + " | " +
+                              t->name().toUpper() + " - ATUALIZADO EM: "),
+             qPrintable(title));
+    QVERIFY(QRegularExpression("\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$").match(title).hasMatch());
+    // The show steps run once; a second show does not clear r000003 again.
+    db.exec("insert into r000003 (controle, tipo) values (3, 'M')");
+    window->hide();
+    window->show();
+    QCOMPARE(db.first("select count(*) n from r000003")->integer("n"), 1);
+}
+
+void MainWindowTest::logViewerPausesTimersAndRefusesWaiters()
+{
+    ScriptedDialogs dialogs;
+    window->show();
+    bool timersStoppedWhileOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* viewer = qobject_cast<TfrmLogSistema*>(QApplication::activeModalWidget());
+        QVERIFY(viewer);
+        timersStoppedWhileOpen = !window->timerMesaAberta()->isActive() && !window->timerBalcao()->isActive() &&
+                                 !window->timerApp()->isActive();
+        viewer->accept();
+    });
+    QTest::mouseClick(window->findChild<QPushButton*>("btnLogSistema"), Qt::LeftButton);
+    QVERIFY(timersStoppedWhileOpen);
+    QVERIFY(window->timerMesaAberta()->isActive() && window->timerBalcao()->isActive() && window->timerApp()->isActive());
+
+    Session::current().user.waiter = true;
+    QTest::mouseClick(window->findChild<QPushButton*>("btnLogSistema"), Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"});
+}
+
+void MainWindowTest::keys()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* mesa = window->findChild<QLabel*>("lb_mesa");
+    auto* total = window->findChild<QLineEdit*>("ed_total_comanda");
+    mesa->setText("012");
+    total->setText("45,00");
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(mesa->text(), QString("---"));
+    QCOMPARE(window->findChild<QLabel*>("lb_funci")->text(), QString("---"));
+    QCOMPARE(total->text(), QString());
+    QVERIFY(!window->findChild<QWidget*>("pn_consumo")->isEnabled());
+
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    QVERIFY(!window->isVisible());
+}
+
+void MainWindowTest::f5ReachesHiddenComandasPage()
+{
+    window->adaptToUser(true, false);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* tabs = window->findChild<QTabWidget*>("pg_principal");
+    QVERIFY(!tabs->isTabVisible(TfrmBrasa::Comandas));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(tabs->currentIndex(), int(TfrmBrasa::Comandas));
+    QVERIFY(window->findChild<QWidget*>("tsComandas")->isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

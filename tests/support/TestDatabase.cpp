@@ -1,0 +1,138 @@
+#include "TestDatabase.h"
+
+#include "foundation/core/SchemaUpgrade.h"
+#include "foundation/core/Session.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QtTest/QTest>
+
+namespace vbt {
+
+TestServer TestServer::fromEnvironment()
+{
+    TestServer s;
+    s.host = qEnvironmentVariable("VB_TEST_HOST", QStringLiteral("127.0.0.1"));
+    s.port = qEnvironmentVariableIntValue("VB_TEST_PORT");
+    if (s.port == 0) s.port = 3306;
+    s.password = qEnvironmentVariable("VB_TEST_PASSWORD", QStringLiteral("4620318"));
+    return s;
+}
+
+vb::Credentials TestServer::credentials() const
+{
+    vb::Credentials c;
+    c.port = port;
+    c.firstPassword = password;
+    return c;
+}
+
+vb::Database& TestDatabase::admin()
+{
+    static vb::Database* db = [] {
+        const TestServer server = TestServer::fromEnvironment();
+        auto* d = new vb::Database(QStringLiteral("test-admin"));
+        d->setServer(server.host);
+        d->setPort(server.port);
+        d->setDatabaseName(QString());
+        d->setPassword(server.password);
+        d->connect();
+        return d;
+    }();
+    return *db;
+}
+
+QString TestDatabase::schemaFile(const QString& name)
+{
+    return QStringLiteral(VB_SOURCE_DIR "/schema/") + name;
+}
+
+void TestDatabase::loadSqlFile(vb::Database& db, const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw vb::DbError(QStringLiteral("cannot read ") + path, QStringLiteral("0"));
+    db.exec(QString::fromUtf8(f.readAll()));
+}
+
+TestDatabase::TestDatabase(Upgrade upgrade)
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("vbt_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    vb::Database& server = admin();
+    server.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+    server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
+
+    vb::Session::current() = vb::Session{};
+    const TestServer ts = TestServer::fromEnvironment();
+    m_modulo = std::make_unique<vb::Tfrmmodulo>(QStringLiteral("conexao-") + m_name);
+    m_modulo->pause = [](int) {};
+    vb::Database& db = m_modulo->Conexao();
+    db.setServer(ts.host);
+    db.setPort(ts.port);
+    db.setDatabaseName(m_name);
+    db.setPassword(ts.password);
+    {
+        vb::Database loader(QStringLiteral("loader-") + m_name);
+        loader.setServer(ts.host);
+        loader.setPort(ts.port);
+        loader.setDatabaseName(m_name);
+        loader.setPassword(ts.password);
+        loader.connect();
+        loadSqlFile(loader, schemaFile(QStringLiteral("01_tables.sql")));
+    }
+    if (upgrade == Upgrade::Full) {
+        db.connect();
+        this->upgrade();
+        // A second start finishes what the first could not (a column added to a table that the
+        // same pass created later), leaving the database as an installation in use has it.
+        db.disconnect();
+        db.connect();
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_modulo.reset();
+    try {
+        admin().exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+    } catch (const vb::DbError& e) {
+        qWarning("could not drop %s: %s", qPrintable(m_name), qPrintable(e.message()));
+    }
+}
+
+void TestDatabase::upgrade()
+{
+    vb::SchemaUpgrade up(db());
+    up.createSchema();
+    up.rebuildOnShow();
+}
+
+std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connectionName) const
+{
+    const TestServer ts = TestServer::fromEnvironment();
+    auto client = std::make_unique<vb::Database>(connectionName);
+    client->setServer(ts.host);
+    client->setPort(ts.port);
+    client->setDatabaseName(m_name);
+    client->setPassword(ts.password);
+    client->connect();
+    return client;
+}
+
+void TestDatabase::writeConfig(const QString& dir) const
+{
+    const TestServer ts = TestServer::fromEnvironment();
+    auto write = [&dir](const QString& file, const QByteArray& text) {
+        QFile f(QDir(dir).filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(QStringLiteral("sys.txt"), ts.host.toUtf8() + "\r\n");
+    write(QStringLiteral("banco.txt"), m_name.toUtf8() + "\r\n");
+    write(QStringLiteral("conexao.ini"),
+          "[Conexao]\nPorta=" + QByteArray::number(ts.port) + "\nSenha1=" + ts.password.toUtf8() + "\n");
+}
+
+} // namespace vbt
