@@ -21,8 +21,7 @@ private Q_SLOTS:
     void unreachableServerFailsToConnect();
 };
 
-void DatabaseTest::textValuesRoundTripUnchanged_data()
-{
+void DatabaseTest::textValuesRoundTripUnchanged_data() {
     QTest::addColumn<QString>("value");
     QTest::newRow("quote") << "O'NEIL";
     QTest::newRow("backslash") << "C:\\bkp\\";
@@ -37,14 +36,14 @@ void DatabaseTest::textValuesRoundTripUnchanged_data()
     QTest::newRow("empty") << "";
 }
 
-void DatabaseTest::textValuesRoundTripUnchanged()
-{
+void DatabaseTest::textValuesRoundTripUnchanged() {
     QFETCH(QString, value);
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.modulo().Conexao();
     db.setAfterConnect(nullptr);
     db.connect();
-    db.exec("create table amostra (id int auto_increment primary key, texto varchar(100)) default charset=utf8mb4");
+    db.exec("create table amostra (id int auto_increment primary key, texto varchar(100)) default "
+            "charset=utf8mb4");
     const qint64 id = db.insert("insert into amostra (texto) values (?)", {value});
     const auto row = db.first("select texto from amostra where id = ? and texto = ?", {id, value});
     QVERIFY2(row, "the value does not compare equal to itself");
@@ -52,8 +51,7 @@ void DatabaseTest::textValuesRoundTripUnchanged()
     QCOMPARE(db.select("select * from amostra").size(), size_t(1));
 }
 
-void DatabaseTest::placeholdersInsideLiteralsAreText()
-{
+void DatabaseTest::placeholdersInsideLiteralsAreText() {
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.db();
     db.setAfterConnect(nullptr);
@@ -63,23 +61,22 @@ void DatabaseTest::placeholdersInsideLiteralsAreText()
              QString("NULL 1.5 '2026-12-13' '09:05:00'"));
 }
 
-void DatabaseTest::wrongNumberOfValuesIsRefused()
-{
+void DatabaseTest::wrongNumberOfValuesIsRefused() {
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.db();
     QVERIFY_THROWS_EXCEPTION(DbError, db.bind("select ?, ?", {1}));
     QVERIFY_THROWS_EXCEPTION(DbError, db.bind("select ?", {1, 2}));
 }
 
-void DatabaseTest::errorInLaterStatementOfTextIsReported()
-{
+void DatabaseTest::errorInLaterStatementOfTextIsReported() {
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.db();
     db.setAfterConnect(nullptr);
     db.connect();
     db.exec("create table um (a int)");
     try {
-        db.exec("insert into um values (1); insert into tabela_que_nao_existe values (2); insert into um values (3)");
+        db.exec("insert into um values (1); insert into tabela_que_nao_existe values (2); insert into um "
+                "values (3)");
         QFAIL("a failing second statement was reported as success");
     } catch (const DbError& e) {
         QCOMPARE(e.code(), 1146);
@@ -90,8 +87,7 @@ void DatabaseTest::errorInLaterStatementOfTextIsReported()
     QVERIFY(db.execIgnoringError("select 1"));
 }
 
-void DatabaseTest::likePatternMatchesLiterally()
-{
+void DatabaseTest::likePatternMatchesLiterally() {
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.db();
     db.setAfterConnect(nullptr);
@@ -112,20 +108,19 @@ void DatabaseTest::likePatternMatchesLiterally()
     QCOMPARE(matches("'"), QStringList{});
 }
 
-void DatabaseTest::insertReturnsOwnKey()
-{
+void DatabaseTest::insertReturnsOwnKey() {
     TestDatabase t;
     Database& db = t.db();
     // The line's own key, although its trigger writes the ticket queue too.
     db.exec("insert into imprimir (codigo) values (0)");
-    const qint64 id = db.insert("insert into r000002 (cod_produto, qtde, cod_mesa, tipo) values (1, 1, 5, 'M')");
+    const qint64 id =
+        db.insert("insert into r000002 (cod_produto, qtde, cod_mesa, tipo) values (1, 1, 5, 'M')");
     const auto max = db.first("select max(codigo) m from r000002");
     QCOMPARE(id, max->integer("m"));
     QCOMPARE(db.first("select count(*) n from imprimir where codigo = ?", {id})->integer("n"), 1LL);
 }
 
-void DatabaseTest::lostConnectionReconnectsForNextStatement()
-{
+void DatabaseTest::lostConnectionReconnectsForNextStatement() {
     TestDatabase t;
     Database& db = t.db();
     int afterConnects = 0;
@@ -148,8 +143,7 @@ void DatabaseTest::lostConnectionReconnectsForNextStatement()
     QCOMPARE(db.first("select database() d")->text("d"), t.name());
 }
 
-void DatabaseTest::unreachableServerFailsToConnect()
-{
+void DatabaseTest::unreachableServerFailsToConnect() {
     Database db("unreachable");
     db.setServer("127.0.0.1");
     db.setPort(1);

@@ -20,13 +20,12 @@ using vbt::TestServer;
 
 namespace {
 // Types like a person: each character as a key, accented ones included.
-void typeInto(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+void typeInto(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-QString storedPassword(Database& db, int user)
-{
+QString storedPassword(Database& db, int user) {
     return db.first("select senha from cadusuario where codusur = ?", {user})->text("senha");
 }
 } // namespace
@@ -63,8 +62,7 @@ private:
     Credentials credentials;
 };
 
-void LoginTest::init()
-{
+void LoginTest::init() {
     t = std::make_unique<TestDatabase>();
     credentials = TestServer::fromEnvironment().credentials();
     Database& db = t->db();
@@ -90,14 +88,12 @@ void LoginTest::init()
     window->show();
 }
 
-void LoginTest::cleanup()
-{
+void LoginTest::cleanup() {
     window.reset();
     t.reset();
 }
 
-LoginTest::Attempt LoginTest::login(const QString& name, const QString& password)
-{
+LoginTest::Attempt LoginTest::login(const QString& name, const QString& password) {
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
     typeInto(dialog.ValorNome(), name);
@@ -106,19 +102,25 @@ LoginTest::Attempt LoginTest::login(const QString& name, const QString& password
     return {dialog.result() == QDialog::Accepted, !window->isVisible()};
 }
 
-void LoginTest::storedPasswordFormsAllLogIn_data()
-{
+void LoginTest::storedPasswordFormsAllLogIn_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("userCode");
-    QTest::newRow("AES form") << "ADMIN" << "admin" << "1";
-    QTest::newRow("clear text") << "CAIXA" << "caixa" << "2";
-    QTest::newRow("quote in name, quote backslash and percent in password") << "O'NEIL" << "a'\\%" << "6";
-    QTest::newRow("accented name and password") << "JOÃO" << "pão" << "7";
+    QTest::newRow("AES form") << "ADMIN"
+                              << "admin"
+                              << "1";
+    QTest::newRow("clear text") << "CAIXA"
+                                << "caixa"
+                                << "2";
+    QTest::newRow("quote in name, quote backslash and percent in password") << "O'NEIL"
+                                                                            << "a'\\%"
+                                                                            << "6";
+    QTest::newRow("accented name and password") << "JOÃO"
+                                                << "pão"
+                                                << "7";
 }
 
-void LoginTest::storedPasswordFormsAllLogIn()
-{
+void LoginTest::storedPasswordFormsAllLogIn() {
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, userCode);
@@ -131,8 +133,7 @@ void LoginTest::storedPasswordFormsAllLogIn()
     QCOMPARE(window->findChild<QPushButton*>("btnLogoff")->text(), "USUÁRIO: " + name);
 }
 
-void LoginTest::clearTextPasswordIsHashedOnFirstLogin()
-{
+void LoginTest::clearTextPasswordIsHashedOnFirstLogin() {
     Database& db = t->db();
     LoginService service(db, credentials);
     QVERIFY(service.authenticate("CAIXA", "caixa"));
@@ -150,8 +151,7 @@ void LoginTest::clearTextPasswordIsHashedOnFirstLogin()
     QVERIFY(!LoginService::isHash(storedPassword(db, 1)));
 }
 
-void LoginTest::wrongPasswordKeepsTheDialogOpen()
-{
+void LoginTest::wrongPasswordKeepsTheDialogOpen() {
     ScriptedDialogs dialogs;
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
@@ -175,8 +175,7 @@ void LoginTest::wrongPasswordKeepsTheDialogOpen()
     QCOMPARE(dialogs.asked[1].text, QString("Senha ou login errado."));
 }
 
-void LoginTest::fieldsFollowTheirCase()
-{
+void LoginTest::fieldsFollowTheirCase() {
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
     typeInto(dialog.ValorNome(), "joão da silva");
@@ -184,12 +183,17 @@ void LoginTest::fieldsFollowTheirCase()
     typeInto(dialog.ValorSenha(), "ABCdefGHI");
     QCOMPARE(dialog.ValorSenha()->text(), QString("abcdefg"));
     QCOMPARE(dialog.ValorSenha()->echoMode(), QLineEdit::Password);
+    // The user table holds Latin-1: a character it cannot keep is not accepted at all.
+    QTest::sendKeyEvent(QTest::Click, dialog.ValorSenha(), Qt::Key_unknown, QString("😀"), Qt::NoModifier);
+    QCOMPARE(dialog.ValorSenha()->text(), QString("abcdefg"));
+    dialog.ValorNome()->clear();
+    QTest::sendKeyEvent(QTest::Click, dialog.ValorNome(), Qt::Key_unknown, QString("😀"), Qt::NoModifier);
+    QCOMPARE(dialog.ValorNome()->text(), QString());
     typeInto(dialog.ValorNome(), "XXXXXXXXXXXXXXXXXXXX");
     QCOMPARE(dialog.ValorNome()->text().size(), 15);
 }
 
-void LoginTest::enterInPasswordLogsIn()
-{
+void LoginTest::enterInPasswordLogsIn() {
     ScriptedDialogs dialogs;
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
@@ -208,21 +212,23 @@ void LoginTest::enterInPasswordLogsIn()
     QCOMPARE(Session::current().company.size(), size_t(1));
 }
 
-void LoginTest::userShapesTheMainWindow_data()
-{
+void LoginTest::userShapesTheMainWindow_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("waiter");
     QTest::addColumn<bool>("allTabs");
     QTest::addColumn<QString>("employee");
-    QTest::newRow("administrator whose employee is a waiter") << "ADMIN" << "admin" << true << true << "1";
-    QTest::newRow("cashier") << "CAIXA" << "caixa" << false << true << "2";
-    QTest::newRow("waiter") << "GARCOM" << "garcom" << true << false << "3";
-    QTest::newRow("user without employee") << "SEMFUNC" << "sem" << false << false << "0";
+    QTest::newRow("administrator whose employee is a waiter") << "ADMIN"
+                                                              << "admin" << true << true << "1";
+    QTest::newRow("cashier") << "CAIXA"
+                             << "caixa" << false << true << "2";
+    QTest::newRow("waiter") << "GARCOM"
+                            << "garcom" << true << false << "3";
+    QTest::newRow("user without employee") << "SEMFUNC"
+                                           << "sem" << false << false << "0";
 }
 
-void LoginTest::userShapesTheMainWindow()
-{
+void LoginTest::userShapesTheMainWindow() {
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(bool, waiter);
@@ -237,7 +243,8 @@ void LoginTest::userShapesTheMainWindow()
     auto* tabs = window->findChild<QTabWidget*>("pg_principal");
     QVERIFY(tabs->isTabVisible(0));
     QCOMPARE(tabs->tabText(0), QString("MESAS"));
-    for (int i = 1; i < tabs->count(); ++i) QCOMPARE(tabs->isTabVisible(i), allTabs);
+    for (int i = 1; i < tabs->count(); ++i)
+        QCOMPARE(tabs->isTabVisible(i), allTabs);
     QCOMPARE(window->findChild<QLabel*>("lb_funci")->isVisible(), !waiter);
     QCOMPARE(window->findChild<QLabel*>("lbGarcon")->isVisible(), !waiter);
     QCOMPARE(window->findChild<QSpinBox*>("spQtPessoas")->isEnabled(), !waiter);
@@ -245,8 +252,7 @@ void LoginTest::userShapesTheMainWindow()
         QCOMPARE(window->findChild<QPushButton*>(b)->isEnabled(), !waiter);
 }
 
-void LoginTest::blockedUserEndsTheProgram()
-{
+void LoginTest::blockedUserEndsTheProgram() {
     ScriptedDialogs dialogs;
     const Attempt a = login("BLOQ", "bloq");
     QVERIFY(!a.accepted);
@@ -254,11 +260,11 @@ void LoginTest::blockedUserEndsTheProgram()
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked[0].title, QString("Login não autorizado"));
     QCOMPARE(dialogs.asked[0].icon, Dialogs::Icon::Error);
-    QVERIFY(dialogs.asked[0].text.startsWith("Você está cadastrado no sistema, mas, não \rpossui autorização"));
+    QVERIFY(
+        dialogs.asked[0].text.startsWith("Você está cadastrado no sistema, mas, não \rpossui autorização"));
 }
 
-void LoginTest::cancelEndsTheProgram()
-{
+void LoginTest::cancelEndsTheProgram() {
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
     dialog.ValorNome()->setText("ADMIN");
@@ -269,8 +275,7 @@ void LoginTest::cancelEndsTheProgram()
     QCOMPARE(Session::current().user.userCode, QString("0"));
 }
 
-void LoginTest::initialPasswordAsksForANewOne_data()
-{
+void LoginTest::initialPasswordAsksForANewOne_data() {
     QTest::addColumn<QVariantList>("answers"); // null = cancelled box
     QTest::addColumn<bool>("mismatchMessage");
     QTest::addColumn<QString>("newPassword"); // empty = unchanged
@@ -278,12 +283,13 @@ void LoginTest::initialPasswordAsksForANewOne_data()
     QTest::newRow("blank answer") << QVariantList{QString("   ")} << false << "";
     QTest::newRow("second box cancelled") << QVariantList{QString("nova1"), QVariant()} << false << "";
     QTest::newRow("answers differ") << QVariantList{QString("nova1"), QString("nova2")} << true << "";
-    QTest::newRow("too long to type at login") << QVariantList{QString("muitolonga"), QString("muitolonga")} << true << "";
-    QTest::newRow("answers match after trimming") << QVariantList{QString("Nova1"), QString(" Nova1 ")} << false << "nova1";
+    QTest::newRow("too long to type at login")
+        << QVariantList{QString("muitolonga"), QString("muitolonga")} << true << "";
+    QTest::newRow("answers match after trimming")
+        << QVariantList{QString("Nova1"), QString(" Nova1 ")} << false << "nova1";
 }
 
-void LoginTest::initialPasswordAsksForANewOne()
-{
+void LoginTest::initialPasswordAsksForANewOne() {
     QFETCH(QVariantList, answers);
     QFETCH(bool, mismatchMessage);
     QFETCH(QString, newPassword);
@@ -306,8 +312,7 @@ void LoginTest::initialPasswordAsksForANewOne()
     }
 }
 
-void LoginTest::companyContextFollowsTheCompany()
-{
+void LoginTest::companyContextFollowsTheCompany() {
     ScriptedDialogs dialogs;
     Session::current().company = t->db().select("select * from cadempresa");
     QVERIFY(login("CAIXA", "caixa").accepted);
@@ -322,8 +327,7 @@ void LoginTest::companyContextFollowsTheCompany()
     QCOMPARE(Session::current().companyCode, QString("7"));
 }
 
-void LoginTest::waiterCheckRefusesWaiters()
-{
+void LoginTest::waiterCheckRefusesWaiters() {
     ScriptedDialogs dialogs;
     Session::current().user.waiter = false;
     QVERIFY(!waiterRefused());
@@ -331,7 +335,8 @@ void LoginTest::waiterCheckRefusesWaiters()
     Session::current().user.waiter = true;
     QVERIFY(waiterRefused());
     QCOMPARE(dialogs.asked.size(), 1);
-    QCOMPARE(dialogs.asked[0].text, QString("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
+    QCOMPARE(dialogs.asked[0].text,
+             QString("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
     QCOMPARE(dialogs.asked[0].icon, Dialogs::Icon::Warning);
 }
 

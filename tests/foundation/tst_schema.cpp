@@ -12,33 +12,32 @@ using vbt::TestDatabase;
 namespace {
 
 // Everything about the schema that the upgrade could change, as one comparable text per object.
-QMap<QString, QString> schemaSnapshot(Database& db, const QString& name)
-{
+QMap<QString, QString> schemaSnapshot(Database& db, const QString& name) {
     QMap<QString, QString> out;
-    for (const Row& r : db.select("select table_name, column_name, column_type, column_default, ordinal_position "
-                                  "from information_schema.columns where table_schema = ?",
-                                  {name}))
+    for (const Row& r :
+         db.select("select table_name, column_name, column_type, column_default, ordinal_position "
+                   "from information_schema.columns where table_schema = ?",
+                   {name}))
         out.insert("column " + r.text("table_name").toLower() + "." + r.text("column_name"),
                    r.text("column_type") + " " + r.text("column_default") + " " + r.text("ordinal_position"));
     for (const Row& r : db.select("select trigger_name, action_statement from information_schema.triggers "
                                   "where trigger_schema = ?",
                                   {name}))
         out.insert("trigger " + r.text("trigger_name"), r.text("action_statement"));
-    for (const Row& r : db.select("select table_name, engine from information_schema.tables where table_schema = ?", {name}))
+    for (const Row& r :
+         db.select("select table_name, engine from information_schema.tables where table_schema = ?", {name}))
         out.insert("table " + r.text("table_name").toLower(), r.text("engine"));
     return out;
 }
 
-QString normalType(QString t)
-{
+QString normalType(QString t) {
     t = t.toLower();
     if (t == "int") return "int(11)";
     if (t == "bigint") return "bigint(20)";
     return t;
 }
 
-QString normalDefault(const QString& d)
-{
+QString normalDefault(const QString& d) {
     QString v = d;
     if (v.startsWith('\'') && v.endsWith('\'')) v = v.mid(1, v.size() - 2);
     bool ok = false;
@@ -46,8 +45,7 @@ QString normalDefault(const QString& d)
     return ok ? QString::number(n) : v;
 }
 
-void reconnect(TestDatabase& t)
-{
+void reconnect(TestDatabase& t) {
     t.db().disconnect();
     t.db().connect();
 }
@@ -69,8 +67,7 @@ private Q_SLOTS:
     void missingPrerequisiteFailsTheConnect();
 };
 
-void SchemaTest::everyCreatedColumnHasItsTypeAndDefault()
-{
+void SchemaTest::everyCreatedColumnHasItsTypeAndDefault() {
     TestDatabase t;
     QMap<QString, Row> actual;
     for (const Row& r : t.db().select("select table_name, column_name, column_type, column_default, extra "
@@ -108,30 +105,32 @@ void SchemaTest::everyCreatedColumnHasItsTypeAndDefault()
         QVERIFY2(info->text("table_collation").startsWith("latin1"), qPrintable(table.name));
     }
     // Unique table names, whatever letter case the statements use.
-    QVERIFY(t.db().first("select 1 from information_schema.tables where table_schema = ? and table_name = 'cadcomboitens'",
-                         {t.name()}));
+    QVERIFY(t.db().first(
+        "select 1 from information_schema.tables where table_schema = ? and table_name = 'cadcomboitens'",
+        {t.name()}));
 }
 
-void SchemaTest::stagesCompleteOnDatabaseMadeFromSchemaFiles()
-{
+void SchemaTest::stagesCompleteOnDatabaseMadeFromSchemaFiles() {
     TestDatabase t(TestDatabase::Upgrade::None);
     t.db().connect();
     QCOMPARE(Session::current().searchFieldName, QString());
     SchemaUpgrade(t.db()).createSchema();
     SchemaUpgrade(t.db()).rebuildOnShow();
     QStringList triggers;
-    for (const Row& r : t.db().select("select trigger_name from information_schema.triggers where trigger_schema = ? "
-                                      "order by trigger_name",
-                                      {t.name()}))
+    for (const Row& r :
+         t.db().select("select trigger_name from information_schema.triggers where trigger_schema = ? "
+                       "order by trigger_name",
+                       {t.name()}))
         triggers << r.text("trigger_name");
-    QCOMPARE(triggers, (QStringList{"baixa_estoque", "baixa_estoque_composicao", "Comanda", "DeletaItem", "Imprimir",
-                                    "Imprimir2", "retorna_estoque", "retorna_estoque_composicao"}));
-    QVERIFY(t.db().first("select 1 from information_schema.tables where table_schema = ? and table_name = 'cadprodpadrao'",
-                         {t.name()}));
+    QCOMPARE(triggers,
+             (QStringList{"baixa_estoque", "baixa_estoque_composicao", "Comanda", "DeletaItem", "Imprimir",
+                          "Imprimir2", "retorna_estoque", "retorna_estoque_composicao"}));
+    QVERIFY(t.db().first(
+        "select 1 from information_schema.tables where table_schema = ? and table_name = 'cadprodpadrao'",
+        {t.name()}));
 }
 
-void SchemaTest::stagesChangeNothingOnUpToDateDatabase()
-{
+void SchemaTest::stagesChangeNothingOnUpToDateDatabase() {
     TestDatabase t;
     const auto before = schemaSnapshot(t.db(), t.name());
     t.db().exec("update cadparametros set ComissaoGarcon = 12.5");
@@ -139,15 +138,15 @@ void SchemaTest::stagesChangeNothingOnUpToDateDatabase()
     t.upgrade();
     const auto after = schemaSnapshot(t.db(), t.name());
     QCOMPARE(after.keys(), before.keys());
-    for (const QString& k : before.keys()) QCOMPARE(after[k], before[k]);
+    for (const QString& k : before.keys())
+        QCOMPARE(after[k], before[k]);
     // Still one parameter row, untouched.
     const Rows params = t.db().select("select ComissaoGarcon from cadparametros");
     QCOMPARE(params.size(), size_t(1));
     QCOMPARE(params.front().number("ComissaoGarcon"), 12.5);
 }
 
-void SchemaTest::parameterRowIsInsertedWhenMissing()
-{
+void SchemaTest::parameterRowIsInsertedWhenMissing() {
     TestDatabase t(TestDatabase::Upgrade::None);
     t.db().connect();
     // No row: the first connect cannot choose a search field.
@@ -158,7 +157,8 @@ void SchemaTest::parameterRowIsInsertedWhenMissing()
     const Row& p = rows.front();
     QCOMPARE(p.integer("QtColunasImpressao"), 48);
     QCOMPARE(p.integer("TamanhoFonte"), 7);
-    for (const char* c : {"CobraCovert", "CovertSeg", "CovertTer", "CovertQua", "CovertQui", "CovertSex", "CovertSab", "CovertDom"})
+    for (const char* c : {"CobraCovert", "CovertSeg", "CovertTer", "CovertQua", "CovertQui", "CovertSex",
+                          "CovertSab", "CovertDom"})
         QCOMPARE(p.text(c), QString("N"));
     QCOMPARE(p.number("VlCovert"), 0.0);
     QCOMPARE(p.text("TipoPesquisa"), QString("INTERNO"));
@@ -166,19 +166,22 @@ void SchemaTest::parameterRowIsInsertedWhenMissing()
     QCOMPARE(Session::current().searchFieldName, QString("CODPROD"));
 }
 
-void SchemaTest::searchFieldFollowsTipoPesquisa_data()
-{
+void SchemaTest::searchFieldFollowsTipoPesquisa_data() {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("field");
-    QTest::newRow("internal code") << "INTERNO" << "CODPROD";
-    QTest::newRow("bar code") << "BARRAS" << "EAN13";
-    QTest::newRow("reference") << "REFERENCIA" << "REFERENCIA";
-    QTest::newRow("lower case is unknown") << "interno" << "ANTERIOR";
-    QTest::newRow("unknown") << "OUTRO" << "ANTERIOR";
+    QTest::newRow("internal code") << "INTERNO"
+                                   << "CODPROD";
+    QTest::newRow("bar code") << "BARRAS"
+                              << "EAN13";
+    QTest::newRow("reference") << "REFERENCIA"
+                               << "REFERENCIA";
+    QTest::newRow("lower case is unknown") << "interno"
+                                           << "ANTERIOR";
+    QTest::newRow("unknown") << "OUTRO"
+                             << "ANTERIOR";
 }
 
-void SchemaTest::searchFieldFollowsTipoPesquisa()
-{
+void SchemaTest::searchFieldFollowsTipoPesquisa() {
     QFETCH(QString, tipo);
     QFETCH(QString, field);
     TestDatabase t;
@@ -188,27 +191,30 @@ void SchemaTest::searchFieldFollowsTipoPesquisa()
     QCOMPARE(Session::current().searchFieldName, field);
 }
 
-void SchemaTest::comboSizeIsWidenedWithoutLoss()
-{
+void SchemaTest::comboSizeIsWidenedWithoutLoss() {
     TestDatabase t(TestDatabase::Upgrade::None);
     {
         auto client = t.openClient("preparo");
-        client->exec("CREATE TABLE CadComboItens ( id INT AUTO_INCREMENT, codprod INT DEFAULT 0, qt DOUBLE DEFAULT 0, "
-                     "preco DOUBLE DEFAULT 0, CodCombo int default 0, Tamanho char(3), PRIMARY KEY (id) ) ENGINE=MyISAM");
+        client->exec(
+            "CREATE TABLE CadComboItens ( id INT AUTO_INCREMENT, codprod INT DEFAULT 0, qt DOUBLE DEFAULT 0, "
+            "preco DOUBLE DEFAULT 0, CodCombo int default 0, Tamanho char(3), PRIMARY KEY (id) ) "
+            "ENGINE=MyISAM");
         client->exec("insert into CadComboItens (codprod, Tamanho) values (7, 'GGG')");
     }
     t.db().connect();
-    const auto col = t.db().first("select column_type from information_schema.columns where table_schema = ? and "
-                                  "table_name = 'cadcomboitens' and column_name = 'Tamanho'",
-                                  {t.name()});
+    const auto col =
+        t.db().first("select column_type from information_schema.columns where table_schema = ? and "
+                     "table_name = 'cadcomboitens' and column_name = 'Tamanho'",
+                     {t.name()});
     QCOMPARE(col->text("column_type"), QString("char(12)"));
-    QCOMPARE(t.db().first("select Tamanho from cadcomboitens where codprod = 7")->text("Tamanho"), QString("GGG"));
+    QCOMPARE(t.db().first("select Tamanho from cadcomboitens where codprod = 7")->text("Tamanho"),
+             QString("GGG"));
     reconnect(t);
-    QCOMPARE(t.db().first("select Tamanho from cadcomboitens where codprod = 7")->text("Tamanho"), QString("GGG"));
+    QCOMPARE(t.db().first("select Tamanho from cadcomboitens where codprod = 7")->text("Tamanho"),
+             QString("GGG"));
 }
 
-void SchemaTest::stepProductsGetSizeOnSecondConnect()
-{
+void SchemaTest::stepProductsGetSizeOnSecondConnect() {
     TestDatabase t(TestDatabase::Upgrade::None);
     auto hasSize = [&t] {
         return bool(t.db().first("select 1 from information_schema.columns where table_schema = ? and "
@@ -222,16 +228,14 @@ void SchemaTest::stepProductsGetSizeOnSecondConnect()
     QVERIFY(hasSize());
 }
 
-void SchemaTest::missingPrerequisiteFailsTheConnect_data()
-{
+void SchemaTest::missingPrerequisiteFailsTheConnect_data() {
     QTest::addColumn<QString>("table");
     QTest::newRow("lines") << "r000002";
     QTest::newRow("recipe use") << "cadcomposicaoitens";
     QTest::newRow("parameters") << "cadparametros";
 }
 
-void SchemaTest::missingPrerequisiteFailsTheConnect()
-{
+void SchemaTest::missingPrerequisiteFailsTheConnect() {
     QFETCH(QString, table);
     TestDatabase t(TestDatabase::Upgrade::None);
     t.openClient("preparo")->exec("drop table " + table);

@@ -20,26 +20,36 @@ private Q_SLOTS:
     void viewerFiltersByOrderNumber();
 };
 
-void SystemLogTest::cancellationEntry_data()
-{
+void SystemLogTest::cancellationEntry_data() {
     QTest::addColumn<QString>("orderLabel");
     QTest::addColumn<QString>("attendant");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("numped");
     QTest::addColumn<QString>("log");
-    QTest::newRow("plain") << "1234" << "ZECA" << "1.234,50" << "1234"
-                           << "Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido pertencia ao atendente ZECA\r\n"
-                              " e era no valor de R$ 1.234,50";
-    QTest::newRow("no digits in the order label") << "---" << "ZECA" << "0,00" << "0"
-                                                  << "Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido pertencia ao "
-                                                     "atendente ZECA\r\n e era no valor de R$ 0,00";
-    QTest::newRow("accents and apostrophe in the attendant") << "Pedido 77" << "JOSÉ D'ÁVILA" << "15,5" << "77"
-                                                              << "Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido "
-                                                                 "pertencia ao atendente JOSE D AVILA\r\n e era no valor de R$ 15,50";
+    QTest::newRow("plain")
+        << "1234"
+        << "ZECA"
+        << "1.234,50"
+        << "1234"
+        << "Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido pertencia ao atendente ZECA\r\n"
+           " e era no valor de R$ 1.234,50";
+    QTest::newRow("no digits in the order label")
+        << "---"
+        << "ZECA"
+        << "0,00"
+        << "0"
+        << "Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido pertencia ao "
+           "atendente ZECA\r\n e era no valor de R$ 0,00";
+    QTest::newRow("accents and apostrophe in the attendant")
+        << "Pedido 77"
+        << "JOSÉ D'ÁVILA"
+        << "15,5"
+        << "77"
+        << "Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido "
+           "pertencia ao atendente JOSE D AVILA\r\n e era no valor de R$ 15,50";
 }
 
-void SystemLogTest::cancellationEntry()
-{
+void SystemLogTest::cancellationEntry() {
     QFETCH(QString, orderLabel);
     QFETCH(QString, attendant);
     QFETCH(QString, total);
@@ -47,7 +57,8 @@ void SystemLogTest::cancellationEntry()
     QFETCH(QString, log);
     TestDatabase t;
     SystemLog(t.db()).writeCancellation(orderLabel, "CAIXA", attendant, total);
-    const Rows rows = t.db().select("select numped, log, data, hora, timediff(current_time, hora) age from log_sistema");
+    const Rows rows =
+        t.db().select("select numped, log, data, hora, timediff(current_time, hora) age from log_sistema");
     QCOMPARE(rows.size(), size_t(1));
     QCOMPARE(rows[0].text("numped"), numped);
     QCOMPARE(rows[0].text("log"), log);
@@ -55,12 +66,12 @@ void SystemLogTest::cancellationEntry()
     QVERIFY(rows[0].text("age") < QString("00:00:05"));
 }
 
-void SystemLogTest::viewerFiltersByOrderNumber()
-{
+void SystemLogTest::viewerFiltersByOrderNumber() {
     vbt::ScriptedDialogs dialogs;
     TestDatabase t;
     SystemLog log(t.db());
-    for (const char* order : {"12", "112", "45", "1203", "9"}) log.writeCancellation(order, "ADMIN", "ZECA", "10,00");
+    for (const char* order : {"12", "112", "45", "1203", "9"})
+        log.writeCancellation(order, "ADMIN", "ZECA", "10,00");
 
     TfrmLogSistema viewer(t.db());
     viewer.show();
@@ -73,7 +84,8 @@ void SystemLogTest::viewerFiltersByOrderNumber()
 
     QTest::keyClicks(filter, "12");
     QStringList orders;
-    for (int r = 0; r < grid->rowCount(); ++r) orders << grid->item(r, 3)->text();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        orders << grid->item(r, 3)->text();
     QCOMPARE(orders, (QStringList{"1203", "112", "12"}));
 
     grid->selectRow(1);

@@ -6,12 +6,10 @@ using namespace vb;
 using vbt::TestDatabase;
 
 namespace {
-double stock(Database& db, int product)
-{
+double stock(Database& db, int product) {
     return db.first("select qtestoque from cadprod where codprod = ?", {product})->number("qtestoque");
 }
-qint64 count(Database& db, const QString& sql, const QVariantList& binds = {})
-{
+qint64 count(Database& db, const QString& sql, const QVariantList& binds = {}) {
     return db.first("select count(*) n from " + sql, binds)->integer("n");
 }
 } // namespace
@@ -38,22 +36,20 @@ private:
     std::unique_ptr<TestDatabase> t;
 };
 
-void TriggersTest::init()
-{
+void TriggersTest::init() {
     t = std::make_unique<TestDatabase>();
     Database& db = t->db();
-    db.exec("insert into cadprod (codprod, descricao, revenda, qtestoque, punit) values "
-            "(1, 'REFRIGERANTE LATA', 'S', 10, 6), (2, 'PICANHA', 'N', 10, 89.9), (3, 'CARVAO', 'S', 100, 0)");
+    db.exec(
+        "insert into cadprod (codprod, descricao, revenda, qtestoque, punit) values "
+        "(1, 'REFRIGERANTE LATA', 'S', 10, 6), (2, 'PICANHA', 'N', 10, 89.9), (3, 'CARVAO', 'S', 100, 0)");
     db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5");
 }
 
-void TriggersTest::cleanup()
-{
+void TriggersTest::cleanup() {
     t.reset();
 }
 
-void TriggersTest::orderLinesMoveStock_data()
-{
+void TriggersTest::orderLinesMoveStock_data() {
     QTest::addColumn<int>("product");
     QTest::addColumn<QString>("estatistica");
     QTest::addColumn<double>("afterInsert");
@@ -62,23 +58,23 @@ void TriggersTest::orderLinesMoveStock_data()
     QTest::newRow("cancelled order") << 1 << "C" << 10.0;
 }
 
-void TriggersTest::orderLinesMoveStock()
-{
+void TriggersTest::orderLinesMoveStock() {
     QFETCH(int, product);
     QFETCH(QString, estatistica);
     QFETCH(double, afterInsert);
     Database& db = t->db();
-    const qint64 item = db.insert("insert into pedidoitens (numped, codprod, qt, Estatistica) values (1, ?, 3, ?)",
-                                  {product, estatistica});
+    const qint64 item =
+        db.insert("insert into pedidoitens (numped, codprod, qt, Estatistica) values (1, ?, 3, ?)",
+                  {product, estatistica});
     QCOMPARE(stock(db, product), afterInsert);
     db.exec("delete from pedidoitens where coditem = ?", {item});
     QCOMPARE(stock(db, product), 10.0);
 }
 
-void TriggersTest::recipeUseMovesStock()
-{
+void TriggersTest::recipeUseMovesStock() {
     Database& db = t->db();
-    const qint64 use = db.insert("insert into cadcomposicaoitens (codprodvenda, codproduso, qtde) values (2, 3, 2.5)");
+    const qint64 use =
+        db.insert("insert into cadcomposicaoitens (codprodvenda, codproduso, qtde) values (2, 3, 2.5)");
     db.insert("insert into cadcomposicaoitens (codprodvenda, codproduso, qtde) values (1, 2, 1)");
     QCOMPARE(stock(db, 3), 97.5);
     QCOMPARE(stock(db, 2), 10.0); // not a stock product
@@ -86,8 +82,7 @@ void TriggersTest::recipeUseMovesStock()
     QCOMPARE(stock(db, 3), 100.0);
 }
 
-void TriggersTest::accountsFromOtherClientsGetTheirOrder_data()
-{
+void TriggersTest::accountsFromOtherClientsGetTheirOrder_data() {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QVariant>("origem");
     QTest::addColumn<bool>("creates");
@@ -97,15 +92,15 @@ void TriggersTest::accountsFromOtherClientsGetTheirOrder_data()
     QTest::newRow("opened by this program") << "M" << QVariant() << false;
 }
 
-void TriggersTest::accountsFromOtherClientsGetTheirOrder()
-{
+void TriggersTest::accountsFromOtherClientsGetTheirOrder() {
     QFETCH(QString, tipo);
     QFETCH(QVariant, origem);
     QFETCH(bool, creates);
     Database& db = t->db();
-    const qint64 controle = db.insert("insert into r000001 (codigo, data, hora, cod_funcionario, Tipo, origem) "
-                                      "values (12, current_date, current_time, 3, ?, ?)",
-                                      {tipo, origem});
+    const qint64 controle =
+        db.insert("insert into r000001 (codigo, data, hora, cod_funcionario, Tipo, origem) "
+                  "values (12, current_date, current_time, 3, ?, ?)",
+                  {tipo, origem});
     const Rows orders = db.select("select * from pedido");
     QCOMPARE(orders.size(), size_t(creates ? 1 : 0));
     if (!creates) return;
@@ -123,12 +118,12 @@ void TriggersTest::accountsFromOtherClientsGetTheirOrder()
     QCOMPARE(p.text("HrPermanencia"), QString("00:00:00"));
 }
 
-void TriggersTest::everyLineIsQueuedForPrinting()
-{
+void TriggersTest::everyLineIsQueuedForPrinting() {
     Database& db = t->db();
-    const qint64 line = db.insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, "
-                                  "numped, impresso, codpizza, tamanho, garcon, codfunc, obs) "
-                                  "values (2, 2, 89.9, 179.8, 12, 'M', 500, 500, 'O', 7, 'G', 'ZECA', 3, 'SEM SAL')");
+    const qint64 line =
+        db.insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, "
+                  "numped, impresso, codpizza, tamanho, garcon, codfunc, obs) "
+                  "values (2, 2, 89.9, 179.8, 12, 'M', 500, 500, 'O', 7, 'G', 'ZECA', 3, 'SEM SAL')");
     const Rows queue = db.select("select * from imprimir");
     QCOMPARE(queue.size(), size_t(1));
     const Row& q = queue.front();
@@ -147,20 +142,24 @@ void TriggersTest::everyLineIsQueuedForPrinting()
     QCOMPARE(count(db, "pedidoitens"), 0);
 }
 
-void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals()
-{
+void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals() {
     Database& db = t->db();
     auto other = t->openClient("outro-cliente");
     const qint64 controle = other->insert("insert into r000001 (codigo, data, hora, Tipo, origem) "
                                           "values (12, current_date, current_time, 'M', 'A')");
-    const qint64 numped = db.first("select numped from pedido where controle = ?", {controle})->integer("numped");
+    const qint64 numped =
+        db.first("select numped from pedido where controle = ?", {controle})->integer("numped");
     other->exec("update pedido set HrChegada = now() - interval 1 hour where numped = ?", {numped});
-    const qint64 first = other->insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, "
-                                       "codfunc, origem) values (2, 2, 89.9, 12, 'M', ?, ?, 3, 'A')",
-                                       {controle, numped});
+    const qint64 first =
+        other->insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, "
+                      "codfunc, origem) values (2, 2, 89.9, 12, 'M', ?, ?, 3, 'A')",
+                      {controle, numped});
     // A complement on the first line counts in the next recomputation.
-    other->exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (1, 12, ?, 4.5)", {first});
-    other->insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, codfunc, origem) "
+    other->exec(
+        "insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (1, 12, ?, 4.5)",
+        {first});
+    other->insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, "
+                  "codfunc, origem) "
                   "values (1, 3, 6.333, 12, 'M', ?, ?, 3, 'A')",
                   {controle, numped});
 
@@ -173,8 +172,8 @@ void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals()
     QCOMPARE(items[0].number("vlliq"), 179.8);
     QCOMPARE(items[0].number("vlcomissao"), 17.98);
     QCOMPARE(items[0].number("perComissao"), 10.0);
-    QCOMPARE(items[1].number("vlliq"), 19.0);      // round(18.999, 2)
-    QCOMPARE(items[1].number("vlcomissao"), 1.9);  // round(1.8999, 2)
+    QCOMPARE(items[1].number("vlliq"), 19.0);     // round(18.999, 2)
+    QCOMPARE(items[1].number("vlcomissao"), 1.9); // round(1.8999, 2)
 
     const Row p = *db.first("select * from pedido where numped = ?", {numped});
     QCOMPARE(p.number("vltotal"), 198.8);
@@ -188,8 +187,7 @@ void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals()
     QCOMPARE(stock(db, 1), 7.0);
 }
 
-void TriggersTest::deliveryLinesFromOtherClientsOnlyQueue()
-{
+void TriggersTest::deliveryLinesFromOtherClientsOnlyQueue() {
     Database& db = t->db();
     db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, origem) "
               "values (2, 1, 50, 900, 'D', 1, 1, 'A')");
@@ -197,8 +195,7 @@ void TriggersTest::deliveryLinesFromOtherClientsOnlyQueue()
     QCOMPARE(count(db, "pedidoitens"), 0);
 }
 
-void TriggersTest::nullServiceRateLeavesCommissionNull()
-{
+void TriggersTest::nullServiceRateLeavesCommissionNull() {
     Database& db = t->db();
     db.exec("update cadparametros set ComissaoGarcon = null");
     db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, origem) "
@@ -209,15 +206,18 @@ void TriggersTest::nullServiceRateLeavesCommissionNull()
     QCOMPARE(item.number("vlliq"), 50.0);
 }
 
-void TriggersTest::deletingALineRemovesItsTraces()
-{
+void TriggersTest::deletingALineRemovesItsTraces() {
     Database& db = t->db();
-    const qint64 line = db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
-                                  "values (1, 2, 6, 12, 'M', 40, 40)");
-    const qint64 other = db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
-                                   "values (1, 1, 6, 12, 'M', 40, 40)");
+    const qint64 line =
+        db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
+                  "values (1, 2, 6, 12, 'M', 40, 40)");
+    const qint64 other =
+        db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
+                  "values (1, 1, 6, 12, 'M', 40, 40)");
     for (qint64 l : {line, other})
-        db.exec("insert into pedidoitens (numped, codprod, qt, Estatistica, PkR000002) values (40, 1, 2, 'S', ?)", {l});
+        db.exec(
+            "insert into pedidoitens (numped, codprod, qt, Estatistica, PkR000002) values (40, 1, 2, 'S', ?)",
+            {l});
     QCOMPARE(stock(db, 1), 6.0);
     db.exec("delete from r000002 where codigo = ?", {line});
     QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {line}), 0);
@@ -227,13 +227,14 @@ void TriggersTest::deletingALineRemovesItsTraces()
     QCOMPARE(stock(db, 1), 8.0);
 }
 
-void TriggersTest::cancellingALineRequeuesIt()
-{
+void TriggersTest::cancellingALineRequeuesIt() {
     Database& db = t->db();
-    const qint64 line = db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, "
-                                  "impresso) values (2, 1, 89.9, 12, 'M', 40, 40, 'O')");
+    const qint64 line =
+        db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, "
+                  "impresso) values (2, 1, 89.9, 12, 'M', 40, 40, 'O')");
     db.exec("update imprimir set impressao = 'S' where codigo = ?", {line});
-    db.exec("insert into pedidoitens (numped, codprod, qt, Estatistica, PkR000002) values (40, 2, 1, 'S', ?)", {line});
+    db.exec("insert into pedidoitens (numped, codprod, qt, Estatistica, PkR000002) values (40, 2, 1, 'S', ?)",
+            {line});
     db.exec("update r000002 set cancelado = 1 where codigo = ?", {line});
     const Row q = *db.first("select * from imprimir where codigo = ?", {line});
     QCOMPARE(q.text("impressao"), QString("N"));
@@ -241,19 +242,22 @@ void TriggersTest::cancellingALineRequeuesIt()
     QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {line}), 0);
 }
 
-void TriggersTest::movingALineRepointsItsOrderLine()
-{
+void TriggersTest::movingALineRepointsItsOrderLine() {
     Database& db = t->db();
-    const qint64 line = db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
-                                  "values (2, 1, 89.9, 12, 'M', 40, 40)");
+    const qint64 line =
+        db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
+                  "values (2, 1, 89.9, 12, 'M', 40, 40)");
     db.exec("update imprimir set impressao = 'S' where codigo = ?", {line});
-    db.exec("insert into pedidoitens (numped, codprod, mesa, qt, Estatistica, PkR000002) values (40, 2, 12, 1, 'S', ?)", {line});
+    db.exec("insert into pedidoitens (numped, codprod, mesa, qt, Estatistica, PkR000002) values (40, 2, 12, "
+            "1, 'S', ?)",
+            {line});
     db.exec("update r000002 set cod_mesa = 15, controle = 41, transf_mesa = 12 where codigo = ?", {line});
     const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {line});
     QCOMPARE(item.integer("mesa"), 15);
     QCOMPARE(item.integer("numped"), 41);
     // Not a cancellation: the ticket stays as it was.
-    QCOMPARE(db.first("select impressao from imprimir where codigo = ?", {line})->text("impressao"), QString("S"));
+    QCOMPARE(db.first("select impressao from imprimir where codigo = ?", {line})->text("impressao"),
+             QString("S"));
 }
 
 QTEST_GUILESS_MAIN(TriggersTest)

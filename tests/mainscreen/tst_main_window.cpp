@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,40 +37,43 @@ private:
     std::unique_ptr<TfrmBrasa> window;
 };
 
-void MainWindowTest::init()
-{
+void MainWindowTest::init() {
     t = std::make_unique<TestDatabase>();
     window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
                                          TestServer::fromEnvironment().credentials());
 }
 
-void MainWindowTest::cleanup()
-{
+void MainWindowTest::cleanup() {
     window.reset();
     t.reset();
 }
 
-void MainWindowTest::serviceTabsInOrder()
-{
+void MainWindowTest::serviceTabsInOrder() {
     auto* tabs = window->findChild<QTabWidget*>("pg_principal");
     QStringList captions;
-    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
-    QCOMPARE(captions, (QStringList{"MESAS", "COMANDAS", "BALCÃO", "APLICATIVOS", "CONTROLE DE ENTREGAS", "DELIVERY",
-                                    "ENTREGAS", "CAIXA | DIVERSOS", "ENTREGADORES"}));
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    QCOMPARE(captions, (QStringList{"MESAS", "COMANDAS", "BALCÃO", "APLICATIVOS", "CONTROLE DE ENTREGAS",
+                                    "DELIVERY", "ENTREGAS", "CAIXA | DIVERSOS", "ENTREGADORES"}));
     // Hidden until a login shows it.
     QVERIFY(!tabs->isTabVisible(TfrmBrasa::Comandas));
     QVERIFY(tabs->isTabVisible(TfrmBrasa::Mesas));
 }
 
-void MainWindowTest::buttonsOfLaterWindowsExist()
-{
+void MainWindowTest::buttonsOfLaterWindowsExist() {
     const std::pair<const char*, const char*> expected[] = {
-        {"btnImp", "Imprimir"},           {"btnAdicionar", "Adicionar"},
-        {"bt_consumo", "F6 - Consumo"},   {"bt_cancelar", "Cancelar"},
-        {"bt_EncerraConsumo", "Encerrar Mesa"}, {"bt_comanda", "F5 - Comandas Manuais"},
-        {"bt_transf", "Unir Comandas"},   {"bntInserirBalcao", "Pedido Balcão"},
-        {"btnLogSistema", "Log do Sistema"}, {"AdvGlowButton133", "Configuração da Impressora"},
-        {"btnLogoff", "USUÁRIO"},         {"bt_mesa_001", "001"},
+        {"btnImp", "Imprimir"},
+        {"btnAdicionar", "Adicionar"},
+        {"bt_consumo", "F6 - Consumo"},
+        {"bt_cancelar", "Cancelar"},
+        {"bt_EncerraConsumo", "Encerrar Mesa"},
+        {"bt_comanda", "F5 - Comandas Manuais"},
+        {"bt_transf", "Unir Comandas"},
+        {"bntInserirBalcao", "Pedido Balcão"},
+        {"btnLogSistema", "Log do Sistema"},
+        {"AdvGlowButton133", "Configuração da Impressora"},
+        {"btnLogoff", "USUÁRIO"},
+        {"bt_mesa_001", "001"},
         {"bt_mesa_165", "165"},
     };
     for (const auto& [name, caption] : expected) {
@@ -82,8 +85,7 @@ void MainWindowTest::buttonsOfLaterWindowsExist()
     QCOMPARE(window->findChild<QTableWidget*>("grid")->columnCount(), 14);
 }
 
-void MainWindowTest::timersRunFromTheirMoment()
-{
+void MainWindowTest::timersRunFromTheirMoment() {
     for (QTimer* timer : {window->timerMesaAberta(), window->timerBalcao(), window->timerApp()})
         QCOMPARE(timer->interval(), 5000);
     QVERIFY(!window->timerMesaAberta()->isActive());
@@ -99,8 +101,7 @@ void MainWindowTest::timersRunFromTheirMoment()
         QVERIFY(timer->isActive());
 }
 
-void MainWindowTest::firstShowPreparesTheDay()
-{
+void MainWindowTest::firstShowPreparesTheDay() {
     ScriptedDialogs dialogs;
     Database& db = t->db();
     db.exec("insert into r000003 (controle, tipo) values (1, 'M'), (2, 'C')");
@@ -117,8 +118,8 @@ void MainWindowTest::firstShowPreparesTheDay()
                      "'baixa_estoque'",
                      {t->name()}));
     const QString title = window->windowTitle();
-    QVERIFY2(title.startsWith("VELTRO - BRASA SERVIDOR EM: " + TestServer::fromEnvironment().host.toUpper() + " | " +
-                              t->name().toUpper() + " - ATUALIZADO EM: "),
+    QVERIFY2(title.startsWith("VELTRO - BRASA SERVIDOR EM: " + TestServer::fromEnvironment().host.toUpper() +
+                              " | " + t->name().toUpper() + " - ATUALIZADO EM: "),
              qPrintable(title));
     QVERIFY(QRegularExpression("\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$").match(title).hasMatch());
     // The show steps run once; a second show does not clear r000003 again.
@@ -128,29 +129,29 @@ void MainWindowTest::firstShowPreparesTheDay()
     QCOMPARE(db.first("select count(*) n from r000003")->integer("n"), 1);
 }
 
-void MainWindowTest::logViewerPausesTimersAndRefusesWaiters()
-{
+void MainWindowTest::logViewerPausesTimersAndRefusesWaiters() {
     ScriptedDialogs dialogs;
     window->show();
     bool timersStoppedWhileOpen = false;
     QTimer::singleShot(0, this, [&] {
         auto* viewer = qobject_cast<TfrmLogSistema*>(QApplication::activeModalWidget());
         QVERIFY(viewer);
-        timersStoppedWhileOpen = !window->timerMesaAberta()->isActive() && !window->timerBalcao()->isActive() &&
-                                 !window->timerApp()->isActive();
+        timersStoppedWhileOpen = !window->timerMesaAberta()->isActive() &&
+                                 !window->timerBalcao()->isActive() && !window->timerApp()->isActive();
         viewer->accept();
     });
     QTest::mouseClick(window->findChild<QPushButton*>("btnLogSistema"), Qt::LeftButton);
     QVERIFY(timersStoppedWhileOpen);
-    QVERIFY(window->timerMesaAberta()->isActive() && window->timerBalcao()->isActive() && window->timerApp()->isActive());
+    QVERIFY(window->timerMesaAberta()->isActive() && window->timerBalcao()->isActive() &&
+            window->timerApp()->isActive());
 
     Session::current().user.waiter = true;
     QTest::mouseClick(window->findChild<QPushButton*>("btnLogSistema"), Qt::LeftButton);
-    QCOMPARE(dialogs.texts(), QStringList{"Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"});
+    QCOMPARE(dialogs.texts(),
+             QStringList{"Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"});
 }
 
-void MainWindowTest::keys()
-{
+void MainWindowTest::keys() {
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto* mesa = window->findChild<QLabel*>("lb_mesa");
@@ -167,8 +168,7 @@ void MainWindowTest::keys()
     QVERIFY(!window->isVisible());
 }
 
-void MainWindowTest::f5ReachesHiddenComandasPage()
-{
+void MainWindowTest::f5ReachesHiddenComandasPage() {
     window->adaptToUser(true, false);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -11,8 +11,7 @@
 
 namespace vbt {
 
-TestServer TestServer::fromEnvironment()
-{
+TestServer TestServer::fromEnvironment() {
     TestServer s;
     s.host = qEnvironmentVariable("VB_TEST_HOST", QStringLiteral("127.0.0.1"));
     s.port = qEnvironmentVariableIntValue("VB_TEST_PORT");
@@ -21,16 +20,14 @@ TestServer TestServer::fromEnvironment()
     return s;
 }
 
-vb::Credentials TestServer::credentials() const
-{
+vb::Credentials TestServer::credentials() const {
     vb::Credentials c;
     c.port = port;
     c.firstPassword = password;
     return c;
 }
 
-vb::Database& TestDatabase::admin()
-{
+vb::Database& TestDatabase::admin() {
     static vb::Database* db = [] {
         const TestServer server = TestServer::fromEnvironment();
         auto* d = new vb::Database(QStringLiteral("test-admin"));
@@ -44,22 +41,22 @@ vb::Database& TestDatabase::admin()
     return *db;
 }
 
-QString TestDatabase::schemaFile(const QString& name)
-{
+QString TestDatabase::schemaFile(const QString& name) {
     return QStringLiteral(VB_SOURCE_DIR "/schema/") + name;
 }
 
-void TestDatabase::loadSqlFile(vb::Database& db, const QString& path)
-{
+void TestDatabase::loadSqlFile(vb::Database& db, const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw vb::DbError(QStringLiteral("cannot read ") + path, QStringLiteral("0"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw vb::DbError(QStringLiteral("cannot read ") + path, QStringLiteral("0"));
     db.exec(QString::fromUtf8(f.readAll()));
 }
 
-TestDatabase::TestDatabase(Upgrade upgrade)
-{
+TestDatabase::TestDatabase(Upgrade upgrade) {
     static QAtomicInt counter;
-    m_name = QStringLiteral("vbt_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    m_name = QStringLiteral("vbt_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(counter.fetchAndAddRelaxed(1));
     vb::Database& server = admin();
     server.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
@@ -92,8 +89,7 @@ TestDatabase::TestDatabase(Upgrade upgrade)
     }
 }
 
-TestDatabase::~TestDatabase()
-{
+TestDatabase::~TestDatabase() {
     m_modulo.reset();
     try {
         admin().exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
@@ -102,15 +98,13 @@ TestDatabase::~TestDatabase()
     }
 }
 
-void TestDatabase::upgrade()
-{
+void TestDatabase::upgrade() {
     vb::SchemaUpgrade up(db());
     up.createSchema();
     up.rebuildOnShow();
 }
 
-std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connectionName) const
-{
+std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connectionName) const {
     const TestServer ts = TestServer::fromEnvironment();
     auto client = std::make_unique<vb::Database>(connectionName);
     client->setServer(ts.host);
@@ -121,8 +115,7 @@ std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connection
     return client;
 }
 
-void TestDatabase::writeConfig(const QString& dir) const
-{
+void TestDatabase::writeConfig(const QString& dir) const {
     const TestServer ts = TestServer::fromEnvironment();
     auto write = [&dir](const QString& file, const QByteArray& text) {
         QFile f(QDir(dir).filePath(file));

@@ -4,8 +4,8 @@
 #include "foundation/core/Database.h"
 #include "foundation/core/Tfrmmodulo.h"
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 namespace vbt {
 

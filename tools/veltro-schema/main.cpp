@@ -5,11 +5,10 @@
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Tfrmmodulo.h"
 
-#include <QCoreApplication>
 #include <cstdio>
+#include <QCoreApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const vb::ConfigLocations where = vb::ConfigLocations::forApplication();
     vb::Tfrmmodulo modulo;

@@ -3,10 +3,10 @@
 #include "foundation/core/DbError.h"
 #include "foundation/core/Row.h"
 
+#include <functional>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 
 namespace vb {
 

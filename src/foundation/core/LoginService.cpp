@@ -14,13 +14,11 @@ const int kMaxPasswordLength = 7; // what the login field lets a person type
 
 LoginService::LoginService(Database& db, Credentials credentials)
     : m_db(db)
-    , m_credentials(std::move(credentials))
-{
+    , m_credentials(std::move(credentials)) {
     if (sodium_init() < 0) qFatal("libsodium could not start");
 }
 
-QString LoginService::lookupSql(const QString& passwordCondition)
-{
+QString LoginService::lookupSql(const QString& passwordCondition) {
     return QStringLiteral("SELECT * FROM  cadperfil,cadusuario "
                           " left join cadfunc on cadfunc.codfunc=cadusuario.codfunc"
                           "  WHERE cadusuario.perfil=cadperfil.codperfil "
@@ -28,13 +26,11 @@ QString LoginService::lookupSql(const QString& passwordCondition)
            passwordCondition;
 }
 
-bool LoginService::tabsVisibleFor(const QString& userCode, const QString& recebecomissao)
-{
+bool LoginService::tabsVisibleFor(const QString& userCode, const QString& recebecomissao) {
     return userCode == QLatin1String("1") || recebecomissao == QLatin1String("N");
 }
 
-LoginService::Found LoginService::describe(const Row& row, const QString& loginName) const
-{
+LoginService::Found LoginService::describe(const Row& row, const QString& loginName) const {
     Found f;
     f.row = row;
     LoggedUser& u = f.user;
@@ -56,8 +52,8 @@ LoginService::Found LoginService::describe(const Row& row, const QString& loginN
     return f;
 }
 
-std::optional<LoginService::Found> LoginService::authenticate(const QString& loginName, const QString& password)
-{
+std::optional<LoginService::Found> LoginService::authenticate(const QString& loginName,
+                                                              const QString& password) {
     if (auto row = m_db.first(lookupSql(QStringLiteral("AND senha =  AES_ENCRYPT(?,?) ")),
                               {loginName, password, m_credentials.passwordKey}))
         return describe(*row, loginName);
@@ -71,15 +67,16 @@ std::optional<LoginService::Found> LoginService::authenticate(const QString& log
         return describe(*row, loginName);
     }
 
-    const Rows hashed = m_db.select(lookupSql(QStringLiteral("AND senha like ?")), {loginName, kHashPrefix + QLatin1Char('%')});
+    const Rows hashed = m_db.select(lookupSql(QStringLiteral("AND senha like ?")),
+                                    {loginName, kHashPrefix + QLatin1Char('%')});
     for (const Row& row : hashed)
         if (verifyHash(row.text(QStringLiteral("senha")), password)) return describe(row, loginName);
     return std::nullopt;
 }
 
-LoginService::Change LoginService::changePassword(const QString& userCode, const std::optional<QString>& first,
-                                                  const std::optional<QString>& second)
-{
+LoginService::Change LoginService::changePassword(const QString& userCode,
+                                                  const std::optional<QString>& first,
+                                                  const std::optional<QString>& second) {
     if (!first || first->trimmed().isEmpty()) return Change::Unchanged;
     if (!second || second->trimmed().isEmpty()) return Change::Unchanged;
     // A password the login field cannot reproduce would lock the user out.
@@ -90,19 +87,20 @@ LoginService::Change LoginService::changePassword(const QString& userCode, const
     return Change::Changed;
 }
 
-void LoginService::loadCompanyContext(Session& session)
-{
+void LoginService::loadCompanyContext(Session& session) {
     if (session.companyCode.isEmpty()) {
-        if (session.company.empty()) session.company = m_db.select(QStringLiteral("select * from cadempresa"));
-        if (!session.company.empty()) session.companyCode = session.company.front().text(QStringLiteral("codempresa"));
+        if (session.company.empty())
+            session.company = m_db.select(QStringLiteral("select * from cadempresa"));
+        if (!session.company.empty())
+            session.companyCode = session.company.front().text(QStringLiteral("codempresa"));
     }
     const QString code = text::digitsOnly(session.companyCode);
-    session.branchParameters = m_db.select(QStringLiteral("SELECT * FROM cadparametos WHERE codfilial=") + code);
+    session.branchParameters =
+        m_db.select(QStringLiteral("SELECT * FROM cadparametos WHERE codfilial=") + code);
     session.company = m_db.select(QStringLiteral("SELECT * FROM cadempresa WHERE codempresa=") + code);
 }
 
-QString LoginService::hashPassword(const QString& password)
-{
+QString LoginService::hashPassword(const QString& password) {
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
@@ -111,21 +109,19 @@ QString LoginService::hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool LoginService::isHash(const QString& stored)
-{
+bool LoginService::isHash(const QString& stored) {
     return stored.startsWith(kHashPrefix);
 }
 
-bool LoginService::verifyHash(const QString& stored, const QString& password)
-{
+bool LoginService::verifyHash(const QString& stored, const QString& password) {
     if (!isHash(stored)) return false;
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
-bool waiterRefused()
-{
+bool waiterRefused() {
     if (!Session::current().user.waiter) return false;
     Dialogs::warn(QStringLiteral("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
     return true;

@@ -18,7 +18,7 @@ public:
     struct Found {
         Row row;
         LoggedUser user;
-        bool blocked = false;    // status 'N'
+        bool blocked = false;     // status 'N'
         bool seesAllTabs = false; // the service tabs beyond "MESAS"
     };
     // nullopt when neither the name nor the password match.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <QString>
 
 namespace vb {
 
@@ -35,13 +35,20 @@ public:
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
-    Money& operator+=(Money o) { m_units += o.m_units; return *this; }
-    Money& operator-=(Money o) { m_units -= o.m_units; return *this; }
+    Money& operator+=(Money o) {
+        m_units += o.m_units;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        m_units -= o.m_units;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
     constexpr bool isZero() const { return m_units == 0; }
 
 private:
-    constexpr explicit Money(int64_t units) : m_units(units) {}
+    constexpr explicit Money(int64_t units)
+        : m_units(units) {}
     int64_t m_units = 0;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <QDate>
 #include <QSqlRecord>
 #include <QString>
 #include <QTime>
 #include <QVariant>
-#include <optional>
 #include <vector>
 
 namespace vb {
@@ -15,7 +15,8 @@ namespace vb {
 class Row {
 public:
     Row() = default;
-    explicit Row(QSqlRecord record) : m_record(std::move(record)) {}
+    explicit Row(QSqlRecord record)
+        : m_record(std::move(record)) {}
 
     bool has(const QString& name) const { return m_record.indexOf(name) >= 0; }
     QVariant value(const QString& name) const;

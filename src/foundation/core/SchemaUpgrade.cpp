@@ -11,26 +11,28 @@ const QString kRetornaEstoque = QStringLiteral(
     "qtestoque=qtestoque+old.qt where  codprod=old.codprod and revenda='S' and old.Estatistica='S'; END;");
 } // namespace
 
-const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
-{
+const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers() {
     static const std::vector<TableDefinition> list = {
         {QStringLiteral("baixa_estoque_composicao"),
-         QStringLiteral("CREATE  TRIGGER baixa_estoque_composicao AFTER INSERT ON cadcomposicaoitens FOR EACH ROW "
-                        "BEGIN               update cadprod set qtestoque=qtestoque-new.qtde  where  "
-                        "codprod=new.codproduso and cadprod.revenda='S'; END;")},
+         QStringLiteral(
+             "CREATE  TRIGGER baixa_estoque_composicao AFTER INSERT ON cadcomposicaoitens FOR EACH ROW "
+             "BEGIN               update cadprod set qtestoque=qtestoque-new.qtde  where  "
+             "codprod=new.codproduso and cadprod.revenda='S'; END;")},
         {QStringLiteral("retorna_estoque_composicao"),
-         QStringLiteral("CREATE  TRIGGER retorna_estoque_composicao BEFORE DELETE ON cadcomposicaoitens FOR EACH "
-                        "ROW BEGIN  update cadprod set qtestoque=qtestoque+old.qtde  where  "
-                        "codprod=old.codproduso and cadprod.revenda='S'; END;")},
+         QStringLiteral(
+             "CREATE  TRIGGER retorna_estoque_composicao BEFORE DELETE ON cadcomposicaoitens FOR EACH "
+             "ROW BEGIN  update cadprod set qtestoque=qtestoque+old.qtde  where  "
+             "codprod=old.codproduso and cadprod.revenda='S'; END;")},
         {QStringLiteral("baixa_estoque"), kBaixaEstoque},
         {QStringLiteral("retorna_estoque"), kRetornaEstoque},
         {QStringLiteral("Comanda"),
-         QStringLiteral("CREATE  TRIGGER Comanda AFTER INSERT ON r000001 FOR EACH ROW BEGIN if (NEW.tipo <> 'D') "
-                        "and (NEW.origem='A') then  insert into pedido set dtpedido=current_date "
-                        ",hrpedido=current_time ,codfunc=new.cod_funcionario,codcli=1,tipopedido='I',"
-                        "Estatistica='S' ,STATUS='I',HrPed= CURRENT_TIMESTAMP,mesa=new.codigo,"
-                        "HrChegada=CURRENT_TIMESTAMP,HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,CURRENT_TIMESTAMP),"
-                        "tipocomanda=new.tipo,controle=new.controle; end if; end;")},
+         QStringLiteral(
+             "CREATE  TRIGGER Comanda AFTER INSERT ON r000001 FOR EACH ROW BEGIN if (NEW.tipo <> 'D') "
+             "and (NEW.origem='A') then  insert into pedido set dtpedido=current_date "
+             ",hrpedido=current_time ,codfunc=new.cod_funcionario,codcli=1,tipopedido='I',"
+             "Estatistica='S' ,STATUS='I',HrPed= CURRENT_TIMESTAMP,mesa=new.codigo,"
+             "HrChegada=CURRENT_TIMESTAMP,HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,CURRENT_TIMESTAMP),"
+             "tipocomanda=new.tipo,controle=new.controle; end if; end;")},
         {QStringLiteral("DeletaItem"),
          QStringLiteral("CREATE  TRIGGER DeletaItem AFTER DELETE ON r000002 FOR EACH ROW BEGIN delete from  "
                         "PEDIDOITENS where PkR000002=old.codigo; delete from  imprimir where "
@@ -41,7 +43,8 @@ const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
          QStringLiteral(
              "CREATE  TRIGGER Imprimir AFTER INSERT ON r000002 FOR EACH ROW BEGIN "
              "DECLARE vComissao DOUBLE; DECLARE vCovert DOUBLE; DECLARE vComplementos DOUBLE; "
-             "insert into imprimir set codprod=new.cod_produto, mesa=new.cod_mesa, tipo=new.tipo, obs=new.obs, "
+             "insert into imprimir set codprod=new.cod_produto, mesa=new.cod_mesa, tipo=new.tipo, "
+             "obs=new.obs, "
              "qtde=new.qtde, unitario=new.unitario, codpizza=new.codpizza, tamanho=new.tamanho, "
              "garcon=new.garcon, codigo=new.codigo, impressao=new.impresso; "
              "if (new.tipo <> 'D') and (new.origem='A') then "
@@ -59,26 +62,28 @@ const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
              "and r000002.cod_mesa=new.cod_mesa and r000002.tipo=new.tipo); "
              "update pedido set HrSaidaCli=now(), HrPermanencia=TIMEDIFF(now(),HrChegada), "
              "vltotal=ifnull((select sum(vlliq) from pedidoitens where pedidoitens.numped=pedido.numped),0), "
-             "TaxGarcon=round((select sum(vlcomissao) from pedidoitens where pedidoitens.numped=pedido.numped),2), "
+             "TaxGarcon=round((select sum(vlcomissao) from pedidoitens where "
+             "pedidoitens.numped=pedido.numped),2), "
              "TaxCouvert=vCovert, "
-             "vlliquido=round(ifnull((select sum(vlliq) from pedidoitens where pedidoitens.numped=pedido.numped),0)"
+             "vlliquido=round(ifnull((select sum(vlliq) from pedidoitens where "
+             "pedidoitens.numped=pedido.numped),0)"
              "+ifnull((select sum(vlcomissao) from pedidoitens where pedidoitens.numped=pedido.numped),0),2)"
              "+vCovert+vComplementos, "
              "VlOutras=vComplementos "
              "where controle=new.controle; "
              "end if; END;")},
         {QStringLiteral("Imprimir2"),
-         QStringLiteral("CREATE  TRIGGER Imprimir2 AFTER UPDATE ON r000002 FOR EACH ROW BEGIN if NEW.cancelado <> "
-                        "OLD.cancelado then    update imprimir set impressao='N', "
-                        "imprimir.cancelado=new.cancelado where codigo=new.codigo;   delete from  PEDIDOITENS "
-                        "where PkR000002=old.codigo; end if;    update pedidoitens set mesa=new.cod_mesa     , "
-                        "numped=new.controle where PkR000002=new.codigo; END;")},
+         QStringLiteral(
+             "CREATE  TRIGGER Imprimir2 AFTER UPDATE ON r000002 FOR EACH ROW BEGIN if NEW.cancelado <> "
+             "OLD.cancelado then    update imprimir set impressao='N', "
+             "imprimir.cancelado=new.cancelado where codigo=new.codigo;   delete from  PEDIDOITENS "
+             "where PkR000002=old.codigo; end if;    update pedidoitens set mesa=new.cod_mesa     , "
+             "numped=new.controle where PkR000002=new.codigo; END;")},
     };
     return list;
 }
 
-bool SchemaUpgrade::probe(const QString& sql)
-{
+bool SchemaUpgrade::probe(const QString& sql) {
     try {
         m_db.select(sql);
         return true;
@@ -89,23 +94,22 @@ bool SchemaUpgrade::probe(const QString& sql)
     }
 }
 
-QString SchemaUpgrade::searchFieldFor(const QString& tipoPesquisa)
-{
+QString SchemaUpgrade::searchFieldFor(const QString& tipoPesquisa) {
     if (tipoPesquisa == QLatin1String("INTERNO")) return QStringLiteral("CODPROD");
     if (tipoPesquisa == QLatin1String("BARRAS")) return QStringLiteral("EAN13");
     if (tipoPesquisa == QLatin1String("REFERENCIA")) return QStringLiteral("REFERENCIA");
     return {};
 }
 
-void SchemaUpgrade::afterConnect(QString& searchFieldName)
-{
+void SchemaUpgrade::afterConnect(QString& searchFieldName) {
     Database& db = m_db;
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
     if (!probe(QStringLiteral("select * from adiantamento limit 1")))
-        db.exec(QStringLiteral("CREATE TABLE adiantamento ( id BIGINT AUTO_INCREMENT, dtLanc DATE, hrLanc TIME, "
-                               "numped BIGINT, valor DOUBLE, codusur INT, usuario VARCHAR(50), PRIMARY KEY (id) "
-                               ") ENGINE = MyISAM ROW_FORMAT = DEFAULT;"));
+        db.exec(
+            QStringLiteral("CREATE TABLE adiantamento ( id BIGINT AUTO_INCREMENT, dtLanc DATE, hrLanc TIME, "
+                           "numped BIGINT, valor DOUBLE, codusur INT, usuario VARCHAR(50), PRIMARY KEY (id) "
+                           ") ENGINE = MyISAM ROW_FORMAT = DEFAULT;"));
     if (!probe(QStringLiteral("select * from cadCombo limit 1")))
         db.exec(QStringLiteral("CREATE TABLE cadCombo ( CodCombo INT AUTO_INCREMENT, Descricao VARCHAR(80), "
                                "Ativo CHAR(1) ASCII DEFAULT 'S', PRIMARY KEY (CodCombo) ) ENGINE = MyISAM "
@@ -122,22 +126,24 @@ void SchemaUpgrade::afterConnect(QString& searchFieldName)
     ignore("alter table r000002 add codcombo int default 0;");
     ignore("alter table CadComboItens add Tamanho char(3)");
     db.exec(QStringLiteral("ALTER TABLE cadcomboitens CHANGE TAMANHO TAMANHO CHAR(12)"));
-    db.exec(QStringLiteral("CREATE TABLE if not exists cadpassos ( id INT AUTO_INCREMENT, codcombo INT DEFAULT 0, "
-                           "qtmin DOUBLE DEFAULT 01, qtmax DOUBLE DEFAULT 01, ordem INT DEFAULT 0, Descricao "
-                           "VARCHAR(80), PRIMARY KEY (id) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE if not exists cadpassos ( id INT AUTO_INCREMENT, codcombo INT DEFAULT 0, "
+        "qtmin DOUBLE DEFAULT 01, qtmax DOUBLE DEFAULT 01, ordem INT DEFAULT 0, Descricao "
+        "VARCHAR(80), PRIMARY KEY (id) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
     ignore("alter TABLE cadpassos add Preco double default 0;");
     ignore("alter TABLE cadpassositens add tamanho varchar(20);");
-    db.exec(QStringLiteral("CREATE TABLE if not exists cadpassositens ( id INT AUTO_INCREMENT, idPassos INT DEFAULT "
-                           "0, codprod INT DEFAULT 0, PRIMARY KEY (id) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE if not exists cadpassositens ( id INT AUTO_INCREMENT, idPassos INT DEFAULT "
+        "0, codprod INT DEFAULT 0, PRIMARY KEY (id) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
     if (!probe(QStringLiteral("select Novo from r000002 limit 1")))
         db.exec(QStringLiteral("alter table r000002 add Novo char(1) default 'N'"));
     static const char* const advanceColumns[] = {
-        "codcli int default 0",      "moeda int default 0",          "parcela int default 0",
-        "vltotal double default 0",  "vldesc double default 0",      "txadministrativa double default 0",
-        "dtfaturamento date",        "dtvencimento date",            "acertado char(1)",
-        "numerodocumento varchar(50)", "autorizacao varchar(50)",    "NumCheque varchar(50)",
-        "NossoNumero varchar(50)",   "NumBanco varchar(50)",         "codbanco varchar(50)",
-        "codcaixa varchar(50)",      "vlliq double default 0",
+        "codcli int default 0",        "moeda int default 0",     "parcela int default 0",
+        "vltotal double default 0",    "vldesc double default 0", "txadministrativa double default 0",
+        "dtfaturamento date",          "dtvencimento date",       "acertado char(1)",
+        "numerodocumento varchar(50)", "autorizacao varchar(50)", "NumCheque varchar(50)",
+        "NossoNumero varchar(50)",     "NumBanco varchar(50)",    "codbanco varchar(50)",
+        "codcaixa varchar(50)",        "vlliq double default 0",
     };
     for (const char* column : advanceColumns)
         db.execIgnoringError(QStringLiteral("alter TABLE adiantamento add %1;").arg(QLatin1String(column)));
@@ -158,21 +164,22 @@ void SchemaUpgrade::afterConnect(QString& searchFieldName)
     }
 }
 
-void SchemaUpgrade::createSchema()
-{
+void SchemaUpgrade::createSchema() {
     Database& db = m_db;
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
-    for (const auto& table : createdTables()) db.execIgnoringError(table.createStatement);
+    for (const auto& table : createdTables())
+        db.execIgnoringError(table.createStatement);
     ignore("alter table cadparametros add CodTaxa int default 0");
     ignore("alter TABLE r000001 add faturado int(1) DEFAULT 0");
     ignore("alter TABLE r000002 add faturado int(1) DEFAULT 0");
     ignore("alter TABLE cadparametros  add ImpContaRecebimento char(1) default 'S'");
     if (db.select(QStringLiteral("select * from cadparametros")).empty())
-        db.exec(QStringLiteral(" insert into cadparametros set QtColunasImpressao=48 , TamanhoFonte=7, CobraCovert='N'"
-                               ", CovertSeg='N', CovertTer='N', CovertQua='N', CovertQui='N', CovertSex='N'"
-                               ", CovertSab='N', CovertDom='N', VlCovert=0, ComissaoGarcon=0, PontoSagria=0"
-                               ", ImpressoraPadrao=0"));
+        db.exec(QStringLiteral(
+            " insert into cadparametros set QtColunasImpressao=48 , TamanhoFonte=7, CobraCovert='N'"
+            ", CovertSeg='N', CovertTer='N', CovertQua='N', CovertQui='N', CovertSex='N'"
+            ", CovertSab='N', CovertDom='N', VlCovert=0, ComissaoGarcon=0, PontoSagria=0"
+            ", ImpressoraPadrao=0"));
     ignore("alter table pedido add controle bigint default 0");
     ignore("alter table cadparametros  add  BloqueioPagamentos char(1) default 'N'");
     ignore("alter table pedidoitens add CodPizza bigint default 0");
@@ -193,11 +200,11 @@ void SchemaUpgrade::createSchema()
     ignore("alter table cadparametros add impressora varchar(200)");
     // Room for a salted password hash.
     ignore("alter table cadusuario modify senha varchar(255)");
-    for (const auto& trigger : triggers()) db.execIgnoringError(trigger.createStatement);
+    for (const auto& trigger : triggers())
+        db.execIgnoringError(trigger.createStatement);
 }
 
-void SchemaUpgrade::recreateStockTriggers()
-{
+void SchemaUpgrade::recreateStockTriggers() {
     // Replacing in one statement leaves no moment without a stock trigger, so an order line
     // written meanwhile by another workstation still moves stock. Servers without CREATE OR
     // REPLACE TRIGGER get the drop and create.
@@ -212,15 +219,15 @@ void SchemaUpgrade::recreateStockTriggers()
     m_db.execIgnoringError(kRetornaEstoque);
 }
 
-void SchemaUpgrade::rebuildOnShow()
-{
+void SchemaUpgrade::rebuildOnShow() {
     recreateStockTriggers();
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrChegada datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrSaidaCli datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrPermanencia time"));
-    m_db.execIgnoringError(QStringLiteral(
-        "CREATE TABLE CadProdPadrao ( CodProdPadrao INT AUTO_INCREMENT, CodProd INT DEFAULT 0, ComandaInicial INT "
-        "DEFAULT 0, ComandaFinal INT DEFAULT 0, PRIMARY KEY (CodProdPadrao) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
+    m_db.execIgnoringError(QStringLiteral("CREATE TABLE CadProdPadrao ( CodProdPadrao INT AUTO_INCREMENT, "
+                                          "CodProd INT DEFAULT 0, ComandaInicial INT "
+                                          "DEFAULT 0, ComandaFinal INT DEFAULT 0, PRIMARY KEY "
+                                          "(CodProdPadrao) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
     m_db.execIgnoringError(QStringLiteral("alter table cadprodpadrao add QtVenda double default 0"));
 }
 

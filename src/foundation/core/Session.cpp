@@ -2,8 +2,7 @@
 
 namespace vb {
 
-Session& Session::current()
-{
+Session& Session::current() {
     static Session session;
     return session;
 }

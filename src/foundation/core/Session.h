@@ -12,9 +12,9 @@ struct LoggedUser {
     QString loginName;
     QString userCode;
     QString cashRegisterCode;
-    QString mayChangeInterest;  // AlteraJuros
-    QString financialMessages;  // mensagensfinanc
-    QString mayChangeNotes;     // alteranotas
+    QString mayChangeInterest; // AlteraJuros
+    QString financialMessages; // mensagensfinanc
+    QString mayChangeNotes;    // alteranotas
     QString employeeCode = QStringLiteral("0");
     bool waiter = false;
     QString mayCancelSupplies;    // CancelaAbastecimento

@@ -7,11 +7,13 @@ namespace vb {
 // log_sistema: who cancelled which order, whose it was and what it was worth.
 class SystemLog {
 public:
-    explicit SystemLog(Database& db) : m_db(db) {}
+    explicit SystemLog(Database& db)
+        : m_db(db) {}
 
     // The texts as the account panel shows them: the order label, the attendant name and the
     // account total ("1.234,50").
-    static QString cancellationText(const QString& userLogin, const QString& attendant, const QString& totalText);
+    static QString cancellationText(const QString& userLogin, const QString& attendant,
+                                    const QString& totalText);
     void writeCancellation(const QString& orderLabel, const QString& userLogin, const QString& attendant,
                            const QString& totalText);
     // Entries whose order number contains the typed text, newest first.

@@ -11,15 +11,13 @@ namespace {
 Tfrmmodulo* g_instance = nullptr;
 }
 
-Tfrmmodulo* Tfrmmodulo::instance()
-{
+Tfrmmodulo* Tfrmmodulo::instance() {
     return g_instance;
 }
 
 Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
     : pause([](int ms) { QThread::msleep(ms); })
-    , m_conexao(connectionName)
-{
+    , m_conexao(connectionName) {
     if (!g_instance) g_instance = this;
     m_conexao.setDatabaseName(defaultDatabaseName);
     m_conexao.setAfterConnect([this](Database& db) { ConexaoAfterConnect(db); });
@@ -28,18 +26,15 @@ Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
     m_conexao.disconnect();
 }
 
-Tfrmmodulo::~Tfrmmodulo()
-{
+Tfrmmodulo::~Tfrmmodulo() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-void Tfrmmodulo::ConexaoAfterConnect(Database& db)
-{
+void Tfrmmodulo::ConexaoAfterConnect(Database& db) {
     SchemaUpgrade(db).afterConnect(Session::current().searchFieldName);
 }
 
-void Tfrmmodulo::ConexaoConnectionLost(Database& db)
-{
+void Tfrmmodulo::ConexaoConnectionLost(Database& db) {
     // Two tries, 30 ms apart; the statement that hit the broken connection still fails.
     try {
         db.connect();
@@ -53,13 +48,13 @@ void Tfrmmodulo::ConexaoConnectionLost(Database& db)
 }
 
 Tfrmmodulo::StartResult Tfrmmodulo::configureAndConnect(const ConfigLocations& where,
-                                                        const Credentials& credentials)
-{
+                                                        const Credentials& credentials) {
     m_conexao.disconnect();
     const auto sys = where.find(QStringLiteral("sys.txt"));
     if (!sys) return StartResult::NoConfigFile;
     m_conexao.setServer(readFirstLine(*sys));
-    if (const auto banco = where.find(QStringLiteral("banco.txt"))) m_conexao.setDatabaseName(readFirstLine(*banco));
+    if (const auto banco = where.find(QStringLiteral("banco.txt")))
+        m_conexao.setDatabaseName(readFirstLine(*banco));
     m_conexao.setPort(credentials.port);
     m_conexao.setUserName(credentials.user);
 

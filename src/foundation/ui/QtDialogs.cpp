@@ -7,19 +7,27 @@
 
 namespace vb {
 
-Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Icon icon, int buttons)
-{
+Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Icon icon, int buttons) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
     switch (icon) {
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::None: break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
     }
     struct Choice {
         Button button;
@@ -40,8 +48,7 @@ Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Ic
     return (buttons & No) ? No : (buttons & Cancel) ? Cancel : Ok;
 }
 
-std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial)
-{
+std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial) {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);

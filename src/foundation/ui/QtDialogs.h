@@ -8,7 +8,8 @@ namespace vb {
 class QtDialogs final : public Dialogs {
 public:
     Button message(const QString& text, const QString& title, Icon icon, int buttons) override;
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& initial) override;
 };
 
 } // namespace vb

@@ -22,8 +22,7 @@ namespace vb {
 
 namespace {
 // Keeps the caret where it was while the case of the whole field changes.
-void forceCase(QLineEdit* edit, bool upper)
-{
+void forceCase(QLineEdit* edit, bool upper) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
         const QString changed = upper ? text.toUpper() : text.toLower();
         if (changed == text) return;
@@ -38,8 +37,7 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_db(db)
     , m_credentials(std::move(credentials))
-    , m_host(host)
-{
+    , m_host(host) {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Login do Sistema"));
     setModal(true);
@@ -77,7 +75,8 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     m_senha->setToolTip(QStringLiteral("Digete a sua senha (máximo de 7 dígitos"));
     forceCase(m_senha, false);
     // The user table keeps Latin-1 text; a character it cannot hold could never match.
-    auto* latin1 = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{20}-\\x{FF}]*")), this);
+    auto* latin1 =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{20}-\\x{FF}]*")), this);
     m_nome->setValidator(latin1);
     m_senha->setValidator(latin1);
     form->addRow(new QLabel(QStringLiteral("Usuário:"), body), m_nome);
@@ -96,7 +95,7 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     frame->addLayout(buttons);
-    setStyleSheet(QStringLiteral("TLogin { border: 2px solid #7a1f12; background: #faf6f0; }"));
+    setStyleSheet(QStringLiteral("#Login { border: 2px solid #7a1f12; background: #faf6f0; }"));
     setFixedWidth(380);
 
     connect(m_ok, &QPushButton::clicked, this, &TLogin::okAction);
@@ -106,22 +105,20 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
         w->installEventFilter(this);
 }
 
-void TLogin::showEvent(QShowEvent* event)
-{
+void TLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     m_nome->setFocus();
 }
 
-void TLogin::keyPressEvent(QKeyEvent* event)
-{
+void TLogin::keyPressEvent(QKeyEvent* event) {
     // The dialog ends only through its two buttons.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }
 
-bool TLogin::eventFilter(QObject* watched, QEvent* event)
-{
+bool TLogin::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -144,23 +141,22 @@ bool TLogin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TLogin::leavePassword()
-{
+void TLogin::leavePassword() {
     if (m_busy || !isVisible()) return;
-    if (!guarded([this] { Session::current().company = m_db.select(QStringLiteral("select * from cadempresa")); })) return;
+    if (!guarded(
+            [this] { Session::current().company = m_db.select(QStringLiteral("select * from cadempresa")); }))
+        return;
     okAction();
 }
 
-void TLogin::okAction()
-{
+void TLogin::okAction() {
     if (m_busy) return;
     m_busy = true;
     guarded([this] { login(); });
     m_busy = false;
 }
 
-void TLogin::login()
-{
+void TLogin::login() {
     LoginService service(m_db, m_credentials);
     const QString name = m_nome->text();
     const QString password = m_senha->text();
@@ -174,13 +170,15 @@ void TLogin::login()
     }
 
     if (service.isInitialPassword(password)) {
-        const auto first = Dialogs::instance().input(QStringLiteral("NOVA SENHA"), QStringLiteral("Digite uma nova senha"));
+        const auto first =
+            Dialogs::instance().input(QStringLiteral("NOVA SENHA"), QStringLiteral("Digite uma nova senha"));
         std::optional<QString> second;
         if (first && !first->trimmed().isEmpty())
-            second = Dialogs::instance().input(QStringLiteral("NOVA SENHA"), QStringLiteral("Repita a nova senha"));
+            second = Dialogs::instance().input(QStringLiteral("NOVA SENHA"),
+                                               QStringLiteral("Repita a nova senha"));
         if (service.changePassword(found->user.userCode, first, second) == LoginService::Change::Mismatch)
-            Dialogs::instance().message(QStringLiteral("Mudança de senha não realizada."), QStringLiteral("Atenção"),
-                                        Dialogs::Icon::Information, Dialogs::Ok);
+            Dialogs::instance().message(QStringLiteral("Mudança de senha não realizada."),
+                                        QStringLiteral("Atenção"), Dialogs::Icon::Information, Dialogs::Ok);
     }
 
     Session& session = Session::current();
@@ -203,8 +201,7 @@ void TLogin::login()
     accept();
 }
 
-void TLogin::cancelAction()
-{
+void TLogin::cancelAction() {
     Session& session = Session::current();
     session.user.loginName = QStringLiteral("Operação Cancelada");
     session.user.userCode = QStringLiteral("0");

@@ -3,9 +3,9 @@
 #include "foundation/ui/MainTimers.h"
 #include "foundation/ui/TfrmModelo.h"
 
-#include <QStringList>
 #include <functional>
 #include <optional>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPrinter;

@@ -17,8 +17,7 @@ namespace vb {
 
 TfrmLogSistema::TfrmLogSistema(Database& db, QWidget* parent)
     : TfrmModelo(parent)
-    , m_db(db)
-{
+    , m_db(db) {
     setObjectName(QStringLiteral("frmLogSistema"));
     setWindowTitle(QStringLiteral("Log do Sistema"));
 
@@ -35,8 +34,8 @@ TfrmLogSistema::TfrmLogSistema(Database& db, QWidget* parent)
     auto* body = new QHBoxLayout;
     m_grid = new QTableWidget(0, 4, clientPanel());
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cód. Log"), QStringLiteral("Data"), QStringLiteral("Hora"),
-                                       QStringLiteral("Pedido")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cód. Log"), QStringLiteral("Data"),
+                                       QStringLiteral("Hora"), QStringLiteral("Pedido")});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,8 +79,7 @@ TfrmLogSistema::TfrmLogSistema(Database& db, QWidget* parent)
     guarded([this] { listLog(QString()); });
 }
 
-void TfrmLogSistema::listLog(const QString& filter)
-{
+void TfrmLogSistema::listLog(const QString& filter) {
     m_rows = SystemLog(m_db).list(filter);
     m_grid->clearSelection();
     m_grid->setRowCount(int(m_rows.size()));
@@ -89,22 +87,22 @@ void TfrmLogSistema::listLog(const QString& filter)
         const Row& r = m_rows[i];
         const QString cells[] = {r.text(QStringLiteral("codlog")), r.text(QStringLiteral("data")),
                                  r.text(QStringLiteral("hora")), r.text(QStringLiteral("numped"))};
-        for (int c = 0; c < 4; ++c) m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < 4; ++c)
+            m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
     if (!m_rows.empty()) m_grid->selectRow(0);
     showSelected();
 }
 
-void TfrmLogSistema::showSelected()
-{
+void TfrmLogSistema::showSelected() {
     const int row = m_grid->currentRow();
     const bool valid = row >= 0 && row < int(m_rows.size()) && !m_grid->selectedItems().isEmpty();
-    m_log->setPlainText(valid ? m_rows[row].text(QStringLiteral("log")).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                              : QString());
+    m_log->setPlainText(
+        valid ? m_rows[row].text(QStringLiteral("log")).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+              : QString());
 }
 
-bool TfrmLogSistema::windowKey(QObject*, QKeyEvent* event)
-{
+bool TfrmLogSistema::windowKey(QObject*, QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         m_close->click();
         return true;

@@ -18,16 +18,14 @@
 namespace vb {
 
 namespace {
-bool isEditField(const QWidget* w)
-{
+bool isEditField(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
 }
 } // namespace
 
 TfrmModelo::TfrmModelo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,7 +35,8 @@ TfrmModelo::TfrmModelo(QWidget* parent)
 
     // Only this workstation's own sys.txt matters here; the fall-back is the machine folder.
     const ConfigLocations where = ConfigLocations::forApplication();
-    if (const auto sys = where.find(QStringLiteral("sys.txt"))) m_isServer = readFirstLine(*sys) == QLatin1String("localhost");
+    if (const auto sys = where.find(QStringLiteral("sys.txt")))
+        m_isServer = readFirstLine(*sys) == QLatin1String("localhost");
 
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -45,13 +44,11 @@ TfrmModelo::TfrmModelo(QWidget* parent)
     });
 }
 
-TfrmModelo::~TfrmModelo()
-{
+TfrmModelo::~TfrmModelo() {
     qApp->removeEventFilter(this);
 }
 
-void TfrmModelo::paintEditFields(QWidget* focused)
-{
+void TfrmModelo::paintEditFields(QWidget* focused) {
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!isEditField(w)) continue;
         QPalette p = w->palette();
@@ -60,14 +57,14 @@ void TfrmModelo::paintEditFields(QWidget* focused)
     }
 }
 
-void TfrmModelo::showEvent(QShowEvent* event)
-{
+void TfrmModelo::showEvent(QShowEvent* event) {
     if (!m_shown) {
         m_shown = true;
         adjustSize();
         resize(width(), height() + 25);
         setFixedSize(size());
-        for (QWidget* w : findChildren<QWidget*>()) w->setToolTipDuration(7000);
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setToolTipDuration(7000);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect r = screen->availableGeometry();
             move(r.center() - rect().center());
@@ -76,13 +73,11 @@ void TfrmModelo::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-bool TfrmModelo::windowKey(QObject*, QKeyEvent*)
-{
+bool TfrmModelo::windowKey(QObject*, QKeyEvent*) {
     return false;
 }
 
-void TfrmModelo::startCalculator()
-{
+void TfrmModelo::startCalculator() {
 #ifdef Q_OS_WIN
     QProcess::startDetached(QStringLiteral("calc.exe"));
 #else
@@ -96,8 +91,7 @@ void TfrmModelo::startCalculator()
 #endif
 }
 
-bool TfrmModelo::eventFilter(QObject* watched, QEvent* event)
-{
+bool TfrmModelo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)) || !isActiveWindow())
@@ -119,8 +113,7 @@ bool TfrmModelo::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmModelo::keyPressEvent(QKeyEvent* event)
-{
+void TfrmModelo::keyPressEvent(QKeyEvent* event) {
     // Esc belongs to each window's own close button; the base window does not close on it.
     if (event->key() == Qt::Key_Escape) {
         event->accept();

@@ -5,8 +5,7 @@
 
 namespace vb {
 
-bool guarded(const std::function<void()>& action)
-{
+bool guarded(const std::function<void()>& action) {
     try {
         action();
         return true;

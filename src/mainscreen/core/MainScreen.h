@@ -10,7 +10,8 @@ namespace vb {
 // What the main window asks of the database for itself, apart from the accounts it shows.
 class MainScreen {
 public:
-    explicit MainScreen(Database& db) : m_db(db) {}
+    explicit MainScreen(Database& db)
+        : m_db(db) {}
 
     // Print width (48 when not set) and font size of plain-text printouts.
     void readPrintSettings(Session& session);

@@ -29,8 +29,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -47,8 +47,7 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     : QMainWindow(parent)
     , m_modulo(modulo)
     , m_where(std::move(where))
-    , m_credentials(std::move(credentials))
-{
+    , m_credentials(std::move(credentials)) {
     setObjectName(QStringLiteral("frmBrasa"));
     setWindowTitle(QStringLiteral("VELTRO - BRASA"));
     resize(1364, 736);
@@ -96,6 +95,8 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     m_caixaPages->setCurrentIndex(0);
     setDates();
     clearAccountPanel();
+    m_pnMesa->setEnabled(false);
+    m_lblPedido->setText(QStringLiteral("---"));
 
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this,
@@ -103,8 +104,7 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     clock->start(1000);
 }
 
-QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWidget* parent)
-{
+QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setProperty(kTag, kOtherButtonTag);
@@ -113,8 +113,7 @@ QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWid
     return b;
 }
 
-QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent)
-{
+QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
@@ -122,13 +121,13 @@ QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent)
     return d;
 }
 
-QWidget* TfrmBrasa::buildStatusBar()
-{
+QWidget* TfrmBrasa::buildStatusBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnStatus"));
     bar->setFixedHeight(25);
-    bar->setStyleSheet(QStringLiteral("#pnStatus { background: #3b1a12; } #pnStatus QLabel { color: #f5e6c8; }"
-                                      "#btnLogoff { color: white; background: #7a1f12; border: none; padding: 0 10px; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#pnStatus { background: #3b1a12; } #pnStatus QLabel { color: #f5e6c8; }"
+                       "#btnLogoff { color: white; background: #7a1f12; border: none; padding: 0 10px; }"));
     auto* l = new QHBoxLayout(bar);
     l->setContentsMargins(8, 0, 0, 0);
     m_lblVersao = new QLabel(QStringLiteral("Atualizado em ..."), bar);
@@ -146,8 +145,7 @@ QWidget* TfrmBrasa::buildStatusBar()
     return bar;
 }
 
-QWidget* TfrmBrasa::buildLeftColumn()
-{
+QWidget* TfrmBrasa::buildLeftColumn() {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("pnEsquerdo"));
     column->setFixedWidth(372);
@@ -182,8 +180,9 @@ QWidget* TfrmBrasa::buildLeftColumn()
     m_consumptionViews->addTab(m_gridConsumo, QStringLiteral("Detalhado"));
     m_dbGrid5 = new QTableWidget(0, 5, m_consumptionViews);
     m_dbGrid5->setObjectName(QStringLiteral("DBGrid5"));
-    m_dbGrid5->setHorizontalHeaderLabels({QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO"), QStringLiteral("QTDE"),
-                                          QStringLiteral("PREÇO"), QStringLiteral("TOTAL")});
+    m_dbGrid5->setHorizontalHeaderLabels({QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO"),
+                                          QStringLiteral("QTDE"), QStringLiteral("PREÇO"),
+                                          QStringLiteral("TOTAL")});
     m_dbGrid5->verticalHeader()->hide();
     m_dbGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_consumptionViews->addTab(m_dbGrid5, QStringLiteral("Sintético"));
@@ -236,8 +235,10 @@ QWidget* TfrmBrasa::buildLeftColumn()
     auto* covertSoma = button(QStringLiteral("+"), QStringLiteral("btnCovertSoma"), panel);
     auto* covertMenos = button(QStringLiteral("−"), QStringLiteral("btnCovertMenos"), panel);
     m_serviceButtons = {servicoSoma, servicoMenos, covertSoma, covertMenos};
-    for (QPushButton* b : m_serviceButtons) b->setFixedWidth(32);
-    auto row = [&](const QString& caption, QLineEdit* edit, QPushButton* plus = nullptr, QPushButton* minus = nullptr) {
+    for (QPushButton* b : m_serviceButtons)
+        b->setFixedWidth(32);
+    auto row = [&](const QString& caption, QLineEdit* edit, QPushButton* plus = nullptr,
+                   QPushButton* minus = nullptr) {
         f->addWidget(new QLabel(caption, panel), r, 0);
         f->addWidget(edit, r, 1);
         auto* pm = new QHBoxLayout;
@@ -280,8 +281,7 @@ QWidget* TfrmBrasa::buildLeftColumn()
     return column;
 }
 
-QWidget* TfrmBrasa::buildServiceTabs()
-{
+QWidget* TfrmBrasa::buildServiceTabs() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pg_principal"));
     m_pages->addTab(buildMesasPage(), QStringLiteral("MESAS"));
@@ -293,12 +293,11 @@ QWidget* TfrmBrasa::buildServiceTabs()
     m_pages->addTab(buildEntregasPage(), QStringLiteral("ENTREGAS"));
     m_pages->addTab(buildCaixaPage(), QStringLiteral("CAIXA | DIVERSOS"));
     m_pages->addTab(buildEntregadoresPage(), QStringLiteral("ENTREGADORES"));
-    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 10px; }"));
+    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 7px; }"));
     return m_pages;
 }
 
-QWidget* TfrmBrasa::buildMesasPage()
-{
+QWidget* TfrmBrasa::buildMesasPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsMesas"));
     auto* g = new QGridLayout(page);
@@ -318,8 +317,7 @@ QWidget* TfrmBrasa::buildMesasPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildComandasPage()
-{
+QWidget* TfrmBrasa::buildComandasPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsComandas"));
     auto* l = new QVBoxLayout(page);
@@ -342,8 +340,7 @@ QWidget* TfrmBrasa::buildComandasPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildBalcaoPage()
-{
+QWidget* TfrmBrasa::buildBalcaoPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsBalcao"));
     auto* l = new QVBoxLayout(page);
@@ -357,8 +354,7 @@ QWidget* TfrmBrasa::buildBalcaoPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildAplicativosPage()
-{
+QWidget* TfrmBrasa::buildAplicativosPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsAplicativos"));
     auto* l = new QVBoxLayout(page);
@@ -372,8 +368,7 @@ QWidget* TfrmBrasa::buildAplicativosPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildControleEntregasPage()
-{
+QWidget* TfrmBrasa::buildControleEntregasPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsControleEntregas"));
     auto* l = new QVBoxLayout(page);
@@ -392,8 +387,7 @@ QWidget* TfrmBrasa::buildControleEntregasPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildDeliveryPage()
-{
+QWidget* TfrmBrasa::buildDeliveryPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsDelivery"));
     auto* l = new QVBoxLayout(page);
@@ -411,8 +405,7 @@ QWidget* TfrmBrasa::buildDeliveryPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildEntregasPage()
-{
+QWidget* TfrmBrasa::buildEntregasPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsEntregas"));
     auto* l = new QVBoxLayout(page);
@@ -426,8 +419,7 @@ QWidget* TfrmBrasa::buildEntregasPage()
     return page;
 }
 
-QWidget* TfrmBrasa::buildCaixaPage()
-{
+QWidget* TfrmBrasa::buildCaixaPage() {
     m_caixaPages = new QTabWidget;
     m_caixaPages->setObjectName(QStringLiteral("pgCaixa"));
 
@@ -520,15 +512,15 @@ QWidget* TfrmBrasa::buildCaixaPage()
     return m_caixaPages;
 }
 
-QWidget* TfrmBrasa::buildEntregadoresPage()
-{
+QWidget* TfrmBrasa::buildEntregadoresPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsEntregadores"));
     auto* l = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     top->addWidget(dateField(QStringLiteral("dt3"), page));
     top->addWidget(dateField(QStringLiteral("dt4"), page));
-    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), page));
+    top->addWidget(
+        button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), page));
     top->addStretch();
     l->addLayout(top);
     auto* list = new QTableWidget(0, 0, page);
@@ -537,8 +529,7 @@ QWidget* TfrmBrasa::buildEntregadoresPage()
     return page;
 }
 
-void TfrmBrasa::setDates()
-{
+void TfrmBrasa::setDates() {
     const QDate today = QDate::currentDate();
     auto set = [this](const char* name, const QDate& d) {
         if (auto* e = findChild<QDateEdit*>(QString::fromLatin1(name))) e->setDate(d);
@@ -556,8 +547,7 @@ void TfrmBrasa::setDates()
     set("dtPeriodo2", today);
 }
 
-bool TfrmBrasa::startUp()
-{
+bool TfrmBrasa::startUp() {
     switch (m_modulo.configureAndConnect(m_where, m_credentials)) {
     case Tfrmmodulo::StartResult::NoConfigFile:
         Dialogs::error(QStringLiteral("Não existe o arquivo de configuração do sistema"));
@@ -578,61 +568,56 @@ bool TfrmBrasa::startUp()
     return true;
 }
 
-bool TfrmBrasa::runLogin()
-{
+bool TfrmBrasa::runLogin() {
     TLogin login(m_modulo.Conexao(), m_credentials, this, isVisible() ? this : nullptr);
     return login.exec() == QDialog::Accepted;
 }
 
-void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs)
-{
+void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs) {
     m_lbFunciCaption->setVisible(!waiter);
     m_lbFunci->setVisible(!waiter);
     m_spQtPessoas->setEnabled(!waiter);
-    for (QPushButton* b : m_serviceButtons) b->setEnabled(!waiter);
-    for (int page : {Caixa, Entregadores, Entregas, Delivery, ControleEntregas, Aplicativos, BalcaoPage, Comandas})
+    for (QPushButton* b : m_serviceButtons)
+        b->setEnabled(!waiter);
+    for (int page :
+         {Caixa, Entregadores, Entregas, Delivery, ControleEntregas, Aplicativos, BalcaoPage, Comandas})
         m_pages->setTabVisible(page, seesAllTabs);
 }
 
-void TfrmBrasa::setUserCaption(const QString& caption)
-{
+void TfrmBrasa::setUserCaption(const QString& caption) {
     m_btnLogoff->setText(caption);
 }
 
-void TfrmBrasa::closeProgram()
-{
+void TfrmBrasa::closeProgram() {
     close();
 }
 
-void TfrmBrasa::stopTimers()
-{
+void TfrmBrasa::stopTimers() {
     m_timerMesa->stop();
     m_timerBalcao->stop();
     m_timerApp->stop();
 }
 
-void TfrmBrasa::restartTimers()
-{
+void TfrmBrasa::restartTimers() {
     m_timerMesa->start();
     m_timerBalcao->start();
     m_timerApp->start();
 }
 
-void TfrmBrasa::clearAccountPanel()
-{
+void TfrmBrasa::clearAccountPanel() {
     m_pnConsumo->setEnabled(false);
     m_lbData->setText(QStringLiteral("---"));
     m_lbMesa->setText(QStringLiteral("---"));
     m_lbFunci->setText(QStringLiteral("---"));
-    for (QLineEdit* e : {m_edtVlProdutos, m_edtVlServico, m_edtVlCouvert, m_edTotalComanda, m_edtVlComplementos})
+    for (QLineEdit* e :
+         {m_edtVlProdutos, m_edtVlServico, m_edtVlCouvert, m_edTotalComanda, m_edtVlComplementos})
         e->clear();
     m_gridConsumo->clear();
     m_dbGrid5->setRowCount(0);
     m_lblUltPedido->clear();
 }
 
-void TfrmBrasa::onSpecialKey(int key)
-{
+void TfrmBrasa::onSpecialKey(int key) {
     if (QApplication::activeModalWidget()) return;
     switch (key) {
     case Qt::Key_F1:
@@ -649,24 +634,21 @@ void TfrmBrasa::onSpecialKey(int key)
     }
 }
 
-void TfrmBrasa::openLogSistema()
-{
+void TfrmBrasa::openLogSistema() {
     if (waiterRefused()) return;
     MainTimersPause pause;
     TfrmLogSistema window(m_modulo.Conexao(), this);
     window.exec();
 }
 
-void TfrmBrasa::showEvent(QShowEvent* event)
-{
+void TfrmBrasa::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_firstShowDone) return;
     m_firstShowDone = true;
     guarded([this] { firstShow(); });
 }
 
-void TfrmBrasa::firstShow()
-{
+void TfrmBrasa::firstShow() {
     Database& db = m_modulo.Conexao();
     Session& session = Session::current();
     MainScreen screen(db);
@@ -675,7 +657,8 @@ void TfrmBrasa::firstShow()
     setWindowTitle(MainScreen::title(db.server(), db.databaseName(), exe.lastModified()));
     m_comandaGrid->clearContents();
     m_comandaGrid->setRowCount(26);
-    for (QPushButton* b : m_tableButtons) b->setDown(false);
+    for (QPushButton* b : m_tableButtons)
+        b->setDown(false);
     screen.clearScratchAccounts();
     m_timerMesa->start();
     screen.openCompany(session);

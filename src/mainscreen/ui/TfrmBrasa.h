@@ -26,7 +26,17 @@ class Tfrmmodulo;
 class TfrmBrasa : public QMainWindow, public LoginHost {
     Q_OBJECT
 public:
-    enum Page { Mesas, Comandas, BalcaoPage, Aplicativos, ControleEntregas, Delivery, Entregas, Caixa, Entregadores };
+    enum Page {
+        Mesas,
+        Comandas,
+        BalcaoPage,
+        Aplicativos,
+        ControleEntregas,
+        Delivery,
+        Entregas,
+        Caixa,
+        Entregadores
+    };
 
     TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials credentials, QWidget* parent = nullptr);
 
