@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <QString>
@@ -43,7 +42,12 @@ public:
         m_units -= o.m_units;
         return *this;
     }
-    constexpr auto operator<=>(const Money&) const = default;
+    constexpr bool operator==(Money o) const { return m_units == o.m_units; }
+    constexpr bool operator!=(Money o) const { return m_units != o.m_units; }
+    constexpr bool operator<(Money o) const { return m_units < o.m_units; }
+    constexpr bool operator<=(Money o) const { return m_units <= o.m_units; }
+    constexpr bool operator>(Money o) const { return m_units > o.m_units; }
+    constexpr bool operator>=(Money o) const { return m_units >= o.m_units; }
     constexpr bool isZero() const { return m_units == 0; }
 
 private:
