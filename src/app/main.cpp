@@ -13,14 +13,16 @@ namespace {
 class VeltroStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* ret) const override {
+                  QStyleHintReturn* ret) const override
+    {
         if (hint == SH_ToolTip_WakeUpDelay) return 100;
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltro - Brasa"));
     QApplication::setStyle(new VeltroStyle);

@@ -20,7 +20,8 @@ using vbt::ScriptedDialogs;
 namespace {
 class SampleWindow : public TfrmModelo {
 public:
-    SampleWindow() {
+    SampleWindow()
+    {
         auto* l = new QVBoxLayout(clientPanel());
         for (const char* name : {"edtUm", "edtDois", "edtTres"}) {
             auto* e = new QLineEdit(clientPanel());
@@ -33,7 +34,8 @@ public:
     QPushButton* button;
 };
 
-QColor base(QWidget* w) {
+QColor base(QWidget* w)
+{
     return w->palette().color(QPalette::Base);
 }
 } // namespace
@@ -48,7 +50,8 @@ private Q_SLOTS:
     void previewClosesOnAnyKey();
 };
 
-void CommonFormTest::enterMovesToNextFieldAndPaintsIt() {
+void CommonFormTest::enterMovesToNextFieldAndPaintsIt()
+{
     SampleWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -73,7 +76,8 @@ void CommonFormTest::enterMovesToNextFieldAndPaintsIt() {
     QVERIFY(w.isVisible());
 }
 
-void CommonFormTest::windowIsFixedAndClosedOnlyByItsOwnKeys() {
+void CommonFormTest::windowIsFixedAndClosedOnlyByItsOwnKeys()
+{
     SampleWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -84,13 +88,15 @@ void CommonFormTest::windowIsFixedAndClosedOnlyByItsOwnKeys() {
     QVERIFY(w.isVisible());
 }
 
-void CommonFormTest::rulesForReports() {
+void CommonFormTest::rulesForReports()
+{
     QCOMPARE(TfrmModelo::dashed(), QString(96, '-'));
     QCOMPARE(TfrmModelo::longDashed(), QString(136, '-'));
     QCOMPARE(TfrmModelo::doubleRule(), QString(96, '='));
 }
 
-void CommonFormTest::previewClosesOnAnyKey_data() {
+void CommonFormTest::previewClosesOnAnyKey_data()
+{
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("asks");
@@ -101,7 +107,8 @@ void CommonFormTest::previewClosesOnAnyKey_data() {
     QTest::newRow("Esc, yes") << int(Qt::Key_Escape) << true << true << true;
 }
 
-void CommonFormTest::previewClosesOnAnyKey() {
+void CommonFormTest::previewClosesOnAnyKey()
+{
     QFETCH(int, key);
     QFETCH(bool, answerYes);
     QFETCH(bool, asks);

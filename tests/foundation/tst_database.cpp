@@ -21,7 +21,8 @@ private Q_SLOTS:
     void unreachableServerFailsToConnect();
 };
 
-void DatabaseTest::textValuesRoundTripUnchanged_data() {
+void DatabaseTest::textValuesRoundTripUnchanged_data()
+{
     QTest::addColumn<QString>("value");
     QTest::newRow("quote") << "O'NEIL";
     QTest::newRow("backslash") << "C:\\bkp\\";
@@ -36,12 +37,12 @@ void DatabaseTest::textValuesRoundTripUnchanged_data() {
     QTest::newRow("empty") << "";
 }
 
-void DatabaseTest::textValuesRoundTripUnchanged() {
+void DatabaseTest::textValuesRoundTripUnchanged()
+{
     QFETCH(QString, value);
     TestDatabase t(TestDatabase::Upgrade::None);
-    Database& db = t.modulo().Conexao();
-    db.setAfterConnect(nullptr);
-    db.connect();
+    const auto client = t.openClient("plain");
+    Database& db = *client;
     db.exec("create table amostra (id int auto_increment primary key, texto varchar(100)) default "
             "charset=utf8mb4");
     const qint64 id = db.insert("insert into amostra (texto) values (?)", {value});
@@ -51,28 +52,29 @@ void DatabaseTest::textValuesRoundTripUnchanged() {
     QCOMPARE(db.select("select * from amostra").size(), size_t(1));
 }
 
-void DatabaseTest::placeholdersInsideLiteralsAreText() {
+void DatabaseTest::placeholdersInsideLiteralsAreText()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.db();
-    db.setAfterConnect(nullptr);
     QCOMPARE(db.bind("select '?', \"?\", `?` , ?", {QString("x")}), QString("select '?', \"?\", `?` , 'x'"));
     QCOMPARE(db.bind("select 'it\\'s ?' , ?", {42}), QString("select 'it\\'s ?' , 42"));
     QCOMPARE(db.bind("? ? ? ?", {QVariant(), 1.5, QDate(2026, 12, 13), QTime(9, 5, 0)}),
              QString("NULL 1.5 '2026-12-13' '09:05:00'"));
 }
 
-void DatabaseTest::wrongNumberOfValuesIsRefused() {
+void DatabaseTest::wrongNumberOfValuesIsRefused()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
     Database& db = t.db();
     QVERIFY_THROWS_EXCEPTION(DbError, db.bind("select ?, ?", {1}));
     QVERIFY_THROWS_EXCEPTION(DbError, db.bind("select ?", {1, 2}));
 }
 
-void DatabaseTest::errorInLaterStatementOfTextIsReported() {
+void DatabaseTest::errorInLaterStatementOfTextIsReported()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
-    Database& db = t.db();
-    db.setAfterConnect(nullptr);
-    db.connect();
+    const auto client = t.openClient("plain");
+    Database& db = *client;
     db.exec("create table um (a int)");
     try {
         db.exec("insert into um values (1); insert into tabela_que_nao_existe values (2); insert into um "
@@ -87,11 +89,11 @@ void DatabaseTest::errorInLaterStatementOfTextIsReported() {
     QVERIFY(db.execIgnoringError("select 1"));
 }
 
-void DatabaseTest::likePatternMatchesLiterally() {
+void DatabaseTest::likePatternMatchesLiterally()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
-    Database& db = t.db();
-    db.setAfterConnect(nullptr);
-    db.connect();
+    const auto client = t.openClient("plain");
+    Database& db = *client;
     db.exec("create table p (nome varchar(40)) default charset=utf8mb4");
     for (const char* n : {"100% SUCO", "1000 SUCO", "A_B", "AXB", "BARRA \\ INVERTIDA", "BARRA X INVERTIDA"})
         db.exec("insert into p values (?)", {QString::fromUtf8(n)});
@@ -108,7 +110,8 @@ void DatabaseTest::likePatternMatchesLiterally() {
     QCOMPARE(matches("'"), QStringList{});
 }
 
-void DatabaseTest::insertReturnsOwnKey() {
+void DatabaseTest::insertReturnsOwnKey()
+{
     TestDatabase t;
     Database& db = t.db();
     // The line's own key, although its trigger writes the ticket queue too.
@@ -120,7 +123,8 @@ void DatabaseTest::insertReturnsOwnKey() {
     QCOMPARE(db.first("select count(*) n from imprimir where codigo = ?", {id})->integer("n"), 1LL);
 }
 
-void DatabaseTest::lostConnectionReconnectsForNextStatement() {
+void DatabaseTest::lostConnectionReconnectsForNextStatement()
+{
     TestDatabase t;
     Database& db = t.db();
     int afterConnects = 0;
@@ -143,7 +147,8 @@ void DatabaseTest::lostConnectionReconnectsForNextStatement() {
     QCOMPARE(db.first("select database() d")->text("d"), t.name());
 }
 
-void DatabaseTest::unreachableServerFailsToConnect() {
+void DatabaseTest::unreachableServerFailsToConnect()
+{
     Database db("unreachable");
     db.setServer("127.0.0.1");
     db.setPort(1);

@@ -20,12 +20,14 @@ using vbt::TestServer;
 
 namespace {
 // Types like a person: each character as a key, accented ones included.
-void typeInto(QWidget* w, const QString& text) {
+void typeInto(QWidget* w, const QString& text)
+{
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-QString storedPassword(Database& db, int user) {
+QString storedPassword(Database& db, int user)
+{
     return db.first("select senha from cadusuario where codusur = ?", {user})->text("senha");
 }
 } // namespace
@@ -62,7 +64,8 @@ private:
     Credentials credentials;
 };
 
-void LoginTest::init() {
+void LoginTest::init()
+{
     t = std::make_unique<TestDatabase>();
     credentials = TestServer::fromEnvironment().credentials();
     Database& db = t->db();
@@ -88,12 +91,14 @@ void LoginTest::init() {
     window->show();
 }
 
-void LoginTest::cleanup() {
+void LoginTest::cleanup()
+{
     window.reset();
     t.reset();
 }
 
-LoginTest::Attempt LoginTest::login(const QString& name, const QString& password) {
+LoginTest::Attempt LoginTest::login(const QString& name, const QString& password)
+{
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
     typeInto(dialog.ValorNome(), name);
@@ -102,7 +107,8 @@ LoginTest::Attempt LoginTest::login(const QString& name, const QString& password
     return {dialog.result() == QDialog::Accepted, !window->isVisible()};
 }
 
-void LoginTest::storedPasswordFormsAllLogIn_data() {
+void LoginTest::storedPasswordFormsAllLogIn_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("userCode");
@@ -120,7 +126,8 @@ void LoginTest::storedPasswordFormsAllLogIn_data() {
                                                 << "7";
 }
 
-void LoginTest::storedPasswordFormsAllLogIn() {
+void LoginTest::storedPasswordFormsAllLogIn()
+{
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, userCode);
@@ -133,7 +140,8 @@ void LoginTest::storedPasswordFormsAllLogIn() {
     QCOMPARE(window->findChild<QPushButton*>("btnLogoff")->text(), "USUÁRIO: " + name);
 }
 
-void LoginTest::clearTextPasswordIsHashedOnFirstLogin() {
+void LoginTest::clearTextPasswordIsHashedOnFirstLogin()
+{
     Database& db = t->db();
     LoginService service(db, credentials);
     QVERIFY(service.authenticate("CAIXA", "caixa"));
@@ -151,7 +159,8 @@ void LoginTest::clearTextPasswordIsHashedOnFirstLogin() {
     QVERIFY(!LoginService::isHash(storedPassword(db, 1)));
 }
 
-void LoginTest::wrongPasswordKeepsTheDialogOpen() {
+void LoginTest::wrongPasswordKeepsTheDialogOpen()
+{
     ScriptedDialogs dialogs;
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
@@ -175,7 +184,8 @@ void LoginTest::wrongPasswordKeepsTheDialogOpen() {
     QCOMPARE(dialogs.asked[1].text, QString("Senha ou login errado."));
 }
 
-void LoginTest::fieldsFollowTheirCase() {
+void LoginTest::fieldsFollowTheirCase()
+{
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
     typeInto(dialog.ValorNome(), "joão da silva");
@@ -193,7 +203,8 @@ void LoginTest::fieldsFollowTheirCase() {
     QCOMPARE(dialog.ValorNome()->text().size(), 15);
 }
 
-void LoginTest::enterInPasswordLogsIn() {
+void LoginTest::enterInPasswordLogsIn()
+{
     ScriptedDialogs dialogs;
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
@@ -212,7 +223,8 @@ void LoginTest::enterInPasswordLogsIn() {
     QCOMPARE(Session::current().company.size(), size_t(1));
 }
 
-void LoginTest::userShapesTheMainWindow_data() {
+void LoginTest::userShapesTheMainWindow_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("waiter");
@@ -228,7 +240,8 @@ void LoginTest::userShapesTheMainWindow_data() {
                                            << "sem" << false << false << "0";
 }
 
-void LoginTest::userShapesTheMainWindow() {
+void LoginTest::userShapesTheMainWindow()
+{
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(bool, waiter);
@@ -252,7 +265,8 @@ void LoginTest::userShapesTheMainWindow() {
         QCOMPARE(window->findChild<QPushButton*>(b)->isEnabled(), !waiter);
 }
 
-void LoginTest::blockedUserEndsTheProgram() {
+void LoginTest::blockedUserEndsTheProgram()
+{
     ScriptedDialogs dialogs;
     const Attempt a = login("BLOQ", "bloq");
     QVERIFY(!a.accepted);
@@ -264,7 +278,8 @@ void LoginTest::blockedUserEndsTheProgram() {
         dialogs.asked[0].text.startsWith("Você está cadastrado no sistema, mas, não \rpossui autorização"));
 }
 
-void LoginTest::cancelEndsTheProgram() {
+void LoginTest::cancelEndsTheProgram()
+{
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
     dialog.ValorNome()->setText("ADMIN");
@@ -275,7 +290,8 @@ void LoginTest::cancelEndsTheProgram() {
     QCOMPARE(Session::current().user.userCode, QString("0"));
 }
 
-void LoginTest::initialPasswordAsksForANewOne_data() {
+void LoginTest::initialPasswordAsksForANewOne_data()
+{
     QTest::addColumn<QVariantList>("answers"); // null = cancelled box
     QTest::addColumn<bool>("mismatchMessage");
     QTest::addColumn<QString>("newPassword"); // empty = unchanged
@@ -289,7 +305,8 @@ void LoginTest::initialPasswordAsksForANewOne_data() {
         << QVariantList{QString("Nova1"), QString(" Nova1 ")} << false << "nova1";
 }
 
-void LoginTest::initialPasswordAsksForANewOne() {
+void LoginTest::initialPasswordAsksForANewOne()
+{
     QFETCH(QVariantList, answers);
     QFETCH(bool, mismatchMessage);
     QFETCH(QString, newPassword);
@@ -312,7 +329,8 @@ void LoginTest::initialPasswordAsksForANewOne() {
     }
 }
 
-void LoginTest::companyContextFollowsTheCompany() {
+void LoginTest::companyContextFollowsTheCompany()
+{
     ScriptedDialogs dialogs;
     Session::current().company = t->db().select("select * from cadempresa");
     QVERIFY(login("CAIXA", "caixa").accepted);
@@ -327,7 +345,8 @@ void LoginTest::companyContextFollowsTheCompany() {
     QCOMPARE(Session::current().companyCode, QString("7"));
 }
 
-void LoginTest::waiterCheckRefusesWaiters() {
+void LoginTest::waiterCheckRefusesWaiters()
+{
     ScriptedDialogs dialogs;
     Session::current().user.waiter = false;
     QVERIFY(!waiterRefused());

@@ -12,7 +12,8 @@ using vbt::TestDatabase;
 namespace {
 
 // Everything about the schema that the upgrade could change, as one comparable text per object.
-QMap<QString, QString> schemaSnapshot(Database& db, const QString& name) {
+QMap<QString, QString> schemaSnapshot(Database& db, const QString& name)
+{
     QMap<QString, QString> out;
     for (const Row& r :
          db.select("select table_name, column_name, column_type, column_default, ordinal_position "
@@ -30,14 +31,16 @@ QMap<QString, QString> schemaSnapshot(Database& db, const QString& name) {
     return out;
 }
 
-QString normalType(QString t) {
+QString normalType(QString t)
+{
     t = t.toLower();
     if (t == "int") return "int(11)";
     if (t == "bigint") return "bigint(20)";
     return t;
 }
 
-QString normalDefault(const QString& d) {
+QString normalDefault(const QString& d)
+{
     QString v = d;
     if (v.startsWith('\'') && v.endsWith('\'')) v = v.mid(1, v.size() - 2);
     bool ok = false;
@@ -45,7 +48,8 @@ QString normalDefault(const QString& d) {
     return ok ? QString::number(n) : v;
 }
 
-void reconnect(TestDatabase& t) {
+void reconnect(TestDatabase& t)
+{
     t.db().disconnect();
     t.db().connect();
 }
@@ -67,7 +71,8 @@ private Q_SLOTS:
     void missingPrerequisiteFailsTheConnect();
 };
 
-void SchemaTest::everyCreatedColumnHasItsTypeAndDefault() {
+void SchemaTest::everyCreatedColumnHasItsTypeAndDefault()
+{
     TestDatabase t;
     QMap<QString, Row> actual;
     for (const Row& r : t.db().select("select table_name, column_name, column_type, column_default, extra "
@@ -110,7 +115,8 @@ void SchemaTest::everyCreatedColumnHasItsTypeAndDefault() {
         {t.name()}));
 }
 
-void SchemaTest::stagesCompleteOnDatabaseMadeFromSchemaFiles() {
+void SchemaTest::stagesCompleteOnDatabaseMadeFromSchemaFiles()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
     t.db().connect();
     QCOMPARE(Session::current().searchFieldName, QString());
@@ -130,7 +136,8 @@ void SchemaTest::stagesCompleteOnDatabaseMadeFromSchemaFiles() {
         {t.name()}));
 }
 
-void SchemaTest::stagesChangeNothingOnUpToDateDatabase() {
+void SchemaTest::stagesChangeNothingOnUpToDateDatabase()
+{
     TestDatabase t;
     const auto before = schemaSnapshot(t.db(), t.name());
     t.db().exec("update cadparametros set ComissaoGarcon = 12.5");
@@ -146,7 +153,8 @@ void SchemaTest::stagesChangeNothingOnUpToDateDatabase() {
     QCOMPARE(params.front().number("ComissaoGarcon"), 12.5);
 }
 
-void SchemaTest::parameterRowIsInsertedWhenMissing() {
+void SchemaTest::parameterRowIsInsertedWhenMissing()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
     t.db().connect();
     // No row: the first connect cannot choose a search field.
@@ -166,7 +174,8 @@ void SchemaTest::parameterRowIsInsertedWhenMissing() {
     QCOMPARE(Session::current().searchFieldName, QString("CODPROD"));
 }
 
-void SchemaTest::searchFieldFollowsTipoPesquisa_data() {
+void SchemaTest::searchFieldFollowsTipoPesquisa_data()
+{
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("field");
     QTest::newRow("internal code") << "INTERNO"
@@ -181,7 +190,8 @@ void SchemaTest::searchFieldFollowsTipoPesquisa_data() {
                              << "ANTERIOR";
 }
 
-void SchemaTest::searchFieldFollowsTipoPesquisa() {
+void SchemaTest::searchFieldFollowsTipoPesquisa()
+{
     QFETCH(QString, tipo);
     QFETCH(QString, field);
     TestDatabase t;
@@ -191,7 +201,8 @@ void SchemaTest::searchFieldFollowsTipoPesquisa() {
     QCOMPARE(Session::current().searchFieldName, field);
 }
 
-void SchemaTest::comboSizeIsWidenedWithoutLoss() {
+void SchemaTest::comboSizeIsWidenedWithoutLoss()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
     {
         auto client = t.openClient("preparo");
@@ -214,7 +225,8 @@ void SchemaTest::comboSizeIsWidenedWithoutLoss() {
              QString("GGG"));
 }
 
-void SchemaTest::stepProductsGetSizeOnSecondConnect() {
+void SchemaTest::stepProductsGetSizeOnSecondConnect()
+{
     TestDatabase t(TestDatabase::Upgrade::None);
     auto hasSize = [&t] {
         return bool(t.db().first("select 1 from information_schema.columns where table_schema = ? and "
@@ -228,14 +240,16 @@ void SchemaTest::stepProductsGetSizeOnSecondConnect() {
     QVERIFY(hasSize());
 }
 
-void SchemaTest::missingPrerequisiteFailsTheConnect_data() {
+void SchemaTest::missingPrerequisiteFailsTheConnect_data()
+{
     QTest::addColumn<QString>("table");
     QTest::newRow("lines") << "r000002";
     QTest::newRow("recipe use") << "cadcomposicaoitens";
     QTest::newRow("parameters") << "cadparametros";
 }
 
-void SchemaTest::missingPrerequisiteFailsTheConnect() {
+void SchemaTest::missingPrerequisiteFailsTheConnect()
+{
     QFETCH(QString, table);
     TestDatabase t(TestDatabase::Upgrade::None);
     t.openClient("preparo")->exec("drop table " + table);

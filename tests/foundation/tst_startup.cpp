@@ -17,7 +17,8 @@ using vbt::TestDatabase;
 using vbt::TestServer;
 
 namespace {
-void writeFile(const QString& dir, const QString& name, const QByteArray& content) {
+void writeFile(const QString& dir, const QString& name, const QByteArray& content)
+{
     QFile f(QDir(dir).filePath(name));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
@@ -40,7 +41,8 @@ private Q_SLOTS:
     void titleNamesServerAndDatabaseInUpperCase();
 };
 
-void StartupTest::firstLineIsReadAsIs_data() {
+void StartupTest::firstLineIsReadAsIs_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
     QTest::newRow("windows line ends") << QByteArray("servidor\r\noutro\r\n") << "servidor";
@@ -52,7 +54,8 @@ void StartupTest::firstLineIsReadAsIs_data() {
     QTest::newRow("windows-1252") << QByteArray("padaria_s\xe3o_jo\xe3o\r\n") << "padaria_são_joão";
 }
 
-void StartupTest::firstLineIsReadAsIs() {
+void StartupTest::firstLineIsReadAsIs()
+{
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
     QTemporaryDir dir;
@@ -60,7 +63,8 @@ void StartupTest::firstLineIsReadAsIs() {
     QCOMPARE(readFirstLine(dir.filePath("sys.txt")), expected);
 }
 
-void StartupTest::credentialsComeFromSettingsFile() {
+void StartupTest::credentialsComeFromSettingsFile()
+{
     QTemporaryDir exe, fallback;
     const Credentials defaults = Credentials::load(ConfigLocations(exe.path(), fallback.path()));
     QCOMPARE(defaults.user, QString("root"));
@@ -82,7 +86,8 @@ void StartupTest::credentialsComeFromSettingsFile() {
     QCOMPARE(fromExe.user, QString("root"));
 }
 
-void StartupTest::startsOnlyWithConfiguration() {
+void StartupTest::startsOnlyWithConfiguration()
+{
     ScriptedDialogs dialogs;
     QTemporaryDir exe, fallback;
     Tfrmmodulo modulo("conexao-startup");
@@ -96,7 +101,8 @@ void StartupTest::startsOnlyWithConfiguration() {
     QVERIFY(!modulo.Conexao().isConnected());
 }
 
-void StartupTest::executableFolderWinsAndFilesMayComeFromBothPlaces() {
+void StartupTest::executableFolderWinsAndFilesMayComeFromBothPlaces()
+{
     TestDatabase t;
     const TestServer server = TestServer::fromEnvironment();
     QTemporaryDir exe, fallback;
@@ -124,7 +130,8 @@ void StartupTest::executableFolderWinsAndFilesMayComeFromBothPlaces() {
     QCOMPARE(dialogs.asked.size(), 1);
 }
 
-void StartupTest::secondPasswordIsTriedSilently() {
+void StartupTest::secondPasswordIsTriedSilently()
+{
     TestDatabase t;
     Database& admin = TestDatabase::admin();
     admin.exec("DROP USER IF EXISTS 'vb_segunda'@'%'");
@@ -147,7 +154,8 @@ void StartupTest::secondPasswordIsTriedSilently() {
     QVERIFY(modulo.Conexao().isConnected());
 }
 
-void StartupTest::refusedConnectionsEndTheProgram_data() {
+void StartupTest::refusedConnectionsEndTheProgram_data()
+{
     QTest::addColumn<QString>("situation");
     QTest::newRow("both passwords refused") << "passwords";
     QTest::newRow("server unreachable") << "server";
@@ -156,7 +164,8 @@ void StartupTest::refusedConnectionsEndTheProgram_data() {
     QTest::newRow("after-connect step fails") << "upgrade";
 }
 
-void StartupTest::refusedConnectionsEndTheProgram() {
+void StartupTest::refusedConnectionsEndTheProgram()
+{
     QFETCH(QString, situation);
     TestDatabase t(TestDatabase::Upgrade::None);
     QTemporaryDir exe;
@@ -194,7 +203,8 @@ void StartupTest::refusedConnectionsEndTheProgram() {
                                          {t.name()}));
 }
 
-void StartupTest::titleNamesServerAndDatabaseInUpperCase() {
+void StartupTest::titleNamesServerAndDatabaseInUpperCase()
+{
     const QDateTime built(QDate(2026, 12, 1), QTime(14, 5, 9));
     QCOMPARE(MainScreen::title("servidor-caixa", "brasa_viva", built),
              QString("VELTRO - BRASA SERVIDOR EM: SERVIDOR-CAIXA | BRASA_VIVA - ATUALIZADO EM: 01/12/2026 - "

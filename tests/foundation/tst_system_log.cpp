@@ -20,7 +20,8 @@ private Q_SLOTS:
     void viewerFiltersByOrderNumber();
 };
 
-void SystemLogTest::cancellationEntry_data() {
+void SystemLogTest::cancellationEntry_data()
+{
     QTest::addColumn<QString>("orderLabel");
     QTest::addColumn<QString>("attendant");
     QTest::addColumn<QString>("total");
@@ -49,7 +50,8 @@ void SystemLogTest::cancellationEntry_data() {
            "pertencia ao atendente JOSE D AVILA\r\n e era no valor de R$ 15,50";
 }
 
-void SystemLogTest::cancellationEntry() {
+void SystemLogTest::cancellationEntry()
+{
     QFETCH(QString, orderLabel);
     QFETCH(QString, attendant);
     QFETCH(QString, total);
@@ -66,7 +68,8 @@ void SystemLogTest::cancellationEntry() {
     QVERIFY(rows[0].text("age") < QString("00:00:05"));
 }
 
-void SystemLogTest::viewerFiltersByOrderNumber() {
+void SystemLogTest::viewerFiltersByOrderNumber()
+{
     vbt::ScriptedDialogs dialogs;
     TestDatabase t;
     SystemLog log(t.db());

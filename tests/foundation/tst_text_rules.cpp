@@ -24,7 +24,8 @@ private Q_SLOTS:
     void windows1252RoundTrip();
 };
 
-void TextRulesTest::helpers_data() {
+void TextRulesTest::helpers_data()
+{
     QTest::addColumn<QString>("helper");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
@@ -75,7 +76,8 @@ void TextRulesTest::helpers_data() {
                                                 << "Åse Ýr ß €";
 }
 
-void TextRulesTest::helpers() {
+void TextRulesTest::helpers()
+{
     QFETCH(QString, helper);
     QFETCH(QString, input);
     QFETCH(QString, expected);
@@ -97,21 +99,24 @@ void TextRulesTest::helpers() {
     QCOMPARE(out, expected);
 }
 
-void TextRulesTest::cleaningKeepsLength() {
+void TextRulesTest::cleaningKeepsLength()
+{
     const QString name = QStringLiteral("JOÃO D'ÁVILA & FILHOS");
     const QString cleaned = text::cleanText(name);
     QCOMPARE(cleaned.size(), name.size());
     QCOMPARE(cleaned, QStringLiteral("JOAO D AVILA   FILHOS"));
 }
 
-void TextRulesTest::digitKeys() {
+void TextRulesTest::digitKeys()
+{
     for (QChar c : QStringLiteral("0123456789\b"))
         QVERIFY(text::isDigitKey(c));
     for (QChar c : QStringLiteral("a,.- \r"))
         QVERIFY(!text::isDigitKey(c));
 }
 
-void TextRulesTest::moneyParsing_data() {
+void TextRulesTest::moneyParsing_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<qlonglong>("units");
@@ -140,7 +145,8 @@ void TextRulesTest::moneyParsing_data() {
                                     << "1.2.3" << 0LL << false;
 }
 
-void TextRulesTest::moneyParsing() {
+void TextRulesTest::moneyParsing()
+{
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(qlonglong, units);
@@ -150,7 +156,8 @@ void TextRulesTest::moneyParsing() {
     if (valid) QCOMPARE(m->units(), units);
 }
 
-void TextRulesTest::moneyRoundsHalfAwayFromZero_data() {
+void TextRulesTest::moneyRoundsHalfAwayFromZero_data()
+{
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("expected");
@@ -162,14 +169,16 @@ void TextRulesTest::moneyRoundsHalfAwayFromZero_data() {
     QTest::newRow("negative to units") << -2.5 << 0 << "-3";
 }
 
-void TextRulesTest::moneyRoundsHalfAwayFromZero() {
+void TextRulesTest::moneyRoundsHalfAwayFromZero()
+{
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     QCOMPARE(Money::fromDouble(value).rounded(decimals).toSql(), expected);
 }
 
-void TextRulesTest::moneySumsAreExact() {
+void TextRulesTest::moneySumsAreExact()
+{
     // Ten lines of 0,10 make exactly 1,00, which adding doubles does not.
     Money sum;
     double dsum = 0;
@@ -184,7 +193,8 @@ void TextRulesTest::moneySumsAreExact() {
     QCOMPARE(Money::fromDisplay("12,99")->times(1.5).toSql(), QStringLiteral("19.485"));
 }
 
-void TextRulesTest::formats_data() {
+void TextRulesTest::formats_data()
+{
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("money");
     QTest::addColumn<QString>("qty3");
@@ -202,7 +212,8 @@ void TextRulesTest::formats_data() {
                                << "10,005";
 }
 
-void TextRulesTest::formats() {
+void TextRulesTest::formats()
+{
     QFETCH(double, value);
     QFETCH(QString, money);
     QFETCH(QString, qty3);
@@ -212,7 +223,8 @@ void TextRulesTest::formats() {
     QCOMPARE(fmt::reais(Money::fromDouble(value)), QStringLiteral("R$ ") + money);
 }
 
-void TextRulesTest::windows1252RoundTrip() {
+void TextRulesTest::windows1252RoundTrip()
+{
     const QByteArray bytes("Caf\xe9 \x80 \x93ok\x94 \x81", 13);
     const QString text = cp1252::decode(bytes);
     QCOMPARE(text, QString::fromUtf8("Café € “ok” \xc2\x81"));

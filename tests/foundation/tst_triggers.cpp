@@ -6,10 +6,12 @@ using namespace vb;
 using vbt::TestDatabase;
 
 namespace {
-double stock(Database& db, int product) {
+double stock(Database& db, int product)
+{
     return db.first("select qtestoque from cadprod where codprod = ?", {product})->number("qtestoque");
 }
-qint64 count(Database& db, const QString& sql, const QVariantList& binds = {}) {
+qint64 count(Database& db, const QString& sql, const QVariantList& binds = {})
+{
     return db.first("select count(*) n from " + sql, binds)->integer("n");
 }
 } // namespace
@@ -36,7 +38,8 @@ private:
     std::unique_ptr<TestDatabase> t;
 };
 
-void TriggersTest::init() {
+void TriggersTest::init()
+{
     t = std::make_unique<TestDatabase>();
     Database& db = t->db();
     db.exec(
@@ -45,11 +48,13 @@ void TriggersTest::init() {
     db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5");
 }
 
-void TriggersTest::cleanup() {
+void TriggersTest::cleanup()
+{
     t.reset();
 }
 
-void TriggersTest::orderLinesMoveStock_data() {
+void TriggersTest::orderLinesMoveStock_data()
+{
     QTest::addColumn<int>("product");
     QTest::addColumn<QString>("estatistica");
     QTest::addColumn<double>("afterInsert");
@@ -58,7 +63,8 @@ void TriggersTest::orderLinesMoveStock_data() {
     QTest::newRow("cancelled order") << 1 << "C" << 10.0;
 }
 
-void TriggersTest::orderLinesMoveStock() {
+void TriggersTest::orderLinesMoveStock()
+{
     QFETCH(int, product);
     QFETCH(QString, estatistica);
     QFETCH(double, afterInsert);
@@ -71,7 +77,8 @@ void TriggersTest::orderLinesMoveStock() {
     QCOMPARE(stock(db, product), 10.0);
 }
 
-void TriggersTest::recipeUseMovesStock() {
+void TriggersTest::recipeUseMovesStock()
+{
     Database& db = t->db();
     const qint64 use =
         db.insert("insert into cadcomposicaoitens (codprodvenda, codproduso, qtde) values (2, 3, 2.5)");
@@ -82,7 +89,8 @@ void TriggersTest::recipeUseMovesStock() {
     QCOMPARE(stock(db, 3), 100.0);
 }
 
-void TriggersTest::accountsFromOtherClientsGetTheirOrder_data() {
+void TriggersTest::accountsFromOtherClientsGetTheirOrder_data()
+{
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QVariant>("origem");
     QTest::addColumn<bool>("creates");
@@ -92,7 +100,8 @@ void TriggersTest::accountsFromOtherClientsGetTheirOrder_data() {
     QTest::newRow("opened by this program") << "M" << QVariant() << false;
 }
 
-void TriggersTest::accountsFromOtherClientsGetTheirOrder() {
+void TriggersTest::accountsFromOtherClientsGetTheirOrder()
+{
     QFETCH(QString, tipo);
     QFETCH(QVariant, origem);
     QFETCH(bool, creates);
@@ -118,7 +127,8 @@ void TriggersTest::accountsFromOtherClientsGetTheirOrder() {
     QCOMPARE(p.text("HrPermanencia"), QString("00:00:00"));
 }
 
-void TriggersTest::everyLineIsQueuedForPrinting() {
+void TriggersTest::everyLineIsQueuedForPrinting()
+{
     Database& db = t->db();
     const qint64 line =
         db.insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, "
@@ -142,7 +152,8 @@ void TriggersTest::everyLineIsQueuedForPrinting() {
     QCOMPARE(count(db, "pedidoitens"), 0);
 }
 
-void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals() {
+void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals()
+{
     Database& db = t->db();
     auto other = t->openClient("outro-cliente");
     const qint64 controle = other->insert("insert into r000001 (codigo, data, hora, Tipo, origem) "
@@ -187,7 +198,8 @@ void TriggersTest::linesFromOtherClientsGetOrderLineAndTotals() {
     QCOMPARE(stock(db, 1), 7.0);
 }
 
-void TriggersTest::deliveryLinesFromOtherClientsOnlyQueue() {
+void TriggersTest::deliveryLinesFromOtherClientsOnlyQueue()
+{
     Database& db = t->db();
     db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, origem) "
               "values (2, 1, 50, 900, 'D', 1, 1, 'A')");
@@ -195,7 +207,8 @@ void TriggersTest::deliveryLinesFromOtherClientsOnlyQueue() {
     QCOMPARE(count(db, "pedidoitens"), 0);
 }
 
-void TriggersTest::nullServiceRateLeavesCommissionNull() {
+void TriggersTest::nullServiceRateLeavesCommissionNull()
+{
     Database& db = t->db();
     db.exec("update cadparametros set ComissaoGarcon = null");
     db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, origem) "
@@ -206,7 +219,8 @@ void TriggersTest::nullServiceRateLeavesCommissionNull() {
     QCOMPARE(item.number("vlliq"), 50.0);
 }
 
-void TriggersTest::deletingALineRemovesItsTraces() {
+void TriggersTest::deletingALineRemovesItsTraces()
+{
     Database& db = t->db();
     const qint64 line =
         db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
@@ -227,7 +241,8 @@ void TriggersTest::deletingALineRemovesItsTraces() {
     QCOMPARE(stock(db, 1), 8.0);
 }
 
-void TriggersTest::cancellingALineRequeuesIt() {
+void TriggersTest::cancellingALineRequeuesIt()
+{
     Database& db = t->db();
     const qint64 line =
         db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, "
@@ -242,7 +257,8 @@ void TriggersTest::cancellingALineRequeuesIt() {
     QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {line}), 0);
 }
 
-void TriggersTest::movingALineRepointsItsOrderLine() {
+void TriggersTest::movingALineRepointsItsOrderLine()
+{
     Database& db = t->db();
     const qint64 line =
         db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "

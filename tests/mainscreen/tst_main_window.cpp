@@ -37,18 +37,21 @@ private:
     std::unique_ptr<TfrmBrasa> window;
 };
 
-void MainWindowTest::init() {
+void MainWindowTest::init()
+{
     t = std::make_unique<TestDatabase>();
     window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
                                          TestServer::fromEnvironment().credentials());
 }
 
-void MainWindowTest::cleanup() {
+void MainWindowTest::cleanup()
+{
     window.reset();
     t.reset();
 }
 
-void MainWindowTest::serviceTabsInOrder() {
+void MainWindowTest::serviceTabsInOrder()
+{
     auto* tabs = window->findChild<QTabWidget*>("pg_principal");
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
@@ -60,7 +63,8 @@ void MainWindowTest::serviceTabsInOrder() {
     QVERIFY(tabs->isTabVisible(TfrmBrasa::Mesas));
 }
 
-void MainWindowTest::buttonsOfLaterWindowsExist() {
+void MainWindowTest::buttonsOfLaterWindowsExist()
+{
     const std::pair<const char*, const char*> expected[] = {
         {"btnImp", "Imprimir"},
         {"btnAdicionar", "Adicionar"},
@@ -85,7 +89,8 @@ void MainWindowTest::buttonsOfLaterWindowsExist() {
     QCOMPARE(window->findChild<QTableWidget*>("grid")->columnCount(), 14);
 }
 
-void MainWindowTest::timersRunFromTheirMoment() {
+void MainWindowTest::timersRunFromTheirMoment()
+{
     for (QTimer* timer : {window->timerMesaAberta(), window->timerBalcao(), window->timerApp()})
         QCOMPARE(timer->interval(), 5000);
     QVERIFY(!window->timerMesaAberta()->isActive());
@@ -101,7 +106,8 @@ void MainWindowTest::timersRunFromTheirMoment() {
         QVERIFY(timer->isActive());
 }
 
-void MainWindowTest::firstShowPreparesTheDay() {
+void MainWindowTest::firstShowPreparesTheDay()
+{
     ScriptedDialogs dialogs;
     Database& db = t->db();
     db.exec("insert into r000003 (controle, tipo) values (1, 'M'), (2, 'C')");
@@ -129,7 +135,8 @@ void MainWindowTest::firstShowPreparesTheDay() {
     QCOMPARE(db.first("select count(*) n from r000003")->integer("n"), 1);
 }
 
-void MainWindowTest::logViewerPausesTimersAndRefusesWaiters() {
+void MainWindowTest::logViewerPausesTimersAndRefusesWaiters()
+{
     ScriptedDialogs dialogs;
     window->show();
     bool timersStoppedWhileOpen = false;
@@ -151,7 +158,8 @@ void MainWindowTest::logViewerPausesTimersAndRefusesWaiters() {
              QStringList{"Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"});
 }
 
-void MainWindowTest::keys() {
+void MainWindowTest::keys()
+{
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto* mesa = window->findChild<QLabel*>("lb_mesa");
@@ -168,7 +176,8 @@ void MainWindowTest::keys() {
     QVERIFY(!window->isVisible());
 }
 
-void MainWindowTest::f5ReachesHiddenComandasPage() {
+void MainWindowTest::f5ReachesHiddenComandasPage()
+{
     window->adaptToUser(true, false);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

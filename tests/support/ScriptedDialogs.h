@@ -19,22 +19,26 @@ public:
     };
 
     ScriptedDialogs()
-        : m_previous(vb::Dialogs::install(this)) {}
+        : m_previous(vb::Dialogs::install(this))
+    {}
     ~ScriptedDialogs() override { vb::Dialogs::install(m_previous); }
 
-    Button message(const QString& text, const QString& title, Icon icon, int buttons) override {
+    Button message(const QString& text, const QString& title, Icon icon, int buttons) override
+    {
         asked.append({text, title, icon, buttons, false});
         if (!buttonAnswers.isEmpty()) return buttonAnswers.takeFirst();
         return (buttons & No) ? No : (buttons & Cancel) ? Cancel : Ok;
     }
 
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString&) override {
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString&) override
+    {
         asked.append({prompt, title, Icon::Question, 0, true});
         if (!inputAnswers.isEmpty()) return inputAnswers.takeFirst();
         return std::nullopt;
     }
 
-    QStringList texts() const {
+    QStringList texts() const
+    {
         QStringList out;
         for (const Asked& a : asked)
             out << a.text;

@@ -11,7 +11,8 @@
 
 namespace vbt {
 
-TestServer TestServer::fromEnvironment() {
+TestServer TestServer::fromEnvironment()
+{
     TestServer s;
     s.host = qEnvironmentVariable("VB_TEST_HOST", QStringLiteral("127.0.0.1"));
     s.port = qEnvironmentVariableIntValue("VB_TEST_PORT");
@@ -20,39 +21,48 @@ TestServer TestServer::fromEnvironment() {
     return s;
 }
 
-vb::Credentials TestServer::credentials() const {
+vb::Credentials TestServer::credentials() const
+{
     vb::Credentials c;
     c.port = port;
     c.firstPassword = password;
     return c;
 }
 
-vb::Database& TestDatabase::admin() {
+void TestServer::pointAt(vb::Database& db, const QString& databaseName) const
+{
+    db.setServer(host);
+    db.setPort(port);
+    db.setDatabaseName(databaseName);
+    db.setPassword(password);
+}
+
+vb::Database& TestDatabase::admin()
+{
     static vb::Database* db = [] {
-        const TestServer server = TestServer::fromEnvironment();
         auto* d = new vb::Database(QStringLiteral("test-admin"));
-        d->setServer(server.host);
-        d->setPort(server.port);
-        d->setDatabaseName(QString());
-        d->setPassword(server.password);
+        TestServer::fromEnvironment().pointAt(*d, QString());
         d->connect();
         return d;
     }();
     return *db;
 }
 
-QString TestDatabase::schemaFile(const QString& name) {
+QString TestDatabase::schemaFile(const QString& name)
+{
     return QStringLiteral(VB_SOURCE_DIR "/schema/") + name;
 }
 
-void TestDatabase::loadSqlFile(vb::Database& db, const QString& path) {
+void TestDatabase::loadSqlFile(vb::Database& db, const QString& path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw vb::DbError(QStringLiteral("cannot read ") + path, QStringLiteral("0"));
     db.exec(QString::fromUtf8(f.readAll()));
 }
 
-TestDatabase::TestDatabase(Upgrade upgrade) {
+TestDatabase::TestDatabase(Upgrade upgrade)
+{
     static QAtomicInt counter;
     m_name = QStringLiteral("vbt_%1_%2")
                  .arg(QCoreApplication::applicationPid())
@@ -66,19 +76,8 @@ TestDatabase::TestDatabase(Upgrade upgrade) {
     m_modulo = std::make_unique<vb::Tfrmmodulo>(QStringLiteral("conexao-") + m_name);
     m_modulo->pause = [](int) {};
     vb::Database& db = m_modulo->Conexao();
-    db.setServer(ts.host);
-    db.setPort(ts.port);
-    db.setDatabaseName(m_name);
-    db.setPassword(ts.password);
-    {
-        vb::Database loader(QStringLiteral("loader-") + m_name);
-        loader.setServer(ts.host);
-        loader.setPort(ts.port);
-        loader.setDatabaseName(m_name);
-        loader.setPassword(ts.password);
-        loader.connect();
-        loadSqlFile(loader, schemaFile(QStringLiteral("01_tables.sql")));
-    }
+    ts.pointAt(db, m_name);
+    loadSqlFile(*openClient(QStringLiteral("loader-") + m_name), schemaFile(QStringLiteral("01_tables.sql")));
     if (upgrade == Upgrade::Full) {
         db.connect();
         this->upgrade();
@@ -89,7 +88,8 @@ TestDatabase::TestDatabase(Upgrade upgrade) {
     }
 }
 
-TestDatabase::~TestDatabase() {
+TestDatabase::~TestDatabase()
+{
     m_modulo.reset();
     try {
         admin().exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
@@ -98,24 +98,23 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-void TestDatabase::upgrade() {
+void TestDatabase::upgrade()
+{
     vb::SchemaUpgrade up(db());
     up.createSchema();
     up.rebuildOnShow();
 }
 
-std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connectionName) const {
-    const TestServer ts = TestServer::fromEnvironment();
+std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connectionName) const
+{
     auto client = std::make_unique<vb::Database>(connectionName);
-    client->setServer(ts.host);
-    client->setPort(ts.port);
-    client->setDatabaseName(m_name);
-    client->setPassword(ts.password);
+    TestServer::fromEnvironment().pointAt(*client, m_name);
     client->connect();
     return client;
 }
 
-void TestDatabase::writeConfig(const QString& dir) const {
+void TestDatabase::writeConfig(const QString& dir) const
+{
     const TestServer ts = TestServer::fromEnvironment();
     auto write = [&dir](const QString& file, const QByteArray& text) {
         QFile f(QDir(dir).filePath(file));

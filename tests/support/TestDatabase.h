@@ -16,6 +16,7 @@ struct TestServer {
     QString password;
     static TestServer fromEnvironment();
     vb::Credentials credentials() const;
+    void pointAt(vb::Database& db, const QString& databaseName) const;
 };
 
 // A database of its own for one test case: made from schema/ and, unless asked otherwise,

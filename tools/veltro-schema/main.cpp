@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <QCoreApplication>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     const vb::ConfigLocations where = vb::ConfigLocations::forApplication();
     vb::Tfrmmodulo modulo;

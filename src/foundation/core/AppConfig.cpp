@@ -12,9 +12,11 @@ namespace vb {
 
 ConfigLocations::ConfigLocations(QString executableDir, QString fallbackDir)
     : m_exeDir(std::move(executableDir))
-    , m_fallbackDir(std::move(fallbackDir)) {}
+    , m_fallbackDir(std::move(fallbackDir))
+{}
 
-QString ConfigLocations::defaultFallbackDir() {
+QString ConfigLocations::defaultFallbackDir()
+{
 #ifdef Q_OS_WIN
     return QStringLiteral("C:/bkp");
 #else
@@ -22,11 +24,13 @@ QString ConfigLocations::defaultFallbackDir() {
 #endif
 }
 
-ConfigLocations ConfigLocations::forApplication() {
+ConfigLocations ConfigLocations::forApplication()
+{
     return ConfigLocations(QCoreApplication::applicationDirPath(), defaultFallbackDir());
 }
 
-std::optional<QString> ConfigLocations::find(const QString& fileName) const {
+std::optional<QString> ConfigLocations::find(const QString& fileName) const
+{
     for (const QString& dir : {m_exeDir, m_fallbackDir}) {
         if (dir.isEmpty()) continue;
         const QString path = QDir(dir).filePath(fileName);
@@ -35,7 +39,8 @@ std::optional<QString> ConfigLocations::find(const QString& fileName) const {
     return std::nullopt;
 }
 
-QString readFirstLine(const QString& path) {
+QString readFirstLine(const QString& path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray line;
@@ -47,7 +52,8 @@ QString readFirstLine(const QString& path) {
     return cp1252::decode(line);
 }
 
-Credentials Credentials::load(const ConfigLocations& where) {
+Credentials Credentials::load(const ConfigLocations& where)
+{
     Credentials c;
     const auto path = where.find(fileName);
     if (!path) return c;

@@ -8,11 +8,13 @@
 namespace vb {
 
 Database::Database(const QString& connectionName)
-    : m_name(connectionName) {
+    : m_name(connectionName)
+{
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
 }
 
-Database::~Database() {
+Database::~Database()
+{
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) db.close();
@@ -20,15 +22,18 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase Database::handle() const {
+QSqlDatabase Database::handle() const
+{
     return QSqlDatabase::database(m_name, false);
 }
 
-bool Database::isConnected() const {
+bool Database::isConnected() const
+{
     return handle().isOpen();
 }
 
-void Database::open() {
+void Database::open()
+{
     QSqlDatabase db = handle();
     if (db.isOpen()) db.close();
     db.setHostName(m_server);
@@ -44,7 +49,8 @@ void Database::open() {
     }
 }
 
-void Database::connect() {
+void Database::connect()
+{
     open();
     if (!m_afterConnect) return;
     try {
@@ -55,12 +61,14 @@ void Database::connect() {
     }
 }
 
-void Database::disconnect() {
+void Database::disconnect()
+{
     QSqlDatabase db = handle();
     if (db.isOpen()) db.close();
 }
 
-void Database::fail(const QSqlError& error, const QString& statement) {
+void Database::fail(const QSqlError& error, const QString& statement)
+{
     DbError e(error.databaseText().isEmpty() ? error.text() : error.databaseText(), error.nativeErrorCode(),
               statement);
     if (e.isConnectionLost() && m_connectionLost && !m_inLostHandler) {
@@ -74,7 +82,8 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     throw e;
 }
 
-Database::Result Database::run(const QString& sql, const QVariantList& binds, bool wantRows) {
+Database::Result Database::run(const QString& sql, const QVariantList& binds, bool wantRows)
+{
     const QString text = binds.isEmpty() ? sql : bind(sql, binds);
     if (!isConnected()) {
         // A connection closed by a failed reconnect is tried again when it is next needed.
@@ -100,11 +109,13 @@ Database::Result Database::run(const QString& sql, const QVariantList& binds, bo
     return result;
 }
 
-void Database::exec(const QString& sql, const QVariantList& binds) {
+void Database::exec(const QString& sql, const QVariantList& binds)
+{
     run(sql, binds, false);
 }
 
-bool Database::execIgnoringError(const QString& sql, const QVariantList& binds) noexcept {
+bool Database::execIgnoringError(const QString& sql, const QVariantList& binds) noexcept
+{
     try {
         run(sql, binds, false);
         return true;
@@ -113,31 +124,37 @@ bool Database::execIgnoringError(const QString& sql, const QVariantList& binds) 
     }
 }
 
-Rows Database::select(const QString& sql, const QVariantList& binds) {
+Rows Database::select(const QString& sql, const QVariantList& binds)
+{
     return run(sql, binds, true).rows;
 }
 
-std::optional<Row> Database::first(const QString& sql, const QVariantList& binds) {
+std::optional<Row> Database::first(const QString& sql, const QVariantList& binds)
+{
     Rows rows = select(sql, binds);
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
 
-qint64 Database::insert(const QString& sql, const QVariantList& binds) {
+qint64 Database::insert(const QString& sql, const QVariantList& binds)
+{
     return run(sql, binds, false).lastInsertId.toLongLong();
 }
 
-int Database::execCount(const QString& sql, const QVariantList& binds) {
+int Database::execCount(const QString& sql, const QVariantList& binds)
+{
     return run(sql, binds, false).affected;
 }
 
-QString Database::quote(const QString& text) const {
+QString Database::quote(const QString& text) const
+{
     QSqlField field(QStringLiteral("v"), QMetaType(QMetaType::QString));
     field.setValue(text.isNull() ? QStringLiteral("") : text);
     return handle().driver()->formatValue(field);
 }
 
-QString Database::literal(const QVariant& value) const {
+QString Database::literal(const QVariant& value) const
+{
     if (value.isNull()) return QStringLiteral("NULL");
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -166,7 +183,8 @@ QString Database::literal(const QVariant& value) const {
     }
 }
 
-QString Database::bind(const QString& sql, const QVariantList& binds) const {
+QString Database::bind(const QString& sql, const QVariantList& binds) const
+{
     QString out;
     out.reserve(sql.size() + 16 * binds.size());
     qsizetype next = 0;
@@ -198,7 +216,8 @@ QString Database::bind(const QString& sql, const QVariantList& binds) const {
     return out;
 }
 
-QString Database::escapeLike(const QString& text) {
+QString Database::escapeLike(const QString& text)
+{
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -209,7 +228,8 @@ QString Database::escapeLike(const QString& text) {
     return out;
 }
 
-qint64 Database::connectionId() {
+qint64 Database::connectionId()
+{
     const auto row = first(QStringLiteral("select connection_id() as id"));
     return row ? row->integer(QStringLiteral("id")) : 0;
 }

@@ -13,7 +13,8 @@ public:
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_code(nativeCode)
-        , m_statement(statement) {}
+        , m_statement(statement)
+    {}
 
     QString message() const { return m_message; }
     QString nativeCode() const { return m_code; }

@@ -9,13 +9,15 @@ namespace {
 // a screen must never wait for a person.
 class SilentDialogs final : public Dialogs {
 public:
-    Button message(const QString& text, const QString& title, Icon, int buttons) override {
+    Button message(const QString& text, const QString& title, Icon, int buttons) override
+    {
         qWarning("%s: %s", qPrintable(title), qPrintable(text));
         if (buttons & No) return No;
         if (buttons & Cancel) return Cancel;
         return Ok;
     }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
         return std::nullopt;
     }
 };
@@ -24,29 +26,35 @@ SilentDialogs silent;
 Dialogs* current = &silent;
 } // namespace
 
-Dialogs& Dialogs::instance() {
+Dialogs& Dialogs::instance()
+{
     return *current;
 }
 
-Dialogs* Dialogs::install(Dialogs* dialogs) {
+Dialogs* Dialogs::install(Dialogs* dialogs)
+{
     Dialogs* previous = current;
     current = dialogs ? dialogs : &silent;
     return previous;
 }
 
-void Dialogs::warn(const QString& text, const QString& title) {
+void Dialogs::warn(const QString& text, const QString& title)
+{
     instance().message(text, title, Icon::Warning, Ok);
 }
 
-void Dialogs::error(const QString& text, const QString& title) {
+void Dialogs::error(const QString& text, const QString& title)
+{
     instance().message(text, title, Icon::Error, Ok);
 }
 
-void Dialogs::inform(const QString& text, const QString& title) {
+void Dialogs::inform(const QString& text, const QString& title)
+{
     instance().message(text, title, Icon::Information, Ok);
 }
 
-bool Dialogs::ask(const QString& text, const QString& title) {
+bool Dialogs::ask(const QString& text, const QString& title)
+{
     return instance().message(text, title, Icon::Question, Yes | No) == Yes;
 }
 

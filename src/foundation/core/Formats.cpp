@@ -2,7 +2,8 @@
 
 namespace vb::fmt {
 
-QString number(Money value, int decimals) {
+QString number(Money value, int decimals)
+{
     const Money r = value.rounded(decimals);
     int64_t units = r.units();
     const bool negative = units < 0;
@@ -23,23 +24,28 @@ QString number(Money value, int decimals) {
     return negative && r.units() != 0 ? QLatin1Char('-') + grouped : grouped;
 }
 
-QString number(double value, int decimals) {
+QString number(double value, int decimals)
+{
     return number(Money::fromDouble(value), decimals);
 }
 
-QString money(Money value) {
+QString money(Money value)
+{
     return number(value, 2);
 }
 
-QString decimal(double value) {
+QString decimal(double value)
+{
     return number(Money::fromDouble(value), 2);
 }
 
-QString reais(Money value) {
+QString reais(Money value)
+{
     return QStringLiteral("R$ ") + money(value);
 }
 
-QString date(const QDate& d) {
+QString date(const QDate& d)
+{
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 

@@ -14,11 +14,13 @@ const int kMaxPasswordLength = 7; // what the login field lets a person type
 
 LoginService::LoginService(Database& db, Credentials credentials)
     : m_db(db)
-    , m_credentials(std::move(credentials)) {
+    , m_credentials(std::move(credentials))
+{
     if (sodium_init() < 0) qFatal("libsodium could not start");
 }
 
-QString LoginService::lookupSql(const QString& passwordCondition) {
+QString LoginService::lookupSql(const QString& passwordCondition)
+{
     return QStringLiteral("SELECT * FROM  cadperfil,cadusuario "
                           " left join cadfunc on cadfunc.codfunc=cadusuario.codfunc"
                           "  WHERE cadusuario.perfil=cadperfil.codperfil "
@@ -26,11 +28,13 @@ QString LoginService::lookupSql(const QString& passwordCondition) {
            passwordCondition;
 }
 
-bool LoginService::tabsVisibleFor(const QString& userCode, const QString& recebecomissao) {
+bool LoginService::tabsVisibleFor(const QString& userCode, const QString& recebecomissao)
+{
     return userCode == QLatin1String("1") || recebecomissao == QLatin1String("N");
 }
 
-LoginService::Found LoginService::describe(const Row& row, const QString& loginName) const {
+LoginService::Found LoginService::describe(const Row& row, const QString& loginName) const
+{
     Found f;
     f.row = row;
     LoggedUser& u = f.user;
@@ -53,7 +57,8 @@ LoginService::Found LoginService::describe(const Row& row, const QString& loginN
 }
 
 std::optional<LoginService::Found> LoginService::authenticate(const QString& loginName,
-                                                              const QString& password) {
+                                                              const QString& password)
+{
     if (auto row = m_db.first(lookupSql(QStringLiteral("AND senha =  AES_ENCRYPT(?,?) ")),
                               {loginName, password, m_credentials.passwordKey}))
         return describe(*row, loginName);
@@ -76,7 +81,8 @@ std::optional<LoginService::Found> LoginService::authenticate(const QString& log
 
 LoginService::Change LoginService::changePassword(const QString& userCode,
                                                   const std::optional<QString>& first,
-                                                  const std::optional<QString>& second) {
+                                                  const std::optional<QString>& second)
+{
     if (!first || first->trimmed().isEmpty()) return Change::Unchanged;
     if (!second || second->trimmed().isEmpty()) return Change::Unchanged;
     // A password the login field cannot reproduce would lock the user out.
@@ -87,7 +93,8 @@ LoginService::Change LoginService::changePassword(const QString& userCode,
     return Change::Changed;
 }
 
-void LoginService::loadCompanyContext(Session& session) {
+void LoginService::loadCompanyContext(Session& session)
+{
     if (session.companyCode.isEmpty()) {
         if (session.company.empty())
             session.company = m_db.select(QStringLiteral("select * from cadempresa"));
@@ -100,7 +107,8 @@ void LoginService::loadCompanyContext(Session& session) {
     session.company = m_db.select(QStringLiteral("SELECT * FROM cadempresa WHERE codempresa=") + code);
 }
 
-QString LoginService::hashPassword(const QString& password) {
+QString LoginService::hashPassword(const QString& password)
+{
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
@@ -109,11 +117,13 @@ QString LoginService::hashPassword(const QString& password) {
     return QString::fromLatin1(out);
 }
 
-bool LoginService::isHash(const QString& stored) {
+bool LoginService::isHash(const QString& stored)
+{
     return stored.startsWith(kHashPrefix);
 }
 
-bool LoginService::verifyHash(const QString& stored, const QString& password) {
+bool LoginService::verifyHash(const QString& stored, const QString& password)
+{
     if (!isHash(stored)) return false;
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = password.toUtf8();
@@ -121,7 +131,8 @@ bool LoginService::verifyHash(const QString& stored, const QString& password) {
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
-bool waiterRefused() {
+bool waiterRefused()
+{
     if (!Session::current().user.waiter) return false;
     Dialogs::warn(QStringLiteral("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
     return true;

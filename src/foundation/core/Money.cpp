@@ -9,7 +9,8 @@ namespace {
 __extension__ typedef __int128 Wide;
 } // namespace
 
-Money Money::fromDouble(double value) {
+Money Money::fromDouble(double value)
+{
     // Round the decimal the double stands for, not its binary neighbour: 0.00145 is stored as
     // 0.0014499999..., and eight decimals recover what was written before the fourth is rounded.
     const QString text = QString::number(value, 'f', 8);
@@ -17,7 +18,8 @@ Money Money::fromDouble(double value) {
     return Money(static_cast<int64_t>(std::llround(value * Scale)));
 }
 
-std::optional<Money> Money::fromDecimalText(const QString& raw) {
+std::optional<Money> Money::fromDecimalText(const QString& raw)
+{
     const QString text = raw.trimmed();
     if (text.isEmpty()) return std::nullopt;
     qsizetype i = 0;
@@ -60,7 +62,8 @@ std::optional<Money> Money::fromDecimalText(const QString& raw) {
     return Money(negative ? -units : units);
 }
 
-std::optional<Money> Money::fromDisplay(const QString& text) {
+std::optional<Money> Money::fromDisplay(const QString& text)
+{
     QString t = text.trimmed();
     t.remove(QLatin1Char('.'));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -68,7 +71,8 @@ std::optional<Money> Money::fromDisplay(const QString& text) {
     return fromDecimalText(t);
 }
 
-QString Money::toSql() const {
+QString Money::toSql() const
+{
     const int64_t a = m_units < 0 ? -m_units : m_units;
     QString s = QString::number(a / Scale);
     int64_t frac = a % Scale;
@@ -81,7 +85,8 @@ QString Money::toSql() const {
     return m_units < 0 ? QLatin1Char('-') + s : s;
 }
 
-Money Money::rounded(int decimals) const {
+Money Money::rounded(int decimals) const
+{
     static constexpr int64_t steps[] = {10000, 1000, 100, 10, 1};
     if (decimals < 0) decimals = 0;
     if (decimals > 4) decimals = 4;
@@ -91,7 +96,8 @@ Money Money::rounded(int decimals) const {
     return Money(m_units < 0 ? -r : r);
 }
 
-Money Money::times(double quantity) const {
+Money Money::times(double quantity) const
+{
     // Integer units times a quantity kept to 1/1000 (the precision quantities are shown with),
     // rounded once at the end.
     const Money q = fromDouble(quantity);

@@ -34,11 +34,13 @@ public:
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
-    Money& operator+=(Money o) {
+    Money& operator+=(Money o)
+    {
         m_units += o.m_units;
         return *this;
     }
-    Money& operator-=(Money o) {
+    Money& operator-=(Money o)
+    {
         m_units -= o.m_units;
         return *this;
     }
@@ -52,7 +54,8 @@ public:
 
 private:
     constexpr explicit Money(int64_t units)
-        : m_units(units) {}
+        : m_units(units)
+    {}
     int64_t m_units = 0;
 };
 

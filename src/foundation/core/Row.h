@@ -16,7 +16,8 @@ class Row {
 public:
     Row() = default;
     explicit Row(QSqlRecord record)
-        : m_record(std::move(record)) {}
+        : m_record(std::move(record))
+    {}
 
     bool has(const QString& name) const { return m_record.indexOf(name) >= 0; }
     QVariant value(const QString& name) const;

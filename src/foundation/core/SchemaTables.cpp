@@ -4,7 +4,8 @@ namespace vb {
 
 // The tables the program creates itself, in the order it creates them. An existing table makes
 // its statement fail and keeps its own columns.
-const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::createdTables() {
+const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::createdTables()
+{
     static const std::vector<TableDefinition> tables = {
         {QStringLiteral("cadcontagerencial"), QStringLiteral("CREATE TABLE `cadcontagerencial` ("
                                                              "`codconta` int(11) AUTO_INCREMENT,"

@@ -11,7 +11,8 @@ const QString kRetornaEstoque = QStringLiteral(
     "qtestoque=qtestoque+old.qt where  codprod=old.codprod and revenda='S' and old.Estatistica='S'; END;");
 } // namespace
 
-const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers() {
+const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
+{
     static const std::vector<TableDefinition> list = {
         {QStringLiteral("baixa_estoque_composicao"),
          QStringLiteral(
@@ -83,7 +84,8 @@ const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers() {
     return list;
 }
 
-bool SchemaUpgrade::probe(const QString& sql) {
+bool SchemaUpgrade::probe(const QString& sql)
+{
     try {
         m_db.select(sql);
         return true;
@@ -94,14 +96,16 @@ bool SchemaUpgrade::probe(const QString& sql) {
     }
 }
 
-QString SchemaUpgrade::searchFieldFor(const QString& tipoPesquisa) {
+QString SchemaUpgrade::searchFieldFor(const QString& tipoPesquisa)
+{
     if (tipoPesquisa == QLatin1String("INTERNO")) return QStringLiteral("CODPROD");
     if (tipoPesquisa == QLatin1String("BARRAS")) return QStringLiteral("EAN13");
     if (tipoPesquisa == QLatin1String("REFERENCIA")) return QStringLiteral("REFERENCIA");
     return {};
 }
 
-void SchemaUpgrade::afterConnect(QString& searchFieldName) {
+void SchemaUpgrade::afterConnect(QString& searchFieldName)
+{
     Database& db = m_db;
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
@@ -164,7 +168,8 @@ void SchemaUpgrade::afterConnect(QString& searchFieldName) {
     }
 }
 
-void SchemaUpgrade::createSchema() {
+void SchemaUpgrade::createSchema()
+{
     Database& db = m_db;
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
@@ -204,7 +209,8 @@ void SchemaUpgrade::createSchema() {
         db.execIgnoringError(trigger.createStatement);
 }
 
-void SchemaUpgrade::recreateStockTriggers() {
+void SchemaUpgrade::recreateStockTriggers()
+{
     // Replacing in one statement leaves no moment without a stock trigger, so an order line
     // written meanwhile by another workstation still moves stock. Servers without CREATE OR
     // REPLACE TRIGGER get the drop and create.
@@ -219,7 +225,8 @@ void SchemaUpgrade::recreateStockTriggers() {
     m_db.execIgnoringError(kRetornaEstoque);
 }
 
-void SchemaUpgrade::rebuildOnShow() {
+void SchemaUpgrade::rebuildOnShow()
+{
     recreateStockTriggers();
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrChegada datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrSaidaCli datetime"));

@@ -18,7 +18,8 @@ public:
     };
 
     explicit SchemaUpgrade(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {}
 
     // After every connect. Throws on the statements that must succeed, which makes the connect
     // fail. Sets the search field name from cadparametros.TipoPesquisa when it is one of the

@@ -2,7 +2,8 @@
 
 namespace vb {
 
-Session& Session::current() {
+Session& Session::current()
+{
     static Session session;
     return session;
 }

@@ -7,7 +7,8 @@
 namespace vb {
 
 QString SystemLog::cancellationText(const QString& userLogin, const QString& attendant,
-                                    const QString& totalText) {
+                                    const QString& totalText)
+{
     const Money total = Money::fromDisplay(totalText).value_or(Money());
     return QStringLiteral("Pedido excluído pelo usuário: ") + userLogin + QStringLiteral("\r\n") +
            QStringLiteral(". Esse pedido pertencia ao atendente ") + text::cleanText(attendant) +
@@ -15,13 +16,15 @@ QString SystemLog::cancellationText(const QString& userLogin, const QString& att
 }
 
 void SystemLog::writeCancellation(const QString& orderLabel, const QString& userLogin,
-                                  const QString& attendant, const QString& totalText) {
+                                  const QString& attendant, const QString& totalText)
+{
     m_db.exec(QStringLiteral("INSERT INTO log_sistema (numped,log,data,hora) values (") +
                   text::digitsOnly(orderLabel) + QStringLiteral(",?,current_date,current_time)"),
               {cancellationText(userLogin, attendant, totalText)});
 }
 
-Rows SystemLog::list(const QString& filter) {
+Rows SystemLog::list(const QString& filter)
+{
     return m_db.select(QStringLiteral("select * from log_sistema where numped like ? order by codlog desc"),
                        {QLatin1Char('%') + Database::escapeLike(filter) + QLatin1Char('%')});
 }

@@ -8,7 +8,8 @@ namespace vb {
 class SystemLog {
 public:
     explicit SystemLog(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {}
 
     // The texts as the account panel shows them: the order label, the attendant name and the
     // account total ("1.234,50").

@@ -2,7 +2,8 @@
 
 namespace vb::text {
 
-QString plainDigits(const QString& s) {
+QString plainDigits(const QString& s)
+{
     QString out;
     out.reserve(s.size());
     for (const QChar c : s)
@@ -10,26 +11,31 @@ QString plainDigits(const QString& s) {
     return out;
 }
 
-QString digitsOnly(const QString& s) {
+QString digitsOnly(const QString& s)
+{
     const QString d = plainDigits(s);
     return d.isEmpty() ? QStringLiteral("00000000000") : d;
 }
 
-QString removePoints(const QString& s) {
+QString removePoints(const QString& s)
+{
     QString out = s;
     return out.remove(QLatin1Char('.'));
 }
 
-QString decimalPoint(const QString& s) {
+QString decimalPoint(const QString& s)
+{
     QString out = s;
     return out.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-QString leftPad(const QString& s, int length, QChar pad) {
+QString leftPad(const QString& s, int length, QChar pad)
+{
     return s.size() >= length ? s : QString(length - s.size(), pad) + s;
 }
 
-static QChar plainLetter(QChar c) {
+static QChar plainLetter(QChar c)
+{
     static const struct {
         const char16_t* from;
         char16_t to;
@@ -44,7 +50,8 @@ static QChar plainLetter(QChar c) {
     return c;
 }
 
-QString cleanText(const QString& s) {
+QString cleanText(const QString& s)
+{
     static const QString blanks = QStringLiteral("#&<>|'") + QString(QChar(0xA7)) + QChar(0xAA) +
                                   QChar(0xB2) + QChar(0xB3) + QChar(0xB4) + QChar(0xB9) + QChar(0xBA);
     QString out = s;
@@ -53,7 +60,8 @@ QString cleanText(const QString& s) {
     return out;
 }
 
-bool isDigitKey(QChar c) {
+bool isDigitKey(QChar c)
+{
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(0x08);
 }
 

@@ -7,18 +7,10 @@
 
 namespace vb {
 
-namespace {
-Tfrmmodulo* g_instance = nullptr;
-}
-
-Tfrmmodulo* Tfrmmodulo::instance() {
-    return g_instance;
-}
-
 Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
     : pause([](int ms) { QThread::msleep(ms); })
-    , m_conexao(connectionName) {
-    if (!g_instance) g_instance = this;
+    , m_conexao(connectionName)
+{
     m_conexao.setDatabaseName(defaultDatabaseName);
     m_conexao.setAfterConnect([this](Database& db) { ConexaoAfterConnect(db); });
     m_conexao.setConnectionLost([this](Database& db) { ConexaoConnectionLost(db); });
@@ -26,15 +18,13 @@ Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
     m_conexao.disconnect();
 }
 
-Tfrmmodulo::~Tfrmmodulo() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void Tfrmmodulo::ConexaoAfterConnect(Database& db) {
+void Tfrmmodulo::ConexaoAfterConnect(Database& db)
+{
     SchemaUpgrade(db).afterConnect(Session::current().searchFieldName);
 }
 
-void Tfrmmodulo::ConexaoConnectionLost(Database& db) {
+void Tfrmmodulo::ConexaoConnectionLost(Database& db)
+{
     // Two tries, 30 ms apart; the statement that hit the broken connection still fails.
     try {
         db.connect();
@@ -48,7 +38,8 @@ void Tfrmmodulo::ConexaoConnectionLost(Database& db) {
 }
 
 Tfrmmodulo::StartResult Tfrmmodulo::configureAndConnect(const ConfigLocations& where,
-                                                        const Credentials& credentials) {
+                                                        const Credentials& credentials)
+{
     m_conexao.disconnect();
     const auto sys = where.find(QStringLiteral("sys.txt"));
     if (!sys) return StartResult::NoConfigFile;

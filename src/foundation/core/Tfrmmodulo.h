@@ -12,7 +12,6 @@ namespace vb {
 class Tfrmmodulo {
 public:
     explicit Tfrmmodulo(const QString& connectionName = QStringLiteral("Conexao"));
-    ~Tfrmmodulo();
     Tfrmmodulo(const Tfrmmodulo&) = delete;
     Tfrmmodulo& operator=(const Tfrmmodulo&) = delete;
 
@@ -27,7 +26,6 @@ public:
     std::function<void(int ms)> pause;
 
     static inline const QString defaultDatabaseName = QStringLiteral("veltrobrasa");
-    static Tfrmmodulo* instance();
 
 private:
     void ConexaoAfterConnect(Database& db);

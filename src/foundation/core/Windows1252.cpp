@@ -9,7 +9,8 @@ static constexpr char16_t high[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-QString decode(const QByteArray& bytes) {
+QString decode(const QByteArray& bytes)
+{
     QString out;
     out.reserve(bytes.size());
     for (const char ch : bytes) {
@@ -22,7 +23,8 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray encode(const QString& text) {
+QByteArray encode(const QString& text)
+{
     QByteArray out;
     out.reserve(text.size());
     for (const QChar c : text) {

@@ -7,7 +7,8 @@
 
 namespace vb {
 
-Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Icon icon, int buttons) {
+Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Icon icon, int buttons)
+{
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     QString shown = text;
@@ -48,7 +49,8 @@ Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Ic
     return (buttons & No) ? No : (buttons & Cancel) ? Cancel : Ok;
 }
 
-std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial) {
+std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial)
+{
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);

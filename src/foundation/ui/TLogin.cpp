@@ -22,7 +22,8 @@ namespace vb {
 
 namespace {
 // Keeps the caret where it was while the case of the whole field changes.
-void forceCase(QLineEdit* edit, bool upper) {
+void forceCase(QLineEdit* edit, bool upper)
+{
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
         const QString changed = upper ? text.toUpper() : text.toLower();
         if (changed == text) return;
@@ -37,7 +38,8 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_db(db)
     , m_credentials(std::move(credentials))
-    , m_host(host) {
+    , m_host(host)
+{
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Login do Sistema"));
     setModal(true);
@@ -105,20 +107,23 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
         w->installEventFilter(this);
 }
 
-void TLogin::showEvent(QShowEvent* event) {
+void TLogin::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_nome->setFocus();
 }
 
-void TLogin::keyPressEvent(QKeyEvent* event) {
+void TLogin::keyPressEvent(QKeyEvent* event)
+{
     // The dialog ends only through its two buttons.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }
 
-bool TLogin::eventFilter(QObject* watched, QEvent* event) {
+bool TLogin::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -141,7 +146,8 @@ bool TLogin::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TLogin::leavePassword() {
+void TLogin::leavePassword()
+{
     if (m_busy || !isVisible()) return;
     if (!guarded(
             [this] { Session::current().company = m_db.select(QStringLiteral("select * from cadempresa")); }))
@@ -149,14 +155,16 @@ void TLogin::leavePassword() {
     okAction();
 }
 
-void TLogin::okAction() {
+void TLogin::okAction()
+{
     if (m_busy) return;
     m_busy = true;
     guarded([this] { login(); });
     m_busy = false;
 }
 
-void TLogin::login() {
+void TLogin::login()
+{
     LoginService service(m_db, m_credentials);
     const QString name = m_nome->text();
     const QString password = m_senha->text();
@@ -201,7 +209,8 @@ void TLogin::login() {
     accept();
 }
 
-void TLogin::cancelAction() {
+void TLogin::cancelAction()
+{
     Session& session = Session::current();
     session.user.loginName = QStringLiteral("Operação Cancelada");
     session.user.userCode = QStringLiteral("0");

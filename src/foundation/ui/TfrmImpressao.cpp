@@ -15,7 +15,8 @@ namespace vb {
 
 TfrmImpressao::TfrmImpressao(const QStringList& lines, QWidget* parent)
     : TfrmModelo(parent)
-    , m_lines(lines) {
+    , m_lines(lines)
+{
     m_pause.emplace();
     setObjectName(QStringLiteral("frmImpressao"));
     setWindowTitle(QStringLiteral("IMPRESSÃO [ESC PARA SAIR]"));
@@ -31,7 +32,8 @@ TfrmImpressao::TfrmImpressao(const QStringList& lines, QWidget* parent)
     layout->addWidget(m_memo);
 }
 
-std::function<void(QPrinter&)>& TfrmImpressao::printerSetup() {
+std::function<void(QPrinter&)>& TfrmImpressao::printerSetup()
+{
     static std::function<void(QPrinter&)> setup = [](QPrinter& printer) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (!info.isNull()) printer.setPrinterName(info.printerName());
@@ -39,7 +41,8 @@ std::function<void(QPrinter&)>& TfrmImpressao::printerSetup() {
     return setup;
 }
 
-void TfrmImpressao::printLines(const QStringList& lines, const QFont& font) {
+void TfrmImpressao::printLines(const QStringList& lines, const QFont& font)
+{
     QPrinter printer;
     printerSetup()(printer);
     QPainter painter;
@@ -63,7 +66,8 @@ void TfrmImpressao::printLines(const QStringList& lines, const QFont& font) {
     painter.end();
 }
 
-bool TfrmImpressao::windowKey(QObject*, QKeyEvent* event) {
+bool TfrmImpressao::windowKey(QObject*, QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape && Dialogs::ask(QStringLiteral("Deseja imprimir?"))) {
         QFont font = m_memo->font();
         font.setPointSize(Session::current().printFontSize);

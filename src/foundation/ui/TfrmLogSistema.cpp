@@ -17,7 +17,8 @@ namespace vb {
 
 TfrmLogSistema::TfrmLogSistema(Database& db, QWidget* parent)
     : TfrmModelo(parent)
-    , m_db(db) {
+    , m_db(db)
+{
     setObjectName(QStringLiteral("frmLogSistema"));
     setWindowTitle(QStringLiteral("Log do Sistema"));
 
@@ -79,7 +80,8 @@ TfrmLogSistema::TfrmLogSistema(Database& db, QWidget* parent)
     guarded([this] { listLog(QString()); });
 }
 
-void TfrmLogSistema::listLog(const QString& filter) {
+void TfrmLogSistema::listLog(const QString& filter)
+{
     m_rows = SystemLog(m_db).list(filter);
     m_grid->clearSelection();
     m_grid->setRowCount(int(m_rows.size()));
@@ -94,7 +96,8 @@ void TfrmLogSistema::listLog(const QString& filter) {
     showSelected();
 }
 
-void TfrmLogSistema::showSelected() {
+void TfrmLogSistema::showSelected()
+{
     const int row = m_grid->currentRow();
     const bool valid = row >= 0 && row < int(m_rows.size()) && !m_grid->selectedItems().isEmpty();
     m_log->setPlainText(
@@ -102,7 +105,8 @@ void TfrmLogSistema::showSelected() {
               : QString());
 }
 
-bool TfrmLogSistema::windowKey(QObject*, QKeyEvent* event) {
+bool TfrmLogSistema::windowKey(QObject*, QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape) {
         m_close->click();
         return true;

@@ -18,14 +18,16 @@
 namespace vb {
 
 namespace {
-bool isEditField(const QWidget* w) {
+bool isEditField(const QWidget* w)
+{
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
 }
 } // namespace
 
 TfrmModelo::TfrmModelo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,11 +46,13 @@ TfrmModelo::TfrmModelo(QWidget* parent)
     });
 }
 
-TfrmModelo::~TfrmModelo() {
+TfrmModelo::~TfrmModelo()
+{
     qApp->removeEventFilter(this);
 }
 
-void TfrmModelo::paintEditFields(QWidget* focused) {
+void TfrmModelo::paintEditFields(QWidget* focused)
+{
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!isEditField(w)) continue;
         QPalette p = w->palette();
@@ -57,7 +61,8 @@ void TfrmModelo::paintEditFields(QWidget* focused) {
     }
 }
 
-void TfrmModelo::showEvent(QShowEvent* event) {
+void TfrmModelo::showEvent(QShowEvent* event)
+{
     if (!m_shown) {
         m_shown = true;
         adjustSize();
@@ -73,11 +78,13 @@ void TfrmModelo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TfrmModelo::windowKey(QObject*, QKeyEvent*) {
+bool TfrmModelo::windowKey(QObject*, QKeyEvent*)
+{
     return false;
 }
 
-void TfrmModelo::startCalculator() {
+void TfrmModelo::startCalculator()
+{
 #ifdef Q_OS_WIN
     QProcess::startDetached(QStringLiteral("calc.exe"));
 #else
@@ -91,7 +98,8 @@ void TfrmModelo::startCalculator() {
 #endif
 }
 
-bool TfrmModelo::eventFilter(QObject* watched, QEvent* event) {
+bool TfrmModelo::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)) || !isActiveWindow())
@@ -113,7 +121,8 @@ bool TfrmModelo::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmModelo::keyPressEvent(QKeyEvent* event) {
+void TfrmModelo::keyPressEvent(QKeyEvent* event)
+{
     // Esc belongs to each window's own close button; the base window does not close on it.
     if (event->key() == Qt::Key_Escape) {
         event->accept();

@@ -5,7 +5,8 @@
 
 namespace vb {
 
-bool guarded(const std::function<void()>& action) {
+bool guarded(const std::function<void()>& action)
+{
     try {
         action();
         return true;

@@ -2,7 +2,8 @@
 
 namespace vb {
 
-void MainScreen::readPrintSettings(Session& session) {
+void MainScreen::readPrintSettings(Session& session)
+{
     const auto row = m_db.first(QStringLiteral("select QtColunasImpressao, TamanhoFonte from cadparametros"));
     session.printWidth = 48;
     if (!row) return;
@@ -12,15 +13,18 @@ void MainScreen::readPrintSettings(Session& session) {
         session.printFontSize = int(row->integer(QStringLiteral("TamanhoFonte")));
 }
 
-void MainScreen::clearScratchAccounts() {
+void MainScreen::clearScratchAccounts()
+{
     m_db.exec(QStringLiteral("delete from r000003"));
 }
 
-void MainScreen::openCompany(Session& session) {
+void MainScreen::openCompany(Session& session)
+{
     session.company = m_db.select(QStringLiteral("select * from cadempresa"));
 }
 
-QString MainScreen::title(const QString& server, const QString& database, const QDateTime& built) {
+QString MainScreen::title(const QString& server, const QString& database, const QDateTime& built)
+{
     return QStringLiteral("VELTRO - BRASA") + QStringLiteral(" SERVIDOR EM: ") + server.toUpper() +
            QStringLiteral(" | ") + database.toUpper() + QStringLiteral(" - ATUALIZADO EM: ") +
            built.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +

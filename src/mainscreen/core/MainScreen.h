@@ -11,7 +11,8 @@ namespace vb {
 class MainScreen {
 public:
     explicit MainScreen(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {}
 
     // Print width (48 when not set) and font size of plain-text printouts.
     void readPrintSettings(Session& session);

@@ -47,7 +47,8 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     : QMainWindow(parent)
     , m_modulo(modulo)
     , m_where(std::move(where))
-    , m_credentials(std::move(credentials)) {
+    , m_credentials(std::move(credentials))
+{
     setObjectName(QStringLiteral("frmBrasa"));
     setWindowTitle(QStringLiteral("VELTRO - BRASA"));
     resize(1364, 736);
@@ -104,7 +105,8 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     clock->start(1000);
 }
 
-QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWidget* parent) {
+QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWidget* parent)
+{
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setProperty(kTag, kOtherButtonTag);
@@ -113,7 +115,8 @@ QPushButton* TfrmBrasa::button(const QString& caption, const QString& name, QWid
     return b;
 }
 
-QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent) {
+QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent)
+{
     auto* d = new QDateEdit(parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
@@ -121,7 +124,8 @@ QDateEdit* TfrmBrasa::dateField(const QString& name, QWidget* parent) {
     return d;
 }
 
-QWidget* TfrmBrasa::buildStatusBar() {
+QWidget* TfrmBrasa::buildStatusBar()
+{
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnStatus"));
     bar->setFixedHeight(25);
@@ -145,7 +149,8 @@ QWidget* TfrmBrasa::buildStatusBar() {
     return bar;
 }
 
-QWidget* TfrmBrasa::buildLeftColumn() {
+QWidget* TfrmBrasa::buildLeftColumn()
+{
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("pnEsquerdo"));
     column->setFixedWidth(372);
@@ -281,7 +286,8 @@ QWidget* TfrmBrasa::buildLeftColumn() {
     return column;
 }
 
-QWidget* TfrmBrasa::buildServiceTabs() {
+QWidget* TfrmBrasa::buildServiceTabs()
+{
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pg_principal"));
     m_pages->addTab(buildMesasPage(), QStringLiteral("MESAS"));
@@ -297,7 +303,8 @@ QWidget* TfrmBrasa::buildServiceTabs() {
     return m_pages;
 }
 
-QWidget* TfrmBrasa::buildMesasPage() {
+QWidget* TfrmBrasa::buildMesasPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsMesas"));
     auto* g = new QGridLayout(page);
@@ -317,7 +324,8 @@ QWidget* TfrmBrasa::buildMesasPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildComandasPage() {
+QWidget* TfrmBrasa::buildComandasPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsComandas"));
     auto* l = new QVBoxLayout(page);
@@ -340,7 +348,8 @@ QWidget* TfrmBrasa::buildComandasPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildBalcaoPage() {
+QWidget* TfrmBrasa::buildBalcaoPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsBalcao"));
     auto* l = new QVBoxLayout(page);
@@ -354,7 +363,8 @@ QWidget* TfrmBrasa::buildBalcaoPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildAplicativosPage() {
+QWidget* TfrmBrasa::buildAplicativosPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsAplicativos"));
     auto* l = new QVBoxLayout(page);
@@ -368,7 +378,8 @@ QWidget* TfrmBrasa::buildAplicativosPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildControleEntregasPage() {
+QWidget* TfrmBrasa::buildControleEntregasPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsControleEntregas"));
     auto* l = new QVBoxLayout(page);
@@ -387,7 +398,8 @@ QWidget* TfrmBrasa::buildControleEntregasPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildDeliveryPage() {
+QWidget* TfrmBrasa::buildDeliveryPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsDelivery"));
     auto* l = new QVBoxLayout(page);
@@ -405,7 +417,8 @@ QWidget* TfrmBrasa::buildDeliveryPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildEntregasPage() {
+QWidget* TfrmBrasa::buildEntregasPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsEntregas"));
     auto* l = new QVBoxLayout(page);
@@ -419,7 +432,8 @@ QWidget* TfrmBrasa::buildEntregasPage() {
     return page;
 }
 
-QWidget* TfrmBrasa::buildCaixaPage() {
+QWidget* TfrmBrasa::buildCaixaPage()
+{
     m_caixaPages = new QTabWidget;
     m_caixaPages->setObjectName(QStringLiteral("pgCaixa"));
 
@@ -512,7 +526,8 @@ QWidget* TfrmBrasa::buildCaixaPage() {
     return m_caixaPages;
 }
 
-QWidget* TfrmBrasa::buildEntregadoresPage() {
+QWidget* TfrmBrasa::buildEntregadoresPage()
+{
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsEntregadores"));
     auto* l = new QVBoxLayout(page);
@@ -529,7 +544,8 @@ QWidget* TfrmBrasa::buildEntregadoresPage() {
     return page;
 }
 
-void TfrmBrasa::setDates() {
+void TfrmBrasa::setDates()
+{
     const QDate today = QDate::currentDate();
     auto set = [this](const char* name, const QDate& d) {
         if (auto* e = findChild<QDateEdit*>(QString::fromLatin1(name))) e->setDate(d);
@@ -547,7 +563,8 @@ void TfrmBrasa::setDates() {
     set("dtPeriodo2", today);
 }
 
-bool TfrmBrasa::startUp() {
+bool TfrmBrasa::startUp()
+{
     switch (m_modulo.configureAndConnect(m_where, m_credentials)) {
     case Tfrmmodulo::StartResult::NoConfigFile:
         Dialogs::error(QStringLiteral("Não existe o arquivo de configuração do sistema"));
@@ -568,12 +585,14 @@ bool TfrmBrasa::startUp() {
     return true;
 }
 
-bool TfrmBrasa::runLogin() {
+bool TfrmBrasa::runLogin()
+{
     TLogin login(m_modulo.Conexao(), m_credentials, this, isVisible() ? this : nullptr);
     return login.exec() == QDialog::Accepted;
 }
 
-void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs) {
+void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs)
+{
     m_lbFunciCaption->setVisible(!waiter);
     m_lbFunci->setVisible(!waiter);
     m_spQtPessoas->setEnabled(!waiter);
@@ -584,27 +603,32 @@ void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs) {
         m_pages->setTabVisible(page, seesAllTabs);
 }
 
-void TfrmBrasa::setUserCaption(const QString& caption) {
+void TfrmBrasa::setUserCaption(const QString& caption)
+{
     m_btnLogoff->setText(caption);
 }
 
-void TfrmBrasa::closeProgram() {
+void TfrmBrasa::closeProgram()
+{
     close();
 }
 
-void TfrmBrasa::stopTimers() {
+void TfrmBrasa::stopTimers()
+{
     m_timerMesa->stop();
     m_timerBalcao->stop();
     m_timerApp->stop();
 }
 
-void TfrmBrasa::restartTimers() {
+void TfrmBrasa::restartTimers()
+{
     m_timerMesa->start();
     m_timerBalcao->start();
     m_timerApp->start();
 }
 
-void TfrmBrasa::clearAccountPanel() {
+void TfrmBrasa::clearAccountPanel()
+{
     m_pnConsumo->setEnabled(false);
     m_lbData->setText(QStringLiteral("---"));
     m_lbMesa->setText(QStringLiteral("---"));
@@ -617,7 +641,8 @@ void TfrmBrasa::clearAccountPanel() {
     m_lblUltPedido->clear();
 }
 
-void TfrmBrasa::onSpecialKey(int key) {
+void TfrmBrasa::onSpecialKey(int key)
+{
     if (QApplication::activeModalWidget()) return;
     switch (key) {
     case Qt::Key_F1:
@@ -634,21 +659,24 @@ void TfrmBrasa::onSpecialKey(int key) {
     }
 }
 
-void TfrmBrasa::openLogSistema() {
+void TfrmBrasa::openLogSistema()
+{
     if (waiterRefused()) return;
     MainTimersPause pause;
     TfrmLogSistema window(m_modulo.Conexao(), this);
     window.exec();
 }
 
-void TfrmBrasa::showEvent(QShowEvent* event) {
+void TfrmBrasa::showEvent(QShowEvent* event)
+{
     QMainWindow::showEvent(event);
     if (m_firstShowDone) return;
     m_firstShowDone = true;
     guarded([this] { firstShow(); });
 }
 
-void TfrmBrasa::firstShow() {
+void TfrmBrasa::firstShow()
+{
     Database& db = m_modulo.Conexao();
     Session& session = Session::current();
     MainScreen screen(db);
