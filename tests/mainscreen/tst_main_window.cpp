@@ -81,11 +81,11 @@ void MainWindowTest::buttonsOfLaterWindowsExist()
         {"bt_mesa_165", "165"},
     };
     for (const auto& [name, caption] : expected) {
-        auto* b = window->findChild<QPushButton*>(name);
+        auto* b = window->findChild<QAbstractButton*>(name);
         QVERIFY2(b, name);
         QCOMPARE(b->text(), QString::fromUtf8(caption));
     }
-    QVERIFY(!window->findChild<QPushButton*>("bt_mesa_166"));
+    QVERIFY(!window->findChild<QAbstractButton*>("bt_mesa_166"));
     QCOMPARE(window->findChild<QTableWidget*>("grid")->columnCount(), 14);
 }
 

@@ -207,6 +207,28 @@ void SchemaUpgrade::createSchema()
     ignore("alter table cadusuario modify senha varchar(255)");
     for (const auto& trigger : triggers())
         db.execIgnoringError(trigger.createStatement);
+    addHotPathIndexes();
+}
+
+void SchemaUpgrade::addHotPathIndexes()
+{
+    // Billed accounts and lines stay in the same tables for years; the statements that run every
+    // few seconds on every workstation must find the open ones without reading the history. The
+    // first start after an upgrade builds them once; afterwards each statement is a no-op.
+    static const char* const indexes[] = {
+        "CREATE INDEX IF NOT EXISTS idx_r000001_aberta ON r000001 (faturado, codigo)",
+        "CREATE INDEX IF NOT EXISTS idx_r000001_conta ON r000001 (codigo, Tipo, faturado)",
+        "CREATE INDEX IF NOT EXISTS idx_r000001_numped ON r000001 (NumPed)",
+        "CREATE INDEX IF NOT EXISTS idx_r000002_mesa ON r000002 (cod_mesa, tipo, faturado)",
+        "CREATE INDEX IF NOT EXISTS idx_r000002_controle ON r000002 (controle)",
+        "CREATE INDEX IF NOT EXISTS idx_pedidoitens_numped ON pedidoitens (numped)",
+        "CREATE INDEX IF NOT EXISTS idx_pedidoitens_pkr000002 ON pedidoitens (PkR000002)",
+        "CREATE INDEX IF NOT EXISTS idx_pedido_controle ON pedido (controle)",
+        "CREATE INDEX IF NOT EXISTS idx_cadcomplementoitens_pkr000002 ON cadcomplementoitens (PkR000002)",
+        "CREATE INDEX IF NOT EXISTS idx_imprimir_codigo ON imprimir (codigo)",
+    };
+    for (const char* statement : indexes)
+        m_db.execIgnoringError(QString::fromLatin1(statement));
 }
 
 void SchemaUpgrade::recreateStockTriggers()

@@ -29,6 +29,8 @@ public:
     void createSchema();
     // When the main window is first shown.
     void rebuildOnShow();
+    // Indexes that keep the statements run every few seconds independent of the history.
+    void addHotPathIndexes();
     // Replaces the two stock triggers with their current definition.
     void recreateStockTriggers();
 

@@ -21,9 +21,20 @@ struct LoggedUser {
     QString mayCancelWithdrawals; // CancelaSangria
 };
 
+// The account being worked on, shared by the main window and the service windows.
+struct CurrentAccount {
+    QString type;             // "M", "C", "B", "D" or "A"
+    int typedTableNumber = 0; // from the table-number prompt; 0 when a button was clicked
+    QString waiterCode;
+    QString waiterName;
+    bool waiterConfirmed = false;
+    bool additionConfirmed = false;
+};
+
 // Values several windows share for the whole run.
 struct Session {
     LoggedUser user;
+    CurrentAccount account;
     // The cadprod column that product-code searches compare with; empty until the first connect
     // finds a known TipoPesquisa.
     QString searchFieldName;

@@ -1,17 +1,27 @@
 #include "mainscreen/ui/TfrmBrasa.h"
 
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/Formats.h"
 #include "foundation/core/LoginService.h"
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
+#include "foundation/core/TextRules.h"
 #include "foundation/core/Tfrmmodulo.h"
 #include "foundation/ui/MainTimers.h"
 #include "foundation/ui/TfrmLogSistema.h"
 #include "foundation/ui/UiGuard.h"
+#include "mainscreen/core/AccountReload.h"
 #include "mainscreen/core/MainScreen.h"
+#include "mainscreen/ui/TableButton.h"
+#include "service/core/AccountOpening.h"
+#include "service/ui/ConsumptionEntry.h"
+#include "service/ui/TfrmComanda.h"
+#include "service/ui/TfrmMesa.h"
+#include "service/ui/Tfrmmesa_abertura.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -68,6 +78,7 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     m_timerMesa = new QTimer(this);
     m_timerMesa->setObjectName(QStringLiteral("timer_mesa_aberta"));
     m_timerMesa->setInterval(kTimerInterval);
+    connect(m_timerMesa, &QTimer::timeout, this, &TfrmBrasa::refreshTableMap);
     m_timerBalcao = new QTimer(this);
     m_timerBalcao->setObjectName(QStringLiteral("Balcao"));
     m_timerBalcao->setInterval(kTimerInterval);
@@ -162,8 +173,11 @@ QWidget* TfrmBrasa::buildLeftColumn()
     m_pnConsumo->setObjectName(QStringLiteral("pn_consumo"));
     m_pnConsumo->setFixedHeight(109);
     auto* q = new QGridLayout(m_pnConsumo);
-    q->addWidget(button(QStringLiteral("Imprimir"), QStringLiteral("btnImp"), m_pnConsumo), 0, 0);
-    q->addWidget(button(QStringLiteral("Adicionar"), QStringLiteral("btnAdicionar"), m_pnConsumo), 0, 1);
+    m_btnImp = button(QStringLiteral("Imprimir"), QStringLiteral("btnImp"), m_pnConsumo);
+    q->addWidget(m_btnImp, 0, 0);
+    auto* adicionar = button(QStringLiteral("Adicionar"), QStringLiteral("btnAdicionar"), m_pnConsumo);
+    connect(adicionar, &QPushButton::clicked, this, [this] { guarded([this] { addConsumption(); }); });
+    q->addWidget(adicionar, 0, 1);
     q->addWidget(new QLabel(QStringLiteral("Hora último pedido:"), m_pnConsumo), 1, 0);
     m_lblUltPedido = new QLabel(m_pnConsumo);
     m_lblUltPedido->setObjectName(QStringLiteral("lblUltPedido"));
@@ -309,17 +323,19 @@ QWidget* TfrmBrasa::buildMesasPage()
     page->setObjectName(QStringLiteral("tsMesas"));
     auto* g = new QGridLayout(page);
     g->setSpacing(4);
-    for (int n = 1; n <= 165; ++n) {
-        const QString caption = QString::number(n).rightJustified(3, QLatin1Char('0'));
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QStringLiteral("bt_mesa_") + caption);
+    m_tableGroup = new QButtonGroup(page);
+    m_tableGroup->setExclusive(true);
+    for (int n = 1; n <= MapSnapshot::Tables; ++n) {
+        auto* b = new TableButton(n, page);
+        b->setObjectName(QStringLiteral("bt_mesa_") + b->text());
         b->setProperty(kTag, n);
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(58, 44);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QFont f = b->font();
+        f.setPointSize(8);
+        b->setFont(f);
         g->addWidget(b, (n - 1) / 15, (n - 1) % 15);
+        m_tableGroup->addButton(b);
         m_tableButtons.push_back(b);
+        connect(b, &TableButton::clicked, this, [this, b] { guarded([this, b] { tableClicked(b); }); });
     }
     return page;
 }
@@ -330,7 +346,9 @@ QWidget* TfrmBrasa::buildComandasPage()
     page->setObjectName(QStringLiteral("tsComandas"));
     auto* l = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    top->addWidget(button(QStringLiteral("F5 - Comandas Manuais"), QStringLiteral("bt_comanda"), page));
+    auto* manual = button(QStringLiteral("F5 - Comandas Manuais"), QStringLiteral("bt_comanda"), page);
+    connect(manual, &QPushButton::clicked, this, &TfrmBrasa::openComandaPrompt);
+    top->addWidget(manual);
     top->addWidget(button(QStringLiteral("Unir Comandas"), QStringLiteral("bt_transf"), page));
     top->addStretch();
     l->addLayout(top);
@@ -344,6 +362,11 @@ QWidget* TfrmBrasa::buildComandasPage()
     m_comandaGrid->verticalHeader()->hide();
     m_comandaGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_comandaGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_comandaGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_comandaGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_comandaGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        guarded([this, row, column] { selectComandaCell(row, column); });
+    });
     l->addWidget(m_comandaGrid, 1);
     return page;
 }
@@ -627,6 +650,22 @@ void TfrmBrasa::restartTimers()
     m_timerApp->start();
 }
 
+void TfrmBrasa::resetAccountPanel()
+{
+    for (TableButton* b : m_tableButtons) {
+        if (!b->isChecked()) continue;
+        b->setPicture(TablePicture::ImgVerde);
+        b->setToolTip(QString());
+    }
+    m_pnConsumo->setEnabled(false);
+    m_lbData->clear();
+    m_lbHora->clear();
+    m_lbMesa->setText(QStringLiteral("---"));
+    m_lblPedido->setText(QStringLiteral("---"));
+    setAccountTotal(fmt::money(Money()));
+    m_pnMesa->setEnabled(false);
+}
+
 void TfrmBrasa::clearAccountPanel()
 {
     m_pnConsumo->setEnabled(false);
@@ -641,12 +680,264 @@ void TfrmBrasa::clearAccountPanel()
     m_lblUltPedido->clear();
 }
 
+void TfrmBrasa::setOpening(const QString& date, const QString& time)
+{
+    m_lbData->setText(date);
+    m_lbHora->setText(time);
+}
+
+void TfrmBrasa::setAccountTotal(const QString& text)
+{
+    m_edTotalComanda->setText(text);
+}
+
+void TfrmBrasa::reloadAccount()
+{
+    Session& session = Session::current();
+    const AccountValues v = AccountReload(m_modulo.Conexao())
+                                .reload(m_lbMesa->text(), m_lblPedido->text(), session.account.type, session);
+    m_gridConsumo->clear();
+    for (const ConsumptionLine& line : v.lines) {
+        auto* item =
+            new QTreeWidgetItem(m_gridConsumo, {line.code, line.product, fmt::number(line.quantity, 3),
+                                                fmt::number(line.unitPrice, 3), fmt::number(line.total, 2),
+                                                QString::number(line.lineKey), QString::number(line.account),
+                                                QString::number(line.pizzaGroup), line.size});
+        for (int c = 2; c <= 4; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (const auto& extra : line.complements)
+            new QTreeWidgetItem(item,
+                                {QString(), extra.name + QStringLiteral(" | ") + fmt::money(extra.value)});
+        item->setExpanded(true);
+    }
+    m_dbGrid5->setRowCount(int(v.products.size()));
+    for (int r = 0; r < int(v.products.size()); ++r) {
+        const ProductSummary& p = v.products[r];
+        const QString cells[] = {p.code, p.product, fmt::number(p.quantity, 3), fmt::decimal(p.unitPrice),
+                                 fmt::decimal(p.total)};
+        for (int c = 0; c < 5; ++c)
+            m_dbGrid5->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    m_lblUltPedido->setText(v.lastOrderTime);
+    m_edtVlComplementos->setText(fmt::money(v.complements));
+    m_lbFunci->setText(v.waiterName);
+    m_spQtPessoas->setValue(v.people);
+    m_edtVlProdutos->setText(fmt::money(v.productsValue));
+    m_edtVlServico->setText(fmt::money(v.service));
+    m_edtVlCouvert->setText(fmt::money(v.cover));
+    setAccountTotal(fmt::money(v.total));
+}
+
+TableButton* TfrmBrasa::tableButton(int number) const
+{
+    return number >= 1 && number <= int(m_tableButtons.size()) ? m_tableButtons[number - 1] : nullptr;
+}
+
+void TfrmBrasa::applyMap(const MapSnapshot& map, bool tick)
+{
+    m_comandaGrid->clearContents();
+    m_comandaGrid->setRowCount(MapSnapshot::GridRows);
+    for (TableButton* b : m_tableButtons) {
+        b->setPicture(map.picture(b->number()));
+        b->setToolTip(tick ? QString(map.hint(b->number())).replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                           : QString());
+        b->setProperty("hint", tick ? map.hint(b->number()) : QString());
+    }
+    for (int i = 0; i < int(map.comandas.size()); ++i) {
+        const ComandaCell& cell = map.comandas[i];
+        auto* item = new QTableWidgetItem(cell.text);
+        item->setTextAlignment(Qt::AlignCenter);
+        if (cell.late) item->setBackground(QColor(Qt::yellow));
+        item->setToolTip(cell.hint);
+        m_comandaGrid->setItem(i / MapSnapshot::GridColumns, i % MapSnapshot::GridColumns, item);
+    }
+}
+
+void TfrmBrasa::refreshTableMap()
+{
+    // Off while it works, and on again even when the database failed, so the map never freezes.
+    m_timerMesa->stop();
+    struct Restart {
+        QTimer* timer;
+        ~Restart() { timer->start(); }
+    } restart{m_timerMesa};
+    guarded([this] { applyMap(TableMap(m_modulo.Conexao()).refresh(), true); });
+}
+
+void TfrmBrasa::enterConsumption()
+{
+    MainTimersPause pause;
+    const ConsumptionHandOver handOver{
+        m_lbMesa->text(),       m_lbFunci->text(),        m_edtVlProdutos->text(), m_edtVlServico->text(),
+        m_edtVlCouvert->text(), m_edTotalComanda->text(), m_lblPedido->text()};
+    openConsumptionEntry(this, m_modulo.Conexao(), handOver);
+}
+
+void TfrmBrasa::tableClicked(TableButton* button)
+{
+    Database& db = m_modulo.Conexao();
+    CurrentAccount& account = Session::current().account;
+    account.type = QStringLiteral("M");
+    button->setChecked(true);
+    resetAccountPanel();
+    button->setPicture(TablePicture::Red);
+    m_lbFunci->clear();
+    m_lbMesa->clear();
+    setOpening(QString(), QString());
+    setAccountTotal(fmt::money(Money()));
+
+    const int number = account.typedTableNumber != 0 ? account.typedTableNumber : button->text().toInt();
+    const bool fromPrompt = account.typedTableNumber != 0;
+    account.typedTableNumber = 0;
+    const QString label = QString::number(number).rightJustified(3, QLatin1Char('0'));
+    AccountOpening opening(db);
+    auto open = opening.findOpen(number, account.type);
+    if (!open) {
+        account.waiterConfirmed = false;
+        account.waiterCode.clear();
+        account.waiterName.clear();
+        {
+            Tfrmmesa_abertura dialog(db, label, this);
+            dialog.exec();
+        }
+        if (!account.waiterConfirmed) {
+            resetAccountPanel();
+            button->setPicture(TablePicture::ImgVerde);
+            return;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        m_lbFunci->setText(account.waiterName);
+        m_lbMesa->setText(label);
+        setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
+        setAccountTotal(fmt::money(Money()));
+        const AccountOpening::Opened opened =
+            opening.findOrCreate(number, account.type, account.waiterCode, QString::number(number));
+        m_lblPedido->setText(QString::number(opened.numped));
+        // Another workstation opened the table meanwhile: carry on with its account.
+        if (!opened.created) open = opening.findOpen(number, account.type);
+    }
+    if (open) {
+        const qint64 numped = open->integer(QStringLiteral("NumPed"));
+        m_lbMesa->setText(label);
+        setOpening(open->text(QStringLiteral("data")), open->text(QStringLiteral("hora")));
+        m_lbFunci->setText(opening.waiterNickname(open->text(QStringLiteral("cod_funcionario"))));
+        setAccountTotal(fmt::money(opening.tableTotal(number, numped)));
+        if (const auto order = opening.order(numped))
+            m_lblPedido->setText(order->text(QStringLiteral("numped")));
+    }
+
+    button->setChecked(true);
+    m_pnConsumo->setEnabled(true);
+    m_pnMesa->setEnabled(true);
+    m_btnImp->setEnabled(false);
+    reloadAccount();
+    const bool hasProducts = !Money::fromDisplay(m_edtVlProdutos->text()).value_or(Money()).isZero();
+    if (hasProducts) m_btnImp->setEnabled(true);
+    if (!hasProducts)
+        enterConsumption();
+    else if (fromPrompt)
+        addConsumption();
+}
+
+void TfrmBrasa::addConsumption()
+{
+    CurrentAccount& account = Session::current().account;
+    if (account.type == QLatin1String("M")) {
+        Tfrmmesa_abertura dialog(m_modulo.Conexao(), m_lbMesa->text(), this);
+        dialog.exec();
+        if (!account.additionConfirmed) return;
+    }
+    enterConsumption();
+    account.additionConfirmed = true;
+}
+
+void TfrmBrasa::openTablePrompt()
+{
+    TfrmMesa prompt([this] { guarded([this] { tableClicked(m_tableButtons.front()); }); }, this);
+    prompt.exec();
+}
+
+void TfrmBrasa::openComandaPrompt()
+{
+    m_pages->setCurrentIndex(Comandas);
+    resetAccountPanel();
+    CurrentAccount& account = Session::current().account;
+    account.waiterConfirmed = false;
+    account.type = QStringLiteral("C");
+    TfrmComanda prompt([this](const QString& typed) { guarded([this, typed] { openComanda(typed); }); },
+                       this);
+    prompt.exec();
+}
+
+void TfrmBrasa::openComanda(const QString& typed)
+{
+    const qint64 number = typed.toLongLong();
+    if (number <= 0) return;
+    Database& db = m_modulo.Conexao();
+    CurrentAccount& account = Session::current().account;
+    account.type = QStringLiteral("C");
+    m_lbMesa->setText(typed);
+    AccountOpening opening(db);
+    auto open = opening.findOpen(number, account.type);
+    if (!open) {
+        account.waiterConfirmed = false;
+        account.waiterCode.clear();
+        account.waiterName.clear();
+        {
+            Tfrmmesa_abertura dialog(db, typed, this);
+            dialog.exec();
+        }
+        if (!account.waiterConfirmed) return;
+        const QDateTime now = QDateTime::currentDateTime();
+        m_lbFunci->setText(account.waiterName);
+        m_lbMesa->setText(typed);
+        setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
+        setAccountTotal(fmt::money(Money()));
+        const AccountOpening::Opened opened =
+            opening.findOrCreate(number, account.type, account.waiterCode, typed);
+        m_lblPedido->setText(QString::number(opened.numped));
+        if (!opened.created) open = opening.findOpen(number, account.type);
+    }
+    if (open) {
+        setOpening(open->text(QStringLiteral("data")), open->text(QStringLiteral("hora")));
+        m_lbFunci->setText(opening.waiterNickname(open->text(QStringLiteral("cod_funcionario"))));
+        setAccountTotal(fmt::money(opening.comandaTotal(number)));
+        m_lblPedido->setText(open->text(QStringLiteral("NumPed")));
+        account.waiterConfirmed = true;
+    }
+    reloadAccount();
+    enterConsumption();
+}
+
+void TfrmBrasa::selectComandaCell(int row, int column)
+{
+    Session::current().account.type = QStringLiteral("C");
+    const QTableWidgetItem* item = m_comandaGrid->item(row, column);
+    const QString cell = item ? item->text() : QString();
+    m_lbMesa->setText(cell);
+    const qint64 number = text::plainDigits(cell).toLongLong();
+    if (number > 0) {
+        const auto order = AccountOpening(m_modulo.Conexao()).comandaOrder(number);
+        if (order && !cell.trimmed().isEmpty()) {
+            m_lblPedido->setText(QString::number(*order));
+            reloadAccount();
+            m_pnConsumo->setEnabled(true);
+            m_pnMesa->setEnabled(true);
+            return;
+        }
+    }
+    // An empty cell, or a comanda with every line cancelled: nothing to select.
+    m_lbFunci->clear();
+    m_lbMesa->setText(QStringLiteral("---"));
+    m_lblPedido->setText(QStringLiteral("---"));
+}
+
 void TfrmBrasa::onSpecialKey(int key)
 {
     if (QApplication::activeModalWidget()) return;
     switch (key) {
     case Qt::Key_F1:
-        // The table-number prompt arrives with account opening.
+        openTablePrompt();
         break;
     case Qt::Key_F5:
         m_pages->setCurrentIndex(Comandas);
@@ -684,10 +975,13 @@ void TfrmBrasa::firstShow()
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     setWindowTitle(MainScreen::title(db.server(), db.databaseName(), exe.lastModified()));
     m_comandaGrid->clearContents();
-    m_comandaGrid->setRowCount(26);
-    for (QPushButton* b : m_tableButtons)
-        b->setDown(false);
+    m_comandaGrid->setRowCount(MapSnapshot::GridRows);
+    m_tableGroup->setExclusive(false);
+    for (TableButton* b : m_tableButtons)
+        b->setChecked(false);
+    m_tableGroup->setExclusive(true);
     screen.clearScratchAccounts();
+    applyMap(TableMap(db).initialColouring(), false);
     m_timerMesa->start();
     screen.openCompany(session);
     SchemaUpgrade(db).rebuildOnShow();

@@ -2,10 +2,12 @@
 
 #include "foundation/core/AppConfig.h"
 #include "foundation/ui/TLogin.h"
+#include "mainscreen/core/TableMap.h"
 
 #include <QMainWindow>
 #include <vector>
 
+class QButtonGroup;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,7 @@ class QWidget;
 namespace vb {
 
 class Tfrmmodulo;
+class TableButton;
 
 // The window the staff keep open all day: the account panel on the left, the service tabs on
 // the right. Every other window opens from here, modally.
@@ -58,7 +61,22 @@ public:
     QTimer* timerApp() const { return m_timerApp; }
 
     // Account panel operations shared with the service windows.
+    void resetAccountPanel();
     void clearAccountPanel();
+    void reloadAccount();
+
+    // The five-second refresh of the table map and the comanda grid.
+    void refreshTableMap();
+    // The table opening or resume that a click on a table button runs.
+    void tableClicked(TableButton* button);
+    void openTablePrompt();
+    void openComandaPrompt();
+    // Opens or resumes the comanda typed in the comanda prompt.
+    void openComanda(const QString& typed);
+    void selectComandaCell(int row, int column);
+    // "Adicionar": the waiter of the new orders (tables only), then the consumption entry.
+    void addConsumption();
+    TableButton* tableButton(int number) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,6 +98,10 @@ private:
     QDateEdit* dateField(const QString& name, QWidget* parent);
     void setDates();
     void firstShow();
+    void applyMap(const MapSnapshot& map, bool tick);
+    void setOpening(const QString& date, const QString& time);
+    void setAccountTotal(const QString& text);
+    void enterConsumption();
     void openLogSistema();
     void onSpecialKey(int key);
 
@@ -113,7 +135,9 @@ private:
     QTreeWidget* m_gridConsumo = nullptr;
     QTableWidget* m_dbGrid5 = nullptr;
     QTableWidget* m_comandaGrid = nullptr;
-    std::vector<QPushButton*> m_tableButtons;
+    std::vector<TableButton*> m_tableButtons;
+    QButtonGroup* m_tableGroup = nullptr;
+    QPushButton* m_btnImp = nullptr;
     QTimer* m_timerMesa = nullptr;
     QTimer* m_timerBalcao = nullptr;
     QTimer* m_timerApp = nullptr;

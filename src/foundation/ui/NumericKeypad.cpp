@@ -1,0 +1,54 @@
+#include "foundation/ui/NumericKeypad.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vb {
+
+NumericKeypad::NumericKeypad(QLineEdit* target, QWidget* parent)
+    : QWidget(parent)
+    , m_target(target)
+{
+    setObjectName(QStringLiteral("Teclado"));
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto add = [this, grid](const QString& caption, const QString& name, int row, int col, int key,
+                            int span = 1) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setMinimumSize(64, 52);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+        connect(b, &QPushButton::clicked, this, [this, key, caption] { press(key, caption); });
+        grid->addWidget(b, row, col, 1, span);
+    };
+    for (int d = 1; d <= 9; ++d)
+        add(QString::number(d), QStringLiteral("btnTecla%1").arg(d), (9 - d) / 3, (d - 1) % 3, Qt::Key_0 + d);
+    add(QStringLiteral("←"), QStringLiteral("btnApagar"), 3, 0, Qt::Key_Backspace);
+    add(QStringLiteral("0"), QStringLiteral("btnTecla0"), 3, 1, Qt::Key_0);
+    add(QStringLiteral("C"), QStringLiteral("btnLimpar"), 3, 2, Qt::Key_Clear);
+    add(QStringLiteral("Enter"), QStringLiteral("btnEnter"), 4, 0, Qt::Key_Return, 3);
+}
+
+void NumericKeypad::press(int key, const QString& text)
+{
+    if (!m_target) return;
+    m_target->setFocus(Qt::OtherFocusReason);
+    if (key == Qt::Key_Clear) {
+        m_target->clear();
+        return;
+    }
+    const QString typed = (key >= Qt::Key_0 && key <= Qt::Key_9) ? text : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+    QApplication::sendEvent(m_target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+    QApplication::sendEvent(m_target, &release);
+}
+
+} // namespace vb

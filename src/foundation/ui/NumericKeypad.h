@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace vb {
+
+// Big keys for a finger on a touch screen. Digits go into the target field as if typed; "Enter"
+// presses Enter in it, so the window reacts exactly as to the keyboard.
+class NumericKeypad : public QWidget {
+    Q_OBJECT
+public:
+    explicit NumericKeypad(QLineEdit* target, QWidget* parent = nullptr);
+    void setTarget(QLineEdit* target) { m_target = target; }
+
+private:
+    void press(int key, const QString& text);
+    QLineEdit* m_target;
+};
+
+} // namespace vb

@@ -1,0 +1,97 @@
+#include "mainscreen/core/TableMap.h"
+
+#include "foundation/core/Formats.h"
+
+namespace vb {
+
+QString pictureName(TablePicture picture)
+{
+    switch (picture) {
+    case TablePicture::Green:
+        return QStringLiteral("green");
+    case TablePicture::Red:
+        return QStringLiteral("red");
+    case TablePicture::Yellow:
+        return QStringLiteral("yellow");
+    case TablePicture::Conta:
+        return QStringLiteral("Conta");
+    case TablePicture::ImgVerde:
+        return QStringLiteral("imgVerde");
+    }
+    return {};
+}
+
+MapSnapshot::MapSnapshot()
+{
+    pictures.fill(TablePicture::Green);
+}
+
+bool TableMap::isLate(const QString& timeDiff)
+{
+    const QString t = timeDiff.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char('-'))) return false;
+    const QStringList parts = t.split(QLatin1Char(':'));
+    if (parts.size() < 2) return false;
+    const qint64 seconds = parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60 +
+                           (parts.size() > 2 ? qint64(parts[2].toDouble()) : 0);
+    return seconds > 30 * 60;
+}
+
+MapSnapshot TableMap::refresh()
+{
+    MapSnapshot map;
+    const Rows rows =
+        m_db.select(QStringLiteral("select r000001.tipo,r000001.codigo,TIMEDIFF(current_time,r000001.hora )  "
+                                   "HrPedido ,r000001.MandaConta,"
+                                   "sum(r000002.total) total   from r000001,r000002 WHERE "
+                                   "r000002.COD_MESA=r000001.CODIGO and r000001.Tipo= "
+                                   "r000002.Tipo"
+                                   " and r000001.codigo<100000000"
+                                   " and r000001.faturado<1"
+                                   " and r000002.faturado<1"
+                                   " and r000001.Tipo in ('C','M')"
+                                   " group by codigo,r000001.CONTROLE,r000001.tipo,r000002.tipo"
+                                   " order by codigo"));
+    const int cells = MapSnapshot::GridColumns * MapSnapshot::GridRows;
+    for (const Row& r : rows) {
+        const QString type = r.text(QStringLiteral("tipo"));
+        const qint64 number = r.integer(QStringLiteral("codigo"));
+        const bool late = isLate(r.text(QStringLiteral("HrPedido")));
+        const QString total = fmt::decimal(r.number(QStringLiteral("total")));
+        if (type == QLatin1String("C")) {
+            if (int(map.comandas.size()) < cells)
+                map.comandas.push_back({QString::number(number), late, QStringLiteral("R$ ") + total});
+        } else if (type == QLatin1String("M") && number >= 1 && number <= MapSnapshot::Tables) {
+            const int i = int(number) - 1;
+            map.hints[i] = QStringLiteral("CONSUMO ATÉ O MOMENTO\rR$ ") + total;
+            // The last rule that matches wins: a table sent to closing shows the bill even when late.
+            map.pictures[i] = TablePicture::Red;
+            if (late) map.pictures[i] = TablePicture::Yellow;
+            if (r.text(QStringLiteral("MandaConta")) == QLatin1String("S"))
+                map.pictures[i] = TablePicture::Conta;
+        }
+    }
+    return map;
+}
+
+MapSnapshot TableMap::initialColouring()
+{
+    MapSnapshot map;
+    const Rows rows = m_db.select(QStringLiteral("select * from r000001"
+                                                 " where codigo<100000000"
+                                                 " and r000001.faturado<1"
+                                                 " order by codigo"));
+    const int cells = MapSnapshot::GridColumns * MapSnapshot::GridRows;
+    for (const Row& r : rows) {
+        const qint64 number = r.integer(QStringLiteral("codigo"));
+        if (r.text(QStringLiteral("Tipo")) != QLatin1String("M")) {
+            if (int(map.comandas.size()) < cells)
+                map.comandas.push_back({QString::number(number), false, QString()});
+        } else if (number >= 1 && number <= MapSnapshot::Tables) {
+            map.pictures[int(number) - 1] = TablePicture::Red;
+        }
+    }
+    return map;
+}
+
+} // namespace vb

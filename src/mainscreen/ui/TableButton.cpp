@@ -1,0 +1,174 @@
+#include "mainscreen/ui/TableButton.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vb {
+
+namespace {
+struct Look {
+    QColor fill;
+    QColor text;
+    const char* word;
+};
+
+Look lookOf(TablePicture p)
+{
+    switch (p) {
+    case TablePicture::Red:
+        return {QColor(0xc6, 0x28, 0x28), Qt::white, "OCUPADA"};
+    case TablePicture::Yellow:
+        return {QColor(0xff, 0xc1, 0x07), QColor(0x3e, 0x27, 0x00), "+30 MIN"};
+    case TablePicture::Conta:
+        return {QColor(0x1a, 0x3f, 0x9e), Qt::white, "CONTA"};
+    case TablePicture::ImgVerde:
+        return {QColor(0xc8, 0xe6, 0xc9), QColor(0x1b, 0x5e, 0x20), "LIVRE"};
+    case TablePicture::Green:
+        break;
+    }
+    return {QColor(0x2e, 0x7d, 0x32), Qt::white, "LIVRE"};
+}
+
+// Plate: an occupied table.
+void drawPlate(QPainter& p, const QRectF& r, const QColor& c)
+{
+    p.setPen(QPen(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r);
+    p.drawEllipse(r.adjusted(r.width() * 0.25, r.height() * 0.25, -r.width() * 0.25, -r.height() * 0.25));
+}
+
+// Clock: no order for more than half an hour.
+void drawClock(QPainter& p, const QRectF& r, const QColor& c)
+{
+    p.setPen(QPen(c, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r);
+    const QPointF centre = r.center();
+    p.drawLine(centre, QPointF(centre.x(), r.top() + r.height() * 0.2));
+    p.drawLine(centre, QPointF(r.right() - r.width() * 0.22, centre.y()));
+}
+
+// Receipt with a jagged bottom: the bill was asked for.
+void drawReceipt(QPainter& p, const QRectF& r, const QColor& c)
+{
+    QPainterPath path;
+    const qreal w = r.width() * 0.7;
+    const qreal left = r.center().x() - w / 2;
+    path.moveTo(left, r.top());
+    path.lineTo(left + w, r.top());
+    path.lineTo(left + w, r.bottom());
+    for (int i = 5; i >= 0; --i)
+        path.lineTo(left + w * i / 6.0, r.bottom() - ((i % 2) ? r.height() * 0.12 : 0));
+    path.closeSubpath();
+    p.setPen(QPen(c, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    for (int i = 1; i <= 3; ++i) {
+        const qreal y = r.top() + r.height() * i / 4.5;
+        p.drawLine(QPointF(left + w * 0.2, y), QPointF(left + w * 0.8, y));
+    }
+}
+} // namespace
+
+TableButton::TableButton(int number, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_number(number)
+{
+    setText(QString::number(number).rightJustified(3, QLatin1Char('0')));
+    setCheckable(true);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAccessibleName(QStringLiteral("Mesa ") + text());
+}
+
+void TableButton::setPicture(TablePicture picture)
+{
+    if (m_picture == picture) return;
+    m_picture = picture;
+    setAccessibleDescription(QString::fromLatin1(lookOf(picture).word));
+    update();
+}
+
+QString TableButton::shownPicture() const
+{
+    return underMouse() ? pictureName(m_picture) + QLatin1Char('P') : pictureName(m_picture);
+}
+
+void TableButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void TableButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+void TableButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Look look = lookOf(m_picture);
+    const bool hover = underMouse();
+    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+
+    QColor fill = hover ? look.fill.lighter(118) : look.fill;
+    if (isDown()) fill = fill.darker(115);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, 6, 6);
+
+    if (m_picture == TablePicture::ImgVerde) {
+        // Chosen but not opened: dashed outline around a pale table.
+        p.setPen(QPen(QColor(0x1b, 0x5e, 0x20), 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 5, 5);
+    }
+    if (isChecked()) {
+        p.setPen(QPen(QColor(0x21, 0x21, 0x21), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
+    } else if (hover) {
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
+    }
+
+    const qreal h = box.height();
+    const QRectF numberArea(box.left(), box.top() + h * 0.06, box.width(), h * 0.58);
+    QFont numberFont = font();
+    numberFont.setBold(true);
+    numberFont.setPixelSize(qMax(10, int(h * 0.40)));
+    p.setFont(numberFont);
+    p.setPen(look.text);
+    p.drawText(numberArea, Qt::AlignCenter, text());
+
+    QFont small = font();
+    small.setBold(true);
+    small.setPixelSize(qMax(7, int(h * 0.17)));
+    p.setFont(small);
+    p.drawText(QRectF(box.left(), box.top() + h * 0.66, box.width(), h * 0.3), Qt::AlignCenter,
+               QString::fromLatin1(look.word));
+
+    const qreal s = qMin(h * 0.28, box.width() * 0.22);
+    const QRectF symbol(box.right() - s - 4, box.top() + 4, s, s);
+    switch (m_picture) {
+    case TablePicture::Red:
+        drawPlate(p, symbol, look.text);
+        break;
+    case TablePicture::Yellow:
+        drawClock(p, symbol, look.text);
+        break;
+    case TablePicture::Conta:
+        drawReceipt(p, symbol, look.text);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vb

@@ -1,0 +1,129 @@
+#include "service/core/AccountOpening.h"
+
+#include "foundation/core/TextRules.h"
+
+namespace vb {
+
+namespace {
+// Lock names are server-wide: the database name keeps two installations on one server apart,
+// and the hash keeps the name within the server's 64 characters.
+const QString kLockName = QStringLiteral("CONCAT('vb', MD5(CONCAT(DATABASE(), '/conta/', ?, '/', ?)))");
+
+class AccountLock {
+public:
+    AccountLock(Database& db, qint64 number, const QString& type)
+        : m_db(db)
+        , m_number(number)
+        , m_type(type)
+    {
+        const auto got =
+            m_db.first(QStringLiteral("SELECT GET_LOCK(") + kLockName + QStringLiteral(", ?) AS ok"),
+                       {number, type, AccountOpening::LockWaitSeconds});
+        if (!got || got->integer(QStringLiteral("ok")) != 1)
+            throw DbError(QStringLiteral("Esta conta está sendo aberta em outro terminal. Tente novamente."),
+                          QStringLiteral("0"));
+    }
+    ~AccountLock()
+    {
+        m_db.execIgnoringError(QStringLiteral("SELECT RELEASE_LOCK(") + kLockName + QStringLiteral(")"),
+                               {m_number, m_type});
+    }
+    AccountLock(const AccountLock&) = delete;
+    AccountLock& operator=(const AccountLock&) = delete;
+
+private:
+    Database& m_db;
+    qint64 m_number;
+    QString m_type;
+};
+} // namespace
+
+std::optional<Row> AccountOpening::findOpen(qint64 number, const QString& type)
+{
+    return m_db.first(
+        QStringLiteral("select * from r000001 where codigo = ? and r000001.tipo=? and r000001.faturado<1"),
+        {number, type});
+}
+
+AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, const QString& type,
+                                                    const QString& waiterCode, const QString& mesa)
+{
+    AccountLock lock(m_db, number, type);
+    if (const auto open = findOpen(number, type))
+        return {open->integer(QStringLiteral("controle")), open->integer(QStringLiteral("NumPed")), false};
+
+    const QString waiter = text::digitsOnly(waiterCode);
+    Opened o;
+    o.created = true;
+    o.controle = m_db.insert(QStringLiteral("insert into r000001 (codigo, data, hora, cod_funcionario, tipo) "
+                                            "values (?, current_date, current_time, ") +
+                                 waiter + QStringLiteral(", ?)"),
+                             {number, type});
+    o.numped =
+        m_db.insert(QStringLiteral("insert into pedido (dtpedido, hrpedido, codfunc, codcli, tipopedido, "
+                                   "Estatistica, STATUS, HrPed, mesa, tipocomanda, controle) values "
+                                   "(current_date, current_time, ") +
+                        waiter + QStringLiteral(", 1, 'I', 'S', 'I', current_timestamp, ") +
+                        text::digitsOnly(mesa) + QStringLiteral(", ?, ?)"),
+                    {type, o.controle});
+    m_db.exec(QStringLiteral("update r000001 set numped = ? where controle = ?"), {o.numped, o.controle});
+    return o;
+}
+
+QString AccountOpening::waiterNickname(const QString& codFuncionario)
+{
+    const auto row =
+        m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ?"), {codFuncionario});
+    return row ? row->text(QStringLiteral("nome")) : QString();
+}
+
+Money AccountOpening::tableTotal(qint64 number, qint64 numped)
+{
+    const auto row =
+        m_db.first(QStringLiteral("select sum(total) as soma from r000002 where r000002.cod_mesa = ? and "
+                                  "(r000002.cancelado = 0 or r000002.cancelado is null) and "
+                                  "R000002.tipo='M' and r000002.controle=?"),
+                   {number, numped});
+    return Money::fromDouble(row ? row->number(QStringLiteral("soma")) : 0);
+}
+
+Money AccountOpening::comandaTotal(qint64 number)
+{
+    const auto row =
+        m_db.first(QStringLiteral("select sum(total) as soma from r000002 where cod_mesa = ? and "
+                                  "R000002.tipo='C' and cancelado = 0"),
+                   {number});
+    return Money::fromDouble(row ? row->number(QStringLiteral("soma")) : 0);
+}
+
+std::optional<Row> AccountOpening::order(qint64 numped)
+{
+    return m_db.first(QStringLiteral("select * from pedido where numped=?"), {numped});
+}
+
+std::optional<qint64> AccountOpening::comandaOrder(qint64 number)
+{
+    const auto line = m_db.first(
+        QStringLiteral(
+            "select R000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) produto, "
+            "cadprod.und unidade,r000001.cod_funcionario,"
+            "r000002.codigo controlei,r000002.cod_mesa,r000002.codpizza pipi,r000002.tamanho"
+            ",R000001.numped pedido"
+            " from r000002, cadprod,R000001"
+            " where r000002.cod_produto = cadprod.codprod"
+            " and r000002.cod_mesa = r000001.codigo"
+            " and r000002.tipo = r000001.tipo"
+            " and cancelado = 0 and R000002.cod_mesa = ? and r000001.faturado<1"
+            " and r000002.faturado<1"
+            " and R000001.tipo='C'"
+            " and R000002.tipo='C'"
+            " group by codigo"
+            " order by codigo"),
+        {number});
+    if (!line) return std::nullopt;
+    const auto order = this->order(line->integer(QStringLiteral("pedido")));
+    if (!order) return std::nullopt;
+    return order->integer(QStringLiteral("numped"));
+}
+
+} // namespace vb

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+
+#include <optional>
+
+namespace vb {
+
+// The waiters an account can be attributed to.
+class Waiters {
+public:
+    explicit Waiters(Database& db)
+        : m_db(db)
+    {}
+
+    struct Waiter {
+        QString code;
+        QString name; // nickname
+    };
+
+    // Employees registered before the active flag existed count as active.
+    void activateUnset();
+    // Active employees who take the service charge, by nickname.
+    std::vector<Waiter> list();
+    // A fresh installation gets waiter 1 "GARÇON" so an account can be opened at all.
+    void createDefault();
+    // The lookup of the code field's Enter: only active waiters.
+    std::optional<Waiter> findActive(const QString& typedCode);
+    // The lookup of "Confirmar": any employee with that code.
+    std::optional<Waiter> findAny(const QString& typedCode);
+
+private:
+    Database& m_db;
+};
+
+} // namespace vb

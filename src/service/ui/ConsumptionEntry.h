@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace vb {
+
+// What the main window hands over when consumption is entered on the selected account: the
+// panel's labels and values as shown.
+struct ConsumptionHandOver {
+    QString number;
+    QString waiter;
+    QString products;
+    QString service;
+    QString cover;
+    QString total;
+    QString order;
+};
+
+// Opens the consumption entry for the selected account, modally.
+void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOver& handOver);
+
+} // namespace vb

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+#include "foundation/ui/TfrmModelo.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vb {
+
+// "ABERTURA DE MESA/COMANDA": who serves the account. The result goes into the session's current
+// account values (waiter code and name, waiter confirmed, addition confirmed).
+class Tfrmmesa_abertura : public TfrmModelo {
+    Q_OBJECT
+public:
+    Tfrmmesa_abertura(Database& db, const QString& accountNumber, QWidget* parent = nullptr);
+
+    void lookupTyped(); // Enter in the code field
+    void pickFromList(int index);
+    void confirmWaiter(); // "Confirmar"
+    void cancel();        // "Cancelar", Esc
+
+protected:
+    bool windowKey(QObject* target, QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadList();
+    void notFound();
+
+    Database& m_db;
+    QLabel* m_number;
+    QLineEdit* m_code;
+    QLineEdit* m_name;
+    QComboBox* m_list;
+    QPushButton* m_confirm;
+    QPushButton* m_cancel;
+};
+
+} // namespace vb

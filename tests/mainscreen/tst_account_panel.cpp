@@ -1,0 +1,219 @@
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "foundation/core/Session.h"
+#include "mainscreen/core/AccountReload.h"
+#include "mainscreen/ui/TableButton.h"
+#include "mainscreen/ui/TfrmBrasa.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vb;
+using vbt::TestDatabase;
+using vbt::TestServer;
+
+namespace {
+// Table 12 with two active lines, one with a complement, and a cancelled one; the order has a
+// cover charge and stale sums, and one order line still points at an old order number.
+struct Fixture {
+    qint64 numped = 0;
+    qint64 steak = 0;
+
+    explicit Fixture(Database& db)
+    {
+        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (4, 'ANTONIO', "
+                "'TONHO', 'S', 'S')");
+        db.exec("insert into cadprod (codprod, descricao, und, ean13) values (1, 'CERVEJA', 'UN', "
+                "'7891234567895'), "
+                "(2, 'PICANHA', 'KG', '2000000000018'), (3, 'VINHO', 'UN', '')");
+        db.exec("insert into cadcomplemento (CodCompl, Complemento, valor) values (1, 'FAROFA', 3), (2, "
+                "'VINAGRETE', 2.5)");
+        const qint64 controle = db.insert("insert into r000001 (codigo, data, hora, cod_funcionario, Tipo) "
+                                          "values (12, '2026-12-12', '20:15:00', 4, 'M')");
+        numped = db.insert(
+            "insert into pedido (dtpedido, codfunc, codcli, mesa, tipocomanda, controle, QtPessoas, "
+            "TaxCouvert, VlOutras, vltotal, vlliquido) values (current_date, 4, 1, 12, 'M', ?, 4, 8, 5.5, "
+            "999, 999)",
+            {controle});
+        db.exec("update r000001 set NumPed = ? where controle = ?", {numped, controle});
+        auto line = [&](int product, double qty, double unit, int cancelado, const char* size) {
+            return db.insert(
+                "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
+                "cancelado, tamanho) values (?, ?, ?, ?, 12, 'M', ?, ?, ?, ?)",
+                {product, qty, unit, qty * unit, numped, numped, cancelado, QString(size)});
+        };
+        const qint64 beer = line(1, 2, 10, 0, "");
+        steak = line(2, 1, 5.5, 0, "G");
+        line(3, 1, 100, 1, "");
+        db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, vlcomissao, PkR000002, "
+                "TipoMesa) values "
+                "(?, 1, 2, 10, 20, 2, ?, 'M'), (999, 2, 1, 5.5, 5.5, 0.55, ?, 'M')",
+                {numped, beer, steak});
+        db.exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (1, 12, ?, "
+                "3), (2, 12, ?, 2.5)",
+                {steak, steak});
+    }
+};
+} // namespace
+
+class AccountPanelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void reloadShowsTheAccountAndWritesItsOrder();
+    void reloadOfCancelledAccountShowsZero();
+    void searchFieldChoosesTheCodeShown();
+    void panelShowsTheReload();
+    void clearAndReset();
+};
+
+void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    const Fixture f(db);
+    const AccountValues v =
+        AccountReload(db).reload("012", QString::number(f.numped), "M", Session::current());
+
+    QCOMPARE(v.productsValue, Money::fromDisplay("25,50").value());
+    QCOMPARE(v.service, Money::fromDisplay("2,55").value());
+    QCOMPARE(v.cover, Money::fromDisplay("8,00").value());
+    QCOMPARE(v.complements, Money::fromDisplay("5,50").value());
+    QCOMPARE(v.total, Money::fromDisplay("41,55").value());
+    QCOMPARE(v.people, 4);
+    QCOMPARE(v.waiterName, QString("TONHO"));
+    QCOMPARE(v.lastOrderTime, QString("20:15:00"));
+
+    QCOMPARE(v.lines.size(), size_t(2));
+    QCOMPARE(v.lines[0].code, QString("1"));
+    QCOMPARE(v.lines[0].product, QString("CERVEJA "));
+    QCOMPARE(v.lines[1].product, QString("PICANHA G"));
+    QCOMPARE(v.lines[1].lineKey, f.steak);
+    QCOMPARE(v.lines[1].complements.size(), size_t(2));
+    QCOMPARE(v.lines[1].complements[0].name, QString("FAROFA"));
+    QCOMPARE(v.lines[1].complements[1].value, Money::fromDisplay("2,50").value());
+    QVERIFY(v.lines[0].complements.empty());
+
+    // The products are read before the order lines are re-pointed: the stray one shows next time.
+    QCOMPARE(v.products.size(), size_t(1));
+    QCOMPARE(v.products[0].product, QString("CERVEJA"));
+    QCOMPARE(v.products[0].quantity, 2.0);
+    QCOMPARE(v.products[0].total, 20.0);
+
+    // The order line that pointed elsewhere follows its consumption line; the order sums are written.
+    QCOMPARE(db.first("select numped from pedidoitens where PkR000002 = ?", {f.steak})->integer("numped"),
+             f.numped);
+    const Row order = *db.first("select * from pedido where numped = ?", {f.numped});
+    QCOMPARE(order.number("vltotal"), 25.5);
+    QCOMPARE(order.number("TaxGarcon"), 2.55);
+    QCOMPARE(order.number("vlcomissao"), 2.55);
+    QCOMPARE(order.number("vlliquido"), 25.5 + 2.55 + 8 + 5.5);
+
+    const AccountValues again =
+        AccountReload(db).reload("012", QString::number(f.numped), "M", Session::current());
+    QCOMPARE(again.products.size(), size_t(2));
+    QCOMPARE(again.products[1].total, 5.5);
+    QCOMPARE(again.total, v.total);
+}
+
+void AccountPanelTest::reloadOfCancelledAccountShowsZero()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    const Fixture f(db);
+    db.exec("update r000002 set cancelado = 1"); // the trigger removes their order lines
+    const AccountValues v =
+        AccountReload(db).reload("12", QString::number(f.numped), "M", Session::current());
+    QVERIFY(v.lines.empty());
+    QVERIFY(v.productsValue.isZero());
+    QVERIFY(v.complements.isZero());
+    QCOMPARE(v.lastOrderTime, QString());
+    QCOMPARE(db.first("select vltotal from pedido where numped = ?", {f.numped})->number("vltotal"), 0.0);
+    // A counter or delivery account has no people count.
+    db.exec("update r000001 set Tipo = 'B'");
+    QCOMPARE(AccountReload(db).reload("12", QString::number(f.numped), "B", Session::current()).people, 0);
+}
+
+void AccountPanelTest::searchFieldChoosesTheCodeShown()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    const Fixture f(db);
+    Session::current().searchFieldName.clear();
+    db.exec("update cadparametros set TipoPesquisa = 'BARRAS'");
+    const AccountValues v =
+        AccountReload(db).reload("12", QString::number(f.numped), "M", Session::current());
+    QCOMPARE(Session::current().searchFieldName, QString("EAN13"));
+    QCOMPARE(v.lines[0].code, QString("7891234567895"));
+    QCOMPARE(v.products[0].code, QString("7891234567895"));
+    // An unknown search type still shows the lines.
+    Session::current().searchFieldName.clear();
+    db.exec("update cadparametros set TipoPesquisa = 'outro'");
+    QCOMPARE(AccountReload(db).reload("12", QString::number(f.numped), "M", Session::current()).lines.size(),
+             size_t(2));
+}
+
+void AccountPanelTest::panelShowsTheReload()
+{
+    vbt::ScriptedDialogs dialogs;
+    TestDatabase t;
+    const Fixture f(t.db());
+    TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    Session::current().account.type = "M";
+    window.findChild<QLabel*>("lb_mesa")->setText("012");
+    window.findChild<QLabel*>("lblPedido")->setText(QString::number(f.numped));
+    window.reloadAccount();
+    QCOMPARE(window.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("25,50"));
+    QCOMPARE(window.findChild<QLineEdit*>("edtVlServico")->text(), QString("2,55"));
+    QCOMPARE(window.findChild<QLineEdit*>("edtVlCouvert")->text(), QString("8,00"));
+    QCOMPARE(window.findChild<QLineEdit*>("edtvlComplementos")->text(), QString("5,50"));
+    QCOMPARE(window.findChild<QLineEdit*>("ed_total_comanda")->text(), QString("41,55"));
+    QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("TONHO"));
+    QCOMPARE(window.findChild<QLabel*>("lblUltPedido")->text(), QString("20:15:00"));
+    QCOMPARE(window.findChild<QSpinBox*>("spQtPessoas")->value(), 4);
+    auto* tree = window.findChild<QTreeWidget*>("grid_consumo");
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    const QTreeWidgetItem* steak = tree->topLevelItem(1);
+    QCOMPARE(steak->text(2), QString("1,000"));
+    QCOMPARE(steak->text(3), QString("5,500"));
+    QCOMPARE(steak->text(4), QString("5,50"));
+    QCOMPARE(steak->childCount(), 2);
+    QCOMPARE(steak->child(0)->text(1), QString("FAROFA | 3,00"));
+    QCOMPARE(window.findChild<QTableWidget*>("DBGrid5")->rowCount(), 1);
+}
+
+void AccountPanelTest::clearAndReset()
+{
+    vbt::ScriptedDialogs dialogs;
+    TestDatabase t;
+    TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    auto* pedido = window.findChild<QLabel*>("lblPedido");
+    auto* total = window.findChild<QLineEdit*>("ed_total_comanda");
+    pedido->setText("77");
+    window.findChild<QLabel*>("lb_data")->setText("12/12/2026");
+    window.clearAccountPanel();
+    QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString("---"));
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
+    QCOMPARE(pedido->text(), QString("77")); // clearing leaves the order label
+    QCOMPARE(total->text(), QString());
+    auto* table = window.tableButton(5);
+    table->setChecked(true);
+    table->setToolTip("x");
+    window.resetAccountPanel();
+    QCOMPARE(pedido->text(), QString("---"));
+    QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString());
+    QCOMPARE(total->text(), QString("0,00"));
+    QCOMPARE(table->property("picture").toString(), QString("imgVerde"));
+    QCOMPARE(table->toolTip(), QString());
+    QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());
+    QVERIFY(!window.findChild<QWidget*>("pn_consumo")->isEnabled());
+}
+
+QTEST_MAIN(AccountPanelTest)
+#include "tst_account_panel.moc"

@@ -1,0 +1,471 @@
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "foundation/core/Session.h"
+#include "mainscreen/ui/TableButton.h"
+#include "mainscreen/ui/TfrmBrasa.h"
+#include "service/core/AccountOpening.h"
+#include "service/core/Waiters.h"
+#include "service/ui/TfrmComanda.h"
+#include "service/ui/TfrmMesa.h"
+#include "service/ui/Tfrmmesa_abertura.h"
+
+#include <barrier>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <thread>
+
+using namespace vb;
+using vbt::ScriptedDialogs;
+using vbt::TestDatabase;
+using vbt::TestServer;
+using vbt::whenModal;
+
+namespace {
+qint64 openAccounts(Database& db, int number, const QString& type)
+{
+    return db
+        .first("select count(*) n from r000001 where codigo = ? and Tipo = ? and faturado < 1",
+               {number, type})
+        ->integer("n");
+}
+
+void addWaiters(Database& db)
+{
+    db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
+            "(12, 'JOAO CARLOS', 'JOAO', 'S', 'S'), (13, 'BIA', 'BIA', 'S', 'S'), "
+            "(20, 'RITA CAIXA', 'RITA', 'N', 'S'), (21, 'PEDRO', 'PEDRO', 'S', 'N'), (22, 'SEM FLAG', 'ZE', "
+            "'S', null)");
+}
+
+// Answers the waiter dialog with a code, as a person typing it and pressing "Confirmar".
+void confirmWaiter(const QString& code)
+{
+    whenModal<Tfrmmesa_abertura>([code](Tfrmmesa_abertura* d) {
+        d->findChild<QLineEdit*>("Edit1")->setText(code);
+        d->findChild<QPushButton*>("bt_confirmar")->click();
+    });
+}
+
+void cancelWaiter()
+{
+    whenModal<Tfrmmesa_abertura>(
+        [](Tfrmmesa_abertura* d) { d->findChild<QPushButton*>("bt_cancelar")->click(); });
+}
+} // namespace
+
+class AccountOpeningTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void openingWritesTheAccountPair();
+    void secondOpeningResumesAndBilledAccountsAreNotFound();
+    void workstationsRacingForOneTableGetOneAccount();
+    void waiterLookups();
+    void waiterDialog();
+    void emptyWaiterListGetsTheDefaultWaiter();
+    void tablePromptChecksTheNumber_data();
+    void tablePromptChecksTheNumber();
+    void clickingAFreeTableOpensItAndAgainResumesIt();
+    void cancellingTheWaiterLeavesTheTableFree();
+    void comandaPromptOpensTheComanda();
+    void comandaGridSelectsTheComanda();
+
+private:
+    std::unique_ptr<TestDatabase> t;
+};
+
+void AccountOpeningTest::init()
+{
+    t = std::make_unique<TestDatabase>();
+    addWaiters(t->db());
+}
+
+void AccountOpeningTest::cleanup()
+{
+    t.reset();
+}
+
+void AccountOpeningTest::openingWritesTheAccountPair()
+{
+    Database& db = t->db();
+    const auto opened = AccountOpening(db).findOrCreate(7, "M", "000012", "7");
+    QVERIFY(opened.created);
+    const Row a = *db.first("select *, timediff(current_time, hora) age from r000001 where controle = ?",
+                            {opened.controle});
+    QCOMPARE(a.integer("codigo"), 7);
+    QCOMPARE(a.text("Tipo"), QString("M"));
+    QCOMPARE(a.integer("cod_funcionario"), 12);
+    QCOMPARE(a.integer("NumPed"), opened.numped);
+    QCOMPARE(a.integer("faturado"), 0);
+    QCOMPARE(a.date("data"), db.first("select current_date d")->date("d"));
+    QVERIFY(a.text("age") < QString("00:00:05"));
+    const Row p = *db.first("select * from pedido where numped = ?", {opened.numped});
+    QCOMPARE(p.integer("controle"), opened.controle);
+    QCOMPARE(p.integer("mesa"), 7);
+    QCOMPARE(p.integer("codfunc"), 12);
+    QCOMPARE(p.integer("codcli"), 1);
+    QCOMPARE(p.text("tipopedido"), QString("I"));
+    QCOMPARE(p.text("Estatistica"), QString("S"));
+    QCOMPARE(p.text("status"), QString("I"));
+    QCOMPARE(p.text("tipocomanda"), QString("M"));
+    QVERIFY(!p.isNull("HrPed"));
+    QVERIFY(!p.isNull("hrpedido"));
+    // A comanda keeps the digits of what was typed as its number in the order.
+    const auto comanda = AccountOpening(db).findOrCreate(45, "C", "13", "0045");
+    QCOMPARE(db.first("select mesa from pedido where numped = ?", {comanda.numped})->integer("mesa"), 45);
+}
+
+void AccountOpeningTest::secondOpeningResumesAndBilledAccountsAreNotFound()
+{
+    Database& db = t->db();
+    AccountOpening opening(db);
+    const auto first = opening.findOrCreate(7, "M", "12", "7");
+    const auto again = opening.findOrCreate(7, "M", "13", "7");
+    QVERIFY(!again.created);
+    QCOMPARE(again.numped, first.numped);
+    QCOMPARE(openAccounts(db, 7, "M"), 1);
+    QCOMPARE(db.first("select count(*) n from pedido")->integer("n"), 1);
+    // A comanda 7 is another account.
+    QVERIFY(opening.findOrCreate(7, "C", "12", "7").created);
+    db.exec("update r000001 set faturado = 1 where controle = ?", {first.controle});
+    QVERIFY(!opening.findOpen(7, "M"));
+    const auto next = opening.findOrCreate(7, "M", "12", "7");
+    QVERIFY(next.created);
+    QVERIFY(next.numped != first.numped);
+}
+
+void AccountOpeningTest::workstationsRacingForOneTableGetOneAccount()
+{
+    constexpr int rounds = 200;
+    std::barrier start(2);
+    std::atomic<int> created{0};
+    std::atomic<int> errors{0};
+    auto workstation = [&](int id) {
+        try {
+            auto db = t->openClient(QString("terminal-%1").arg(id));
+            AccountOpening opening(*db);
+            for (int round = 0; round < rounds; ++round) {
+                start.arrive_and_wait();
+                if (opening.findOrCreate(33, "M", "12", "33").created) ++created;
+                start.arrive_and_wait();
+                // One workstation checks and bills the table before the next round.
+                if (id == 0) {
+                    if (openAccounts(*db, 33, "M") != 1) ++errors;
+                    db->exec("update r000001 set faturado = 1 where codigo = 33");
+                }
+            }
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+            errors += 1000;
+        }
+    };
+    std::thread a(workstation, 0), b(workstation, 1);
+    a.join();
+    b.join();
+    QCOMPARE(errors.load(), 0);
+    QCOMPARE(created.load(), rounds);
+    QCOMPARE(t->db().first("select count(*) n from pedido")->integer("n"), qint64(rounds));
+}
+
+void AccountOpeningTest::waiterLookups()
+{
+    Database& db = t->db();
+    Waiters waiters(db);
+    waiters.activateUnset();
+    QStringList names;
+    for (const auto& w : waiters.list())
+        names << w.name;
+    QCOMPARE(names, (QStringList{"BIA", "JOAO", "ZE"}));
+    QCOMPARE(waiters.findActive("000012")->name, QString("JOAO"));
+    QVERIFY(!waiters.findActive("000020")); // not a waiter
+    QVERIFY(!waiters.findActive("21"));     // inactive
+    QCOMPARE(waiters.findAny("21")->name, QString("PEDRO"));
+    QCOMPARE(waiters.findAny("20")->code, QString("20"));
+    QVERIFY(!waiters.findAny("99"));
+    QVERIFY(!waiters.findAny("1' or '1'='1"));
+}
+
+void AccountOpeningTest::waiterDialog()
+{
+    ScriptedDialogs dialogs;
+    Session::current().account = {};
+    Tfrmmesa_abertura d(t->db(), "007");
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto* code = d.findChild<QLineEdit*>("Edit1");
+    auto* name = d.findChild<QLineEdit*>("Edit2");
+    QCOMPARE(d.findChild<QLabel*>("lb_mesa")->text(), QString("007"));
+    QCOMPARE(d.findChild<QComboBox*>("DBLookupComboBox1")->count(), 3);
+    QVERIFY(code->hasFocus());
+
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(dialogs.asked.last().text, QString("Favor informar o atendente!"));
+    QCOMPARE(dialogs.asked.last().title, QString("Erro"));
+    QCOMPARE(dialogs.asked.last().icon, Dialogs::Icon::Error);
+
+    QTest::keyClicks(code, "20");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(dialogs.asked.last().text, QString("Funcionário não localizado!"));
+    QCOMPARE(code->text(), QString());
+
+    QTest::keyClicks(code, "12");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(code->text(), QString("000012"));
+    QCOMPARE(name->text(), QString("JOAO"));
+    QVERIFY(d.findChild<QPushButton*>("bt_confirmar")->hasFocus());
+    QCOMPARE(dialogs.asked.size(), 2);
+
+    // "Confirmar" takes any employee typed in, even one the list does not offer.
+    code->setText("21");
+    d.findChild<QPushButton*>("bt_confirmar")->click();
+    const CurrentAccount& a = Session::current().account;
+    QVERIFY(a.waiterConfirmed);
+    QVERIFY(a.additionConfirmed);
+    QCOMPARE(a.waiterCode, QString("21"));
+    QCOMPARE(a.waiterName, QString("PEDRO"));
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+
+    Tfrmmesa_abertura again(t->db(), "007");
+    again.show();
+    QVERIFY(QTest::qWaitForWindowActive(&again));
+    QTest::keyClick(&again, Qt::Key_Escape);
+    QVERIFY(!Session::current().account.additionConfirmed);
+    QVERIFY(Session::current().account.waiterConfirmed); // left to the caller
+}
+
+void AccountOpeningTest::emptyWaiterListGetsTheDefaultWaiter()
+{
+    ScriptedDialogs dialogs;
+    t->db().exec("delete from cadfunc");
+    Tfrmmesa_abertura d(t->db(), "001");
+    d.show();
+    auto* list = d.findChild<QComboBox*>("DBLookupComboBox1");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->itemText(0), QString("GARÇON"));
+    const Row w = *t->db().first("select * from cadfunc where codfunc = 1");
+    QCOMPARE(w.text("nome"), QString("GARÇON"));
+    QCOMPARE(w.text("recebecomissao"), QString("S"));
+    // Choosing from the list looks the waiter up like a typed code.
+    list->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(list, "activated", Q_ARG(int, 0)));
+    QCOMPARE(d.findChild<QLineEdit*>("Edit1")->text(), QString("000001"));
+    QCOMPARE(d.findChild<QLineEdit*>("Edit2")->text(), QString("GARÇON"));
+}
+
+void AccountOpeningTest::tablePromptChecksTheNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("last table") << "165"
+                                << "";
+    QTest::newRow("first table") << "1"
+                                 << "";
+    QTest::newRow("beyond the map") << "166"
+                                    << "Mesa não existe";
+    QTest::newRow("zero") << "0"
+                          << "Informe uma Mesa válida";
+    QTest::newRow("empty") << ""
+                           << "Informe uma Mesa válida";
+    QTest::newRow("negative") << "-3"
+                              << "Informe uma Mesa válida";
+}
+
+void AccountOpeningTest::tablePromptChecksTheNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    ScriptedDialogs dialogs;
+    int opened = 0;
+    int typedNumber = 0;
+    TfrmMesa prompt([&] {
+        ++opened;
+        typedNumber = Session::current().account.typedTableNumber;
+    });
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowActive(&prompt));
+    auto* edit = prompt.edtMesa();
+    // Tapped on the keypad, as on a touch screen.
+    for (QChar c : typed) {
+        if (c == '-')
+            QTest::keyClicks(edit, "-");
+        else
+            prompt.findChild<QPushButton*>(QString("btnTecla") + c)->click();
+    }
+    QCOMPARE(edit->text(), typed);
+    prompt.findChild<QPushButton*>("btnEnter")->click();
+    if (message.isEmpty()) {
+        QVERIFY(dialogs.asked.isEmpty());
+        QCOMPARE(opened, 1);
+        QCOMPARE(typedNumber, typed.toInt());
+        QCOMPARE(prompt.result(), int(QDialog::Accepted));
+    } else {
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        QCOMPARE(dialogs.asked[0].icon, Dialogs::Icon::Warning);
+        QCOMPARE(opened, 0);
+        QVERIFY(prompt.isVisible());
+        QCOMPARE(edit->selectedText(), typed);
+    }
+}
+
+void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    window.show();
+    TableButton* seven = window.tableButton(7);
+    confirmWaiter("12");
+    seven->click();
+    QCOMPARE(openAccounts(db, 7, "M"), 1);
+    const Row account = *db.first("select * from r000001 where codigo = 7");
+    QCOMPARE(account.integer("cod_funcionario"), 12);
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("007"));
+    QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
+    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), account.text("NumPed"));
+    QVERIFY(seven->isChecked());
+    QCOMPARE(seven->property("picture").toString(), QString("red"));
+    QVERIFY(window.findChild<QWidget*>("pn_mesa")->isEnabled());
+    QVERIFY(!window.findChild<QPushButton*>("btnImp")->isEnabled()); // nothing to print yet
+
+    // A line arrives; clicking the table again resumes the same account without asking.
+    db.exec(
+        "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) values "
+        "(1, 1, 9.9, 9.9, 7, 'M', ?, ?)",
+        {account.integer("NumPed"), account.integer("NumPed")});
+    db.exec("insert into cadprod (codprod, descricao) values (1, 'AGUA')");
+    db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, PkR000002, TipoMesa) select numped, "
+            "1, 1, 9.9, "
+            "9.9, codigo, 'M' from r000002");
+    cancelWaiter(); // table 3 is free: the dialog comes, and is cancelled
+    window.tableButton(3)->click();
+    seven->click();
+    QCOMPARE(openAccounts(db, 7, "M"), 1);
+    QCOMPARE(db.first("select count(*) n from pedido")->integer("n"), 1);
+    QCOMPARE(window.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("9,90"));
+    QVERIFY(window.findChild<QPushButton*>("btnImp")->isEnabled());
+    QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+
+    // F1 with a number beyond the map.
+    whenModal<TfrmMesa>([](TfrmMesa* prompt) {
+        prompt->edtMesa()->setText("166");
+        QTest::keyClick(prompt->edtMesa(), Qt::Key_Return);
+        QTest::keyClick(prompt->edtMesa(), Qt::Key_Escape);
+    });
+    window.openTablePrompt();
+    QVERIFY(dialogs.texts().contains("Mesa não existe"));
+}
+
+void AccountOpeningTest::cancellingTheWaiterLeavesTheTableFree()
+{
+    ScriptedDialogs dialogs;
+    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    window.show();
+    // Through the table-number prompt this time.
+    whenModal<TfrmMesa>([](TfrmMesa* prompt) {
+        cancelWaiter();
+        prompt->edtMesa()->setText("9");
+        QTest::keyClick(prompt->edtMesa(), Qt::Key_Return);
+    });
+    window.openTablePrompt();
+    QCOMPARE(openAccounts(t->db(), 9, "M"), 0);
+    QCOMPARE(window.tableButton(1)->property("picture").toString(), QString("imgVerde"));
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
+    QCOMPARE(Session::current().account.typedTableNumber, 0);
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::comandaPromptOpensTheComanda()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    window.show();
+    auto typeComanda = [](const QString& text) {
+        whenModal<TfrmComanda>([text](TfrmComanda* prompt) {
+            prompt->EDIT1()->setText(text);
+            QTest::keyClick(prompt->EDIT1(), Qt::Key_Return);
+        });
+    };
+    // Zero does nothing; the prompt stays until Esc.
+    whenModal<TfrmComanda>([](TfrmComanda* prompt) {
+        prompt->EDIT1()->setText("0");
+        QTest::keyClick(prompt->EDIT1(), Qt::Key_Return);
+        QVERIFY(prompt->isVisible());
+        QTest::keyClick(prompt->EDIT1(), Qt::Key_Escape);
+    });
+    window.findChild<QPushButton*>("bt_comanda")->click();
+    QCOMPARE(db.first("select count(*) n from r000001")->integer("n"), 0);
+
+    typeComanda("45");
+    cancelWaiter();
+    window.findChild<QPushButton*>("bt_comanda")->click();
+    QCOMPARE(openAccounts(db, 45, "C"), 0);
+
+    typeComanda("45");
+    confirmWaiter("13");
+    window.findChild<QPushButton*>("bt_comanda")->click();
+    QCOMPARE(openAccounts(db, 45, "C"), 1);
+    const Row a = *db.first("select * from r000001 where codigo = 45");
+    QCOMPARE(a.integer("cod_funcionario"), 13);
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("45"));
+    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), a.text("NumPed"));
+    QCOMPARE(Session::current().account.type, QString("C"));
+
+    // Typed again: resumed, no waiter asked.
+    typeComanda("45");
+    window.findChild<QPushButton*>("bt_comanda")->click();
+    QCOMPARE(openAccounts(db, 45, "C"), 1);
+    QVERIFY(Session::current().account.waiterConfirmed);
+    QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("BIA"));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::comandaGridSelectsTheComanda()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    db.exec("insert into cadprod (codprod, descricao) values (1, 'CHOPP')");
+    const auto opened = AccountOpening(db).findOrCreate(52, "C", "12", "52");
+    db.exec(
+        "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) values "
+        "(1, 2, 8, 16, 52, 'C', ?, ?)",
+        {opened.numped, opened.numped});
+    const auto allCancelled = AccountOpening(db).findOrCreate(53, "C", "12", "53");
+    db.exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
+            "cancelado) "
+            "values (1, 1, 8, 8, 53, 'C', ?, ?, 1)",
+            {allCancelled.numped, allCancelled.numped});
+    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    window.show();
+    window.refreshTableMap();
+    auto* grid = window.findChild<QTableWidget*>("grid");
+    QCOMPARE(grid->item(0, 0)->text(), QString("52"));
+    window.selectComandaCell(0, 0);
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("52"));
+    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString::number(opened.numped));
+    QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
+    QVERIFY(window.findChild<QWidget*>("pn_consumo")->isEnabled());
+    // The comanda whose lines are all cancelled cannot be selected; an empty cell neither.
+    QCOMPARE(grid->item(0, 1)->text(), QString("53"));
+    for (int column : {1, 5}) {
+        window.selectComandaCell(0, column);
+        QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
+        QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString("---"));
+        QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString());
+    }
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+QTEST_MAIN(AccountOpeningTest)
+#include "tst_account_opening.moc"
