@@ -220,6 +220,9 @@ void SchemaUpgrade::addHotPathIndexes()
         "CREATE INDEX IF NOT EXISTS idx_r000001_conta ON r000001 (codigo, Tipo, faturado)",
         "CREATE INDEX IF NOT EXISTS idx_r000001_numped ON r000001 (NumPed)",
         "CREATE INDEX IF NOT EXISTS idx_r000002_mesa ON r000002 (cod_mesa, tipo, faturado)",
+        // Leads with the billing flag so the map's refresh reads the open lines in one range and
+        // joins them in memory, instead of walking each table's whole history.
+        "CREATE INDEX IF NOT EXISTS idx_r000002_aberta ON r000002 (faturado, cod_mesa, tipo, total)",
         "CREATE INDEX IF NOT EXISTS idx_r000002_controle ON r000002 (controle)",
         "CREATE INDEX IF NOT EXISTS idx_pedidoitens_numped ON pedidoitens (numped)",
         "CREATE INDEX IF NOT EXISTS idx_pedidoitens_pkr000002 ON pedidoitens (PkR000002)",

@@ -40,18 +40,20 @@ bool TableMap::isLate(const QString& timeDiff)
 MapSnapshot TableMap::refresh()
 {
     MapSnapshot map;
-    const Rows rows =
-        m_db.select(QStringLiteral("select r000001.tipo,r000001.codigo,TIMEDIFF(current_time,r000001.hora )  "
-                                   "HrPedido ,r000001.MandaConta,"
-                                   "sum(r000002.total) total   from r000001,r000002 WHERE "
-                                   "r000002.COD_MESA=r000001.CODIGO and r000001.Tipo= "
-                                   "r000002.Tipo"
-                                   " and r000001.codigo<100000000"
-                                   " and r000001.faturado<1"
-                                   " and r000002.faturado<1"
-                                   " and r000001.Tipo in ('C','M')"
-                                   " group by codigo,r000001.CONTROLE,r000001.tipo,r000002.tipo"
-                                   " order by codigo"));
+    // The open lines are summed per account first and then joined to the open accounts: each table
+    // keeps years of billed lines under the same number, and joining line by line made every
+    // workstation walk that history every five seconds.
+    const Rows rows = m_db.select(
+        QStringLiteral("select r000001.tipo,r000001.codigo,TIMEDIFF(current_time,r000001.hora )  HrPedido "
+                       ",r000001.MandaConta,r000002.total total"
+                       " from r000001,"
+                       " (select cod_mesa, tipo, sum(total) total from r000002 where r000002.faturado<1"
+                       " group by cod_mesa, tipo) r000002"
+                       " WHERE r000002.COD_MESA=r000001.CODIGO and r000001.Tipo= r000002.Tipo"
+                       " and r000001.codigo<100000000"
+                       " and r000001.faturado<1"
+                       " and r000001.Tipo in ('C','M')"
+                       " order by codigo"));
     const int cells = MapSnapshot::GridColumns * MapSnapshot::GridRows;
     for (const Row& r : rows) {
         const QString type = r.text(QStringLiteral("tipo"));
