@@ -12,13 +12,13 @@
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <vector>
 
 using namespace vb;
@@ -100,19 +100,27 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
                                 .arg(type));
         }
     }
-    insertRows(db, QStringLiteral("insert into r000001 (controle,codigo,data,hora,cod_funcionario,Tipo,NumPed,faturado) values "),
-               accounts);
+    insertRows(
+        db,
+        QStringLiteral(
+            "insert into r000001 (controle,codigo,data,hora,cod_funcionario,Tipo,NumPed,faturado) values "),
+        accounts);
+    insertRows(
+        db,
+        QStringLiteral(
+            "insert into pedido (numped,dtpedido,hrpedido,codfunc,codcli,tipopedido,Estatistica,status,"
+            "mesa,tipocomanda,controle,faturado,vltotal) values "),
+        orders);
+    insertRows(
+        db,
+        QStringLiteral(
+            "insert into r000002 (codigo,total,cod_produto,qtde,unitario,cod_mesa,tipo,controle,numped,"
+            "faturado,Novo) values "),
+        lines);
     insertRows(db,
-               QStringLiteral("insert into pedido (numped,dtpedido,hrpedido,codfunc,codcli,tipopedido,Estatistica,status,"
-                              "mesa,tipocomanda,controle,faturado,vltotal) values "),
-               orders);
-    insertRows(db,
-               QStringLiteral("insert into r000002 (codigo,total,cod_produto,qtde,unitario,cod_mesa,tipo,controle,numped,"
-                              "faturado,Novo) values "),
-               lines);
-    insertRows(db,
-               QStringLiteral("insert into pedidoitens (coditem,numped,codprod,mesa,qt,punit,vlliq,codcli,Estatistica,"
-                              "PkR000002,TipoMesa) values "),
+               QStringLiteral(
+                   "insert into pedidoitens (coditem,numped,codprod,mesa,qt,punit,vlliq,codcli,Estatistica,"
+                   "PkR000002,TipoMesa) values "),
                items);
 }
 
@@ -120,15 +128,19 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
 void withKeysDisabled(Database& db, const std::function<void()>& load)
 {
     static const char* const tables[] = {"r000001", "r000002", "pedido", "pedidoitens"};
-    for (const char* t : tables) db.exec(QStringLiteral("alter table %1 disable keys").arg(QLatin1String(t)));
+    for (const char* t : tables)
+        db.exec(QStringLiteral("alter table %1 disable keys").arg(QLatin1String(t)));
     load();
-    for (const char* t : tables) db.exec(QStringLiteral("alter table %1 enable keys").arg(QLatin1String(t)));
-    for (const char* t : tables) db.exec(QStringLiteral("analyze table %1").arg(QLatin1String(t)));
+    for (const char* t : tables)
+        db.exec(QStringLiteral("alter table %1 enable keys").arg(QLatin1String(t)));
+    for (const char* t : tables)
+        db.exec(QStringLiteral("analyze table %1").arg(QLatin1String(t)));
 }
 
 double medianMs(const std::function<void()>& run)
 {
-    for (int i = 0; i < 20; ++i) run();
+    for (int i = 0; i < 20; ++i)
+        run();
     std::vector<double> samples;
     QElapsedTimer timer;
     for (int i = 0; i < 201; ++i) {
@@ -149,10 +161,10 @@ std::map<QString, double> measure(Database& db)
     std::map<QString, double> out;
     out[QStringLiteral("refresh")] = medianMs([&db] { TableMap(db).refresh(); });
     out[QStringLiteral("initial_colouring")] = medianMs([&db] { TableMap(db).initialColouring(); });
-    out[QStringLiteral("reload")] = medianMs([&] {
-        AccountReload(db).reload(QStringLiteral("001"), order, QStringLiteral("M"), session);
-    });
-    out[QStringLiteral("open_lookup")] = medianMs([&db] { AccountOpening(db).findOpen(table, QStringLiteral("M")); });
+    out[QStringLiteral("reload")] = medianMs(
+        [&] { AccountReload(db).reload(QStringLiteral("001"), order, QStringLiteral("M"), session); });
+    out[QStringLiteral("open_lookup")] =
+        medianMs([&db] { AccountOpening(db).findOpen(table, QStringLiteral("M")); });
     return out;
 }
 
@@ -198,7 +210,8 @@ int main(int argc, char** argv)
         db.setDatabaseName(name);
         {
             QFile schema(QStringLiteral(VB_SOURCE_DIR "/schema/01_tables.sql"));
-            if (!schema.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("schema/01_tables.sql"), QStringLiteral("0"));
+            if (!schema.open(QIODevice::ReadOnly))
+                throw DbError(QStringLiteral("schema/01_tables.sql"), QStringLiteral("0"));
             Database loader(QStringLiteral("bench-loader"));
             loader.setServer(server.server());
             loader.setPort(credentials.port);
@@ -215,9 +228,12 @@ int main(int argc, char** argv)
         for (const auto& trigger : SchemaUpgrade::triggers())
             db.exec(QStringLiteral("drop trigger if exists `%1`").arg(trigger.name));
         QStringList products;
-        for (int p = 1; p <= 20; ++p) products << QStringLiteral("(%1,'PRODUTO %1','UN','N')").arg(p);
-        db.exec(QStringLiteral("insert into cadprod (codprod, descricao, und, revenda) values ") + products.join(QLatin1Char(',')));
-        db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (3, 'ZECA', 'ZECA', 'S', 'S')"));
+        for (int p = 1; p <= 20; ++p)
+            products << QStringLiteral("(%1,'PRODUTO %1','UN','N')").arg(p);
+        db.exec(QStringLiteral("insert into cadprod (codprod, descricao, und, revenda) values ") +
+                products.join(QLatin1Char(',')));
+        db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
+                               "(3, 'ZECA', 'ZECA', 'S', 'S')"));
 
         QElapsedTimer seeding;
         seeding.start();
@@ -225,21 +241,23 @@ int main(int argc, char** argv)
             seedAccounts(db, 1, kOpenTables + kOpenComandas, false);
             seedAccounts(db, kHistoryBase, smallLines / kLinesPerAccount, true);
         });
-        std::fprintf(stderr, "seeded %lld historic lines in %.1f s\n", smallLines, seeding.elapsed() / 1000.0);
+        std::fprintf(stderr, "seeded %lld historic lines in %.1f s\n", smallLines,
+                     seeding.elapsed() / 1000.0);
         const auto small = measure(db);
 
         seeding.restart();
         withKeysDisabled(db, [&] {
-            seedAccounts(db, kHistoryBase + smallLines / kLinesPerAccount, (largeLines - smallLines) / kLinesPerAccount,
-                         true);
+            seedAccounts(db, kHistoryBase + smallLines / kLinesPerAccount,
+                         (largeLines - smallLines) / kLinesPerAccount, true);
         });
-        std::fprintf(stderr, "seeded up to %lld historic lines in %.1f s\n", largeLines, seeding.elapsed() / 1000.0);
+        std::fprintf(stderr, "seeded up to %lld historic lines in %.1f s\n", largeLines,
+                     seeding.elapsed() / 1000.0);
         const auto large = measure(db);
 
         for (const auto& [path, smallMs] : small) {
             const double largeMs = large.at(path);
-            std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f\n", qPrintable(path), smallMs, largeMs,
-                        largeMs / smallMs);
+            std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f\n", qPrintable(path), smallMs,
+                        largeMs, largeMs / smallMs);
         }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));

@@ -1,9 +1,11 @@
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
 #include "foundation/core/Session.h"
 #include "foundation/ui/TfrmLogSistema.h"
 #include "mainscreen/ui/TfrmBrasa.h"
+#include "service/ui/TfrmMesa.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -172,6 +174,16 @@ void MainWindowTest::keys()
     QCOMPARE(total->text(), QString());
     QVERIFY(!window->findChild<QWidget*>("pn_consumo")->isEnabled());
 
+    bool prompted = false;
+    vbt::whenModal<TfrmMesa>([&prompted](TfrmMesa* prompt) {
+        prompted = prompt->windowTitle() == "MESA";
+        prompt->reject();
+    });
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QVERIFY(prompted);
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F11);
     QVERIFY(!window->isVisible());
 }

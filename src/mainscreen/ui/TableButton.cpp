@@ -22,11 +22,11 @@ Look lookOf(TablePicture p)
     case TablePicture::Conta:
         return {QColor(0x1a, 0x3f, 0x9e), Qt::white, "CONTA"};
     case TablePicture::ImgVerde:
-        return {QColor(0xc8, 0xe6, 0xc9), QColor(0x1b, 0x5e, 0x20), "LIVRE"};
+        return {QColor(0xc8, 0xe6, 0xc9), QColor(0x1b, 0x5e, 0x20), ""};
     case TablePicture::Green:
         break;
     }
-    return {QColor(0x2e, 0x7d, 0x32), Qt::white, "LIVRE"};
+    return {QColor(0x2e, 0x7d, 0x32), Qt::white, ""};
 }
 
 // Plate: an occupied table.
@@ -87,7 +87,8 @@ void TableButton::setPicture(TablePicture picture)
 {
     if (m_picture == picture) return;
     m_picture = picture;
-    setAccessibleDescription(QString::fromLatin1(lookOf(picture).word));
+    const char* word = lookOf(picture).word;
+    setAccessibleDescription(*word ? QString::fromLatin1(word) : QStringLiteral("LIVRE"));
     update();
 }
 
@@ -139,7 +140,8 @@ void TableButton::paintEvent(QPaintEvent*)
     }
 
     const qreal h = box.height();
-    const QRectF numberArea(box.left(), box.top() + h * 0.06, box.width(), h * 0.58);
+    const bool bare = *look.word == '\0';
+    const QRectF numberArea = bare ? box : QRectF(box.left(), box.top() + h * 0.04, box.width(), h * 0.6);
     QFont numberFont = font();
     numberFont.setBold(true);
     numberFont.setPixelSize(qMax(10, int(h * 0.40)));
@@ -147,15 +149,26 @@ void TableButton::paintEvent(QPaintEvent*)
     p.setPen(look.text);
     p.drawText(numberArea, Qt::AlignCenter, text());
 
+    // A free table shows only its number, so the busy ones stand out; the others carry a symbol
+    // and a word under the number.
+    if (bare) return;
+    const QString word = QString::fromLatin1(look.word);
     QFont small = font();
     small.setBold(true);
-    small.setPixelSize(qMax(7, int(h * 0.17)));
+    // As large as fits beside its symbol on a narrow button.
+    int pixels = qMax(7, int(h * 0.17));
+    while (pixels > 7) {
+        small.setPixelSize(pixels);
+        if (QFontMetricsF(small).horizontalAdvance(word) + pixels * 1.15 + 3 <= box.width() - 6) break;
+        --pixels;
+    }
+    small.setPixelSize(pixels);
     p.setFont(small);
-    p.drawText(QRectF(box.left(), box.top() + h * 0.66, box.width(), h * 0.3), Qt::AlignCenter,
-               QString::fromLatin1(look.word));
-
-    const qreal s = qMin(h * 0.28, box.width() * 0.22);
-    const QRectF symbol(box.right() - s - 4, box.top() + 4, s, s);
+    const qreal s = pixels * 1.15;
+    const qreal wordWidth = QFontMetricsF(small).horizontalAdvance(word);
+    const qreal left = box.center().x() - (s + 3 + wordWidth) / 2;
+    const qreal top = box.top() + h * 0.66;
+    const QRectF symbol(left, top + (h * 0.28 - s) / 2, s, s);
     switch (m_picture) {
     case TablePicture::Red:
         drawPlate(p, symbol, look.text);
@@ -169,6 +182,8 @@ void TableButton::paintEvent(QPaintEvent*)
     default:
         break;
     }
+    p.setPen(look.text);
+    p.drawText(QRectF(left + s + 3, top, wordWidth + 2, h * 0.28), Qt::AlignLeft | Qt::AlignVCenter, word);
 }
 
 } // namespace vb

@@ -196,6 +196,14 @@ QWidget* TfrmBrasa::buildLeftColumn()
     m_gridConsumo->setHeaderLabels({QStringLiteral("CÓD."), QStringLiteral("PRODUTO"), QStringLiteral("QTDE"),
                                     QStringLiteral("PREÇO"), QStringLiteral("TOTAL")});
     m_gridConsumo->setRootIsDecorated(true);
+    // Line key, account number, pizza group and size travel with each row without being shown.
+    m_gridConsumo->setColumnCount(9);
+    for (int c = 5; c < 9; ++c)
+        m_gridConsumo->setColumnHidden(c, true);
+    m_gridConsumo->header()->setStretchLastSection(false);
+    m_gridConsumo->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (const auto& [column, width] : {std::pair{0, 46}, {2, 56}, {3, 62}, {4, 62}})
+        m_gridConsumo->setColumnWidth(column, width);
     m_consumptionViews->addTab(m_gridConsumo, QStringLiteral("Detalhado"));
     m_dbGrid5 = new QTableWidget(0, 5, m_consumptionViews);
     m_dbGrid5->setObjectName(QStringLiteral("DBGrid5"));
@@ -204,6 +212,9 @@ QWidget* TfrmBrasa::buildLeftColumn()
                                           QStringLiteral("TOTAL")});
     m_dbGrid5->verticalHeader()->hide();
     m_dbGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dbGrid5->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (const auto& [column, width] : {std::pair{0, 46}, {2, 56}, {3, 62}, {4, 62}})
+        m_dbGrid5->setColumnWidth(column, width);
     m_consumptionViews->addTab(m_dbGrid5, QStringLiteral("Sintético"));
     l->addWidget(m_consumptionViews);
 
