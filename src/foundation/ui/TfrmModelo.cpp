@@ -78,6 +78,14 @@ void TfrmModelo::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void TfrmModelo::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Terminals often run the program alone, without a window manager to hand the keyboard back:
+    // the window underneath takes it, so its keys (F1, Esc) keep working.
+    if (QWidget* owner = parentWidget()) owner->window()->activateWindow();
+}
+
 bool TfrmModelo::windowKey(QObject*, QKeyEvent*)
 {
     return false;

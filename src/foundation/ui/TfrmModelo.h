@@ -30,6 +30,7 @@ protected:
     virtual bool windowKey(QObject* target, QKeyEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
