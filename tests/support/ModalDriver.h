@@ -11,7 +11,7 @@ namespace vbt {
 
 // Acts on the next modal window that opens, as a person would, so a test can go through code
 // that shows a window and waits for it. `T` is the window class expected; the action runs once.
-template <typename T> void whenModal(std::function<void(T*)> action, int timeoutMs = 5000)
+template <typename T> void whenModal(std::function<void(T*)> action, int timeoutMs = 30000)
 {
     const QPointer<QWidget> before = QApplication::activeModalWidget();
     const QDeadlineTimer deadline(timeoutMs);

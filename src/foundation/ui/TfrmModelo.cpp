@@ -110,10 +110,14 @@ bool TfrmModelo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget)) || !isActiveWindow())
-        return QDialog::eventFilter(watched, event);
-    // Key events bubble from child to parent; handle each only where it was first delivered.
-    if (widget != QApplication::focusWidget() && widget != this) return QDialog::eventFilter(watched, event);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return QDialog::eventFilter(watched, event);
+    // A key the receiver ignores travels on to its parent as the same event: handle each key only
+    // where it was first delivered.
+    const bool travelling = event == m_lastKey && m_lastKeyTarget && widget != m_lastKeyTarget &&
+                            widget->isAncestorOf(m_lastKeyTarget);
+    m_lastKey = event;
+    m_lastKeyTarget = widget;
+    if (travelling) return QDialog::eventFilter(watched, event);
 
     auto* key = static_cast<QKeyEvent*>(event);
     if (windowKey(watched, key)) return true;

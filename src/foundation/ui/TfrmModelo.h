@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QVBoxLayout;
 
@@ -38,6 +39,8 @@ private:
     static void startCalculator();
 
     QWidget* m_client = nullptr;
+    const QEvent* m_lastKey = nullptr;
+    QPointer<QWidget> m_lastKeyTarget;
     bool m_isServer = false;
     bool m_shown = false;
 };
