@@ -41,5 +41,6 @@ int main(int argc, char** argv)
     if (!frmBrasa.startUp()) return 1;
     if (!frmBrasa.runLogin()) return 0;
     frmBrasa.show();
+    frmBrasa.activateWindow();
     return app.exec();
 }

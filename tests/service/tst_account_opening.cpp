@@ -377,7 +377,8 @@ void AccountOpeningTest::cancellingTheWaiterLeavesTheTableFree()
     });
     window.openTablePrompt();
     QCOMPARE(openAccounts(t->db(), 9, "M"), 0);
-    QCOMPARE(window.tableButton(1)->property("picture").toString(), QString("imgVerde"));
+    QCOMPARE(window.tableButton(9)->property("picture").toString(), QString("imgVerde"));
+    QCOMPARE(window.tableButton(1)->property("picture").toString(), QString("green"));
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
     QCOMPARE(Session::current().account.typedTableNumber, 0);
     QVERIFY(dialogs.asked.isEmpty());

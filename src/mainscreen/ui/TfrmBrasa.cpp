@@ -864,7 +864,15 @@ void TfrmBrasa::addConsumption()
 
 void TfrmBrasa::openTablePrompt()
 {
-    TfrmMesa prompt([this] { guarded([this] { tableClicked(m_tableButtons.front()); }); }, this);
+    // The typed table's own button is the one pressed and coloured, not the first of the map.
+    TfrmMesa prompt(
+        [this] {
+            guarded([this] {
+                TableButton* typed = tableButton(Session::current().account.typedTableNumber);
+                tableClicked(typed ? typed : m_tableButtons.front());
+            });
+        },
+        this);
     prompt.exec();
 }
 
