@@ -41,6 +41,8 @@ struct Session {
     // Print width in columns and font size of plain-text printouts.
     int printWidth = 48;
     int printFontSize = 8;
+    // The product chosen in the product lookup, for the screen that opened it.
+    QString chosenProductCode;
     // Company whose parameters and data are in use; empty until the first login.
     QString companyCode;
     // The main window's company query and branch parameter query, as the last login left them.

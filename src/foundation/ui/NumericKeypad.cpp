@@ -8,6 +8,20 @@
 
 namespace vb {
 
+void pressKey(QLineEdit* target, int key, const QString& text)
+{
+    if (!target) return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (key == Qt::Key_Clear) {
+        target->clear();
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
 NumericKeypad::NumericKeypad(QLineEdit* target, QWidget* parent)
     : QWidget(parent)
     , m_target(target)
@@ -25,7 +39,8 @@ NumericKeypad::NumericKeypad(QLineEdit* target, QWidget* parent)
         b->setMinimumSize(64, 52);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
-        connect(b, &QPushButton::clicked, this, [this, key, caption] { press(key, caption); });
+        const QString typed = (key >= Qt::Key_0 && key <= Qt::Key_9) ? caption : QString();
+        connect(b, &QPushButton::clicked, this, [this, key, typed] { pressKey(m_target, key, typed); });
         grid->addWidget(b, row, col, 1, span);
     };
     for (int d = 1; d <= 9; ++d)
@@ -34,21 +49,6 @@ NumericKeypad::NumericKeypad(QLineEdit* target, QWidget* parent)
     add(QStringLiteral("0"), QStringLiteral("btnTecla0"), 3, 1, Qt::Key_0);
     add(QStringLiteral("C"), QStringLiteral("btnLimpar"), 3, 2, Qt::Key_Clear);
     add(QStringLiteral("Enter"), QStringLiteral("btnEnter"), 4, 0, Qt::Key_Return, 3);
-}
-
-void NumericKeypad::press(int key, const QString& text)
-{
-    if (!m_target) return;
-    m_target->setFocus(Qt::OtherFocusReason);
-    if (key == Qt::Key_Clear) {
-        m_target->clear();
-        return;
-    }
-    const QString typed = (key >= Qt::Key_0 && key <= Qt::Key_9) ? text : QString();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
-    QApplication::sendEvent(m_target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
-    QApplication::sendEvent(m_target, &release);
 }
 
 } // namespace vb

@@ -6,6 +6,9 @@ class QLineEdit;
 
 namespace vb {
 
+// Sends one key to a field as if typed on the keyboard, so the window reacts as to a real key.
+void pressKey(QLineEdit* target, int key, const QString& text = {});
+
 // Big keys for a finger on a touch screen. Digits go into the target field as if typed; "Enter"
 // presses Enter in it, so the window reacts exactly as to the keyboard.
 class NumericKeypad : public QWidget {
@@ -15,7 +18,6 @@ public:
     void setTarget(QLineEdit* target) { m_target = target; }
 
 private:
-    void press(int key, const QString& text);
     QLineEdit* m_target;
 };
 

@@ -1,5 +1,6 @@
 #include "mainscreen/ui/TfrmBrasa.h"
 
+#include "catalogue/ui/CatalogueWindows.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/LoginService.h"
@@ -556,6 +557,17 @@ QWidget* TfrmBrasa::buildCaixaPage()
         ++i;
     }
     cl->setRowStretch(i / 3 + 1, 1);
+    // Registers: refused to waiters, and the map does not refresh behind them.
+    auto openRegister = [this, cadastros](const char* name, void (*open)(QWidget*, Database&)) {
+        connect(cadastros->findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                [this, open] {
+                    if (waiterRefused()) return;
+                    MainTimersPause pause;
+                    guarded([this, open] { open(this, m_modulo.Conexao()); });
+                });
+    };
+    openRegister("btnProdutos", &openProductRegister);
+    openRegister("btnPrecificacao", &openPricing);
     m_caixaPages->addTab(cadastros, QStringLiteral("CADASTROS"));
     return m_caixaPages;
 }
