@@ -2,6 +2,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "catalogue/ui/TfrmCadProd.h"
+#include "catalogue/ui/TfrmPrecificacao.h"
 #include "foundation/core/Session.h"
 #include "foundation/ui/TfrmLogSistema.h"
 #include "mainscreen/ui/TfrmBrasa.h"
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void logViewerPausesTimersAndRefusesWaiters();
     void keys();
     void f5ReachesHiddenComandasPage();
+    void registersOpenForManagersOnly();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -198,6 +201,35 @@ void MainWindowTest::f5ReachesHiddenComandasPage()
     QTest::keyClick(window.get(), Qt::Key_F5);
     QCOMPARE(tabs->currentIndex(), int(TfrmBrasa::Comandas));
     QVERIFY(window->findChild<QWidget*>("tsComandas")->isVisible());
+}
+
+void MainWindowTest::registersOpenForManagersOnly()
+{
+    ScriptedDialogs dialogs;
+    window->show();
+    QString opened;
+    bool paused = false;
+    vbt::whenModal<TfrmCadProd>([&](TfrmCadProd* w) {
+        opened = w->windowTitle();
+        paused = !window->timerBalcao()->isActive();
+        w->reject();
+    });
+    window->findChild<QPushButton*>("btnProdutos")->click();
+    QCOMPARE(opened, QString("PRODUTOS"));
+    QVERIFY(paused);
+    QVERIFY(window->timerBalcao()->isActive());
+    vbt::whenModal<TfrmPrecificacao>([&](TfrmPrecificacao* w) {
+        opened = w->windowTitle();
+        w->reject();
+    });
+    window->findChild<QPushButton*>("btnPrecificacao")->click();
+    QCOMPARE(opened, QString("PRECIFICAÇÃO DE PRODUTOS"));
+
+    Session::current().user.waiter = true;
+    window->findChild<QPushButton*>("btnProdutos")->click();
+    window->findChild<QPushButton*>("btnPrecificacao")->click();
+    QCOMPARE(dialogs.texts(),
+             QStringList(2, "Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
 }
 
 QTEST_MAIN(MainWindowTest)
