@@ -8,6 +8,7 @@
 #include "service/core/AccountOpening.h"
 #include "service/core/Waiters.h"
 #include "service/ui/TfrmComanda.h"
+#include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
 
@@ -50,6 +51,12 @@ void confirmWaiter(const QString& code)
         d->findChild<QLineEdit*>("Edit1")->setText(code);
         d->findChild<QPushButton*>("bt_confirmar")->click();
     });
+}
+
+// The consumption entry that follows an opening: closed at once.
+void closeEntry()
+{
+    whenModal<TfrmLancConsumo>([](TfrmLancConsumo* e) { e->closeEntry(); });
 }
 
 void cancelWaiter()
@@ -323,6 +330,7 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
     window.show();
     TableButton* seven = window.tableButton(7);
     confirmWaiter("12");
+    closeEntry(); // no line yet: the entry opens at once
     seven->click();
     QCOMPARE(openAccounts(db, 7, "M"), 1);
     const Row account = *db.first("select * from r000001 where codigo = 7");
@@ -331,7 +339,8 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
     QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), account.text("NumPed"));
     QVERIFY(seven->isChecked());
-    QCOMPARE(seven->property("picture").toString(), QString("red"));
+    // Closing the entry refreshes the map: an account without lines shows as free.
+    QCOMPARE(seven->property("picture").toString(), QString("green"));
     QVERIFY(window.findChild<QWidget*>("pn_mesa")->isEnabled());
     QVERIFY(!window.findChild<QPushButton*>("btnImp")->isEnabled()); // nothing to print yet
 
@@ -414,6 +423,7 @@ void AccountOpeningTest::comandaPromptOpensTheComanda()
 
     typeComanda("45");
     confirmWaiter("13");
+    closeEntry();
     window.findChild<QPushButton*>("bt_comanda")->click();
     QCOMPARE(openAccounts(db, 45, "C"), 1);
     const Row a = *db.first("select * from r000001 where codigo = 45");
@@ -424,6 +434,7 @@ void AccountOpeningTest::comandaPromptOpensTheComanda()
 
     // Typed again: resumed, no waiter asked.
     typeComanda("45");
+    closeEntry();
     window.findChild<QPushButton*>("bt_comanda")->click();
     QCOMPARE(openAccounts(db, 45, "C"), 1);
     QVERIFY(Session::current().account.waiterConfirmed);

@@ -95,14 +95,27 @@ TfrmLoc_produto::TfrmLoc_produto(Database& db, QWidget* parent)
 void TfrmLoc_produto::showEvent(QShowEvent* event)
 {
     TfrmModelo::showEvent(event);
-    guarded([this] { search(); });
+    if (!m_preset) guarded([this] { search(); });
     m_text->setFocus();
+}
+
+void TfrmLoc_produto::showFound(const std::vector<ProductLookup::Item>& items, ProductLookup::By by)
+{
+    m_preset = true;
+    m_by->setCurrentIndex(int(by));
+    m_items = items;
+    fill();
 }
 
 void TfrmLoc_produto::search()
 {
     m_items = ProductLookup(m_db).search(ProductLookup::By(qMax(0, m_by->currentIndex())), m_text->text(),
                                          Session::current().searchFieldName);
+    fill();
+}
+
+void TfrmLoc_produto::fill()
+{
     m_grid->setRowCount(int(m_items.size()));
     for (int r = 0; r < int(m_items.size()); ++r) {
         const ProductLookup::Item& item = m_items[r];

@@ -19,6 +19,9 @@ public:
     explicit TfrmLoc_produto(Database& db, QWidget* parent = nullptr);
 
     void search();
+    // Shows products another screen already found, under the search they were found by; the
+    // window's own search runs again only when the text changes.
+    void showFound(const std::vector<ProductLookup::Item>& items, ProductLookup::By by);
     // Takes the selected row as the chosen product and closes.
     void choose();
     // The product name of the chosen row, for callers that show it.
@@ -29,7 +32,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fill();
+
     Database& m_db;
+    bool m_preset = false;
     std::vector<ProductLookup::Item> m_items;
     QString m_chosenProduct;
     QComboBox* m_by;

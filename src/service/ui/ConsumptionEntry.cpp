@@ -1,11 +1,13 @@
 #include "service/ui/ConsumptionEntry.h"
 
+#include "service/ui/TfrmLancConsumo.h"
+
 namespace vb {
 
-void openConsumptionEntry(QWidget*, Database&, const ConsumptionHandOver&)
+void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOver& handOver)
 {
-    // The consumption entry window is not part of the program yet: choosing an account only
-    // selects it.
+    TfrmLancConsumo entry(db, handOver, parent);
+    entry.exec();
 }
 
 } // namespace vb

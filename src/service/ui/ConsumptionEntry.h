@@ -3,6 +3,7 @@
 #include "foundation/core/Database.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -18,6 +19,8 @@ struct ConsumptionHandOver {
     QString cover;
     QString total;
     QString order;
+    // The main window's "Hora último pedido:" follows each saved line.
+    std::function<void(const QString&)> lastOrderTime;
 };
 
 // Opens the consumption entry for the selected account, modally.

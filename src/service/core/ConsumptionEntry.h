@@ -1,0 +1,155 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+#include "foundation/core/Money.h"
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+namespace vb {
+
+// The account a consumption entry works on, as its window shows it.
+struct EntryAccount {
+    QString number;     // account number as shown ("007", "45")
+    QString order;      // order number as shown
+    QString type;       // "M", "C", "B", "D" or "A"
+    QString waiterCode; // waiter of the lines being entered
+    QString waiterLabel;
+    QString searchField = QStringLiteral("CODPROD");
+    int people = 2;
+    bool coverDay = false;
+    bool shown = false; // the people count is written to the order only once shown
+};
+
+struct EntryProduct {
+    QString code;   // by the search field
+    qint64 codprod = 0;
+    QString name;
+    QString unit;
+    Money price;
+    double minimumQuantity = 0;
+    bool pizza = false;
+    bool scale = false;
+    qint64 section = 0;
+};
+
+struct EntryLine {
+    struct Complement {
+        QString name;
+        Money value;
+    };
+    qint64 codigo = 0;
+    QString code;
+    QString product;
+    double quantity = 0;
+    double unitPrice = 0;
+    double total = 0;
+    qint64 account = 0;
+    qint64 pizza = 0;
+    QString size;
+    qint64 coditem = 0;
+    int cancelled = 0;
+    QString novo;
+    QString obs;
+    QString waiter;
+    std::vector<Complement> complements;
+};
+
+struct EntryValues {
+    std::vector<EntryLine> lines;
+    QString waiterName;
+    Money products;
+    Money service;
+    Money cover;
+    Money complements;
+    Money total;
+};
+
+// Adding items to an open account and taking them back: every line is a consumption line and an
+// order line, and the order's charges follow. The lines written here are held back from the
+// production printers until the entry closes.
+class ConsumptionEntry {
+public:
+    explicit ConsumptionEntry(Database& db) : m_db(db) {}
+
+    // Search field name and cover flags, when the run has not chosen the field yet.
+    QString searchFieldFromParameters();
+
+    struct OrderInfo {
+        bool found = false;
+        int people = 1;
+        QString date;
+        QString time;
+        QDate reference;
+    };
+    OrderInfo orderInfo(const QString& order);
+    struct CoverRule {
+        bool coverDay = false;
+        int minimumPeople = 0;
+    };
+    CoverRule coverRule(const QDate& reference);
+
+    EntryValues reload(const EntryAccount& account);
+
+    enum class FoundBy { Code, Barcode, Name };
+    struct Found {
+        std::vector<EntryProduct> products;
+        FoundBy by = FoundBy::Code;
+    };
+    // The code field's Enter: code, then bar code, then a name containing it; withdrawn products
+    // are never offered.
+    Found find(const QString& typed, const QString& searchField);
+    // A code chosen in the product lookup.
+    std::optional<EntryProduct> loadByCode(const QString& code, const QString& searchField);
+
+    // Percent of service charge for the order: the account waiter's own percent when set.
+    double commissionPercent(const QString& openOrder);
+
+    struct Saved {
+        qint64 line = 0;
+        EntryValues values;
+    };
+    // Saves one line and brings the order's charges up to date; nullopt when there was nothing to
+    // save (no product or no quantity). Throws on database errors; a line without value is
+    // refused by the caller before it comes here.
+    std::optional<Saved> saveLine(const EntryAccount& account, const EntryProduct& product, double quantity,
+                                  const QString& obs, const QString& printState);
+
+    EntryValues addService(const EntryAccount& account);
+    EntryValues removeService(const EntryAccount& account);
+    EntryValues addCover(EntryAccount& account);
+    EntryValues removeCover(const EntryAccount& account);
+
+    // Cancels the given lines; lines already sent that a waiter may not cancel are left and
+    // counted. The order is recomputed from what remains.
+    struct Cancelled {
+        int refused = 0;
+        EntryValues values;
+    };
+    Cancelled cancelLines(const EntryAccount& account, const std::vector<EntryLine>& lines, bool waiterUser);
+
+    struct Offered {
+        qint64 code = 0;
+        QString name;
+        Money value;
+    };
+    // Complements of the section of the product with this code.
+    std::vector<Offered> complementsFor(const QString& lineCode, const QString& searchField);
+
+    // Default products of a comanda that it does not hold yet, with their quantity.
+    std::vector<std::pair<EntryProduct, double>> missingDefaultProducts(qint64 comanda, const QString& searchField);
+
+    // Confirms the listed lines, books the recipe consumption of the order once and releases
+    // the held tickets of this account.
+    void close(const EntryAccount& account, const std::vector<EntryLine>& listed);
+
+private:
+    EntryProduct productFrom(const Row& row, const QString& searchField) const;
+    void writeCharges(const EntryAccount& account, const QString& openOrder, const EntryValues& values);
+    Money coverCharge(const EntryAccount& account);
+
+    Database& m_db;
+};
+
+} // namespace vb

@@ -1,0 +1,689 @@
+#include "service/ui/TfrmLancConsumo.h"
+
+#include "delivery/ui/ComplementChoice.h"
+#include "delivery/ui/PizzaSale.h"
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/Formats.h"
+#include "foundation/core/LoginService.h"
+#include "foundation/core/Session.h"
+#include "foundation/core/TextRules.h"
+#include "foundation/ui/UiGuard.h"
+#include "mainscreen/core/ScaleSettings.h"
+#include "mainscreen/ui/TfrmBalanca.h"
+#include "mainscreen/ui/TfrmLoc_produto.h"
+#include "service/ui/ComboSale.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vb {
+
+namespace {
+enum Column {
+    ColKey = 0,
+    ColX = 1,
+    ColCode = 2,
+    ColProduct = 3,
+    ColQty = 4,
+    ColPrice = 5,
+    ColTotal = 6,
+    ColCancelKey = 7,
+    ColAccount = 8,
+    ColPizza = 9,
+    ColSize = 10,
+    ColItem = 11,
+    ColLine = 12,
+    ColCancelled = 13,
+    ColProduct2 = 14,
+    ColNew = 15,
+    ColObs = 16,
+    ColWaiter = 17,
+    Columns = 18
+};
+
+QString titleFor(const QString& type)
+{
+    if (type == QLatin1String("M")) return QStringLiteral("CONSUMO DA MESA");
+    if (type == QLatin1String("C")) return QStringLiteral("CONSUMO DA COMANDA");
+    if (type == QLatin1String("B")) return QStringLiteral("CONSUMO DO BALCÃO");
+    if (type == QLatin1String("D")) return QStringLiteral("CONSUMO DO DELIVERY");
+    return QStringLiteral("LANÇAMENTO DE CONSUMO");
+}
+
+QLineEdit* valueField(const QString& name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+} // namespace
+
+TfrmLancConsumo::TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOver, QWidget* parent)
+    : TfrmModelo(parent)
+    , m_db(db)
+    , m_entry(db)
+    , m_handOver(handOver)
+{
+    setObjectName(QStringLiteral("frmLancConsumo"));
+    setWindowTitle(QStringLiteral("LANÇAMENTOS DE CONSUMO"));
+    Session& session = Session::current();
+    if (session.searchFieldName.isEmpty()) guarded([&] { session.searchFieldName = m_entry.searchFieldFromParameters(); });
+    m_account.number = handOver.number;
+    m_account.order = handOver.order;
+    m_account.type = session.account.type;
+    m_account.waiterCode = session.account.waiterCode;
+    m_account.waiterLabel = handOver.waiter;
+    m_account.searchField = session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName;
+
+    auto* l = new QVBoxLayout(clientPanel());
+    l->setSpacing(6);
+    buildHeader(l);
+    buildEntry(l);
+    buildGrid(l);
+    buildFooter(l);
+
+    m_title->setText(titleFor(m_account.type));
+    m_number->setText(handOver.number);
+    m_waiter->setText(handOver.waiter);
+    m_order->setText(handOver.order);
+    m_products->setText(handOver.products);
+    m_service->setText(handOver.service);
+    m_cover->setText(handOver.cover);
+    m_total->setText(handOver.total);
+
+    // The waiter's name blinks so the waiter sees at a glance whose orders are being entered.
+    m_blink = new QTimer(this);
+    m_blink->setObjectName(QStringLiteral("tmPisca"));
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, [this] { m_waiter->setVisible(!m_waiter->isVisible()); });
+    m_blink->start();
+
+    clearEntry();
+    guarded([this] { reload(); });
+}
+
+void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
+{
+    QWidget* p = clientPanel();
+    m_title = new QLabel(p);
+    m_title->setObjectName(QStringLiteral("Label2"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold; color: white; background: #7a1f12; "
+                                          "padding: 4px;"));
+    layout->addWidget(m_title);
+
+    auto* row = new QHBoxLayout;
+    auto* who = new QGroupBox(p);
+    auto* g = new QGridLayout(who);
+    auto big = [p](const QString& name) {
+        auto* lb = new QLabel(p);
+        lb->setObjectName(name);
+        lb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+        return lb;
+    };
+    m_number = big(QStringLiteral("lb_mesa"));
+    m_waiter = big(QStringLiteral("lb_funci"));
+    m_order = big(QStringLiteral("lblPedido"));
+    g->addWidget(new QLabel(QStringLiteral("Mesa/Comanda:"), who), 0, 0);
+    g->addWidget(m_number, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Pedido:"), who), 0, 2);
+    g->addWidget(m_order, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Garçon/Atend.:"), who), 1, 0);
+    g->addWidget(m_waiter, 1, 1, 1, 3);
+    row->addWidget(who, 1);
+
+    auto* opening = new QGroupBox(QStringLiteral("Abertura"), p);
+    auto* o = new QVBoxLayout(opening);
+    m_date = new QLabel(opening);
+    m_date->setObjectName(QStringLiteral("lb_data"));
+    m_time = new QLabel(opening);
+    m_time->setObjectName(QStringLiteral("lb_hora"));
+    o->addWidget(m_date);
+    o->addWidget(m_time);
+    row->addWidget(opening);
+
+    auto* people = new QGroupBox(QStringLiteral("Qt.Pessoas"), p);
+    auto* pl = new QVBoxLayout(people);
+    m_people = new QSpinBox(people);
+    m_people->setObjectName(QStringLiteral("spQtPessoas"));
+    m_people->setRange(2, 50);
+    m_people->setValue(2);
+    m_people->setMinimumHeight(30);
+    pl->addWidget(m_people);
+    row->addWidget(people);
+    layout->addLayout(row);
+
+    connect(m_people, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        m_account.people = value;
+        if (m_account.shown) guarded([this] { addCover(); });
+    });
+}
+
+void TfrmLancConsumo::buildEntry(QVBoxLayout* layout)
+{
+    QWidget* p = clientPanel();
+    auto* box = new QGroupBox(QStringLiteral("PRODUTO"), p);
+    auto* g = new QGridLayout(box);
+    auto field = [box](const QString& name, bool readOnly) {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(name);
+        e->setReadOnly(readOnly);
+        if (readOnly) e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    m_code = field(QStringLiteral("ed_produto_codigo"), false);
+    m_code->setMaximumWidth(110);
+    m_name = field(QStringLiteral("ed_produto_nome"), true);
+    m_quantity = field(QStringLiteral("ed_qtde"), false);
+    m_quantity->setAlignment(Qt::AlignRight);
+    m_unitPrice = field(QStringLiteral("ed_unitario"), true);
+    m_unitPrice->setAlignment(Qt::AlignRight);
+    m_lineTotal = field(QStringLiteral("ed_total"), true);
+    m_lineTotal->setAlignment(Qt::AlignRight);
+    m_unit = field(QStringLiteral("ed_unidade"), true);
+    m_unit->setMaximumWidth(50);
+    m_obs = field(QStringLiteral("edtObs"), false);
+    m_obs->setMaxLength(100);
+    g->addWidget(m_code, 0, 0);
+    g->addWidget(m_name, 0, 1, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("QUANTIDADE"), box), 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("UND"), box), 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("PREÇO"), box), 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("TOTAL"), box), 1, 3);
+    g->addWidget(m_quantity, 2, 0);
+    g->addWidget(m_unit, 2, 1);
+    g->addWidget(m_unitPrice, 2, 2);
+    g->addWidget(m_lineTotal, 2, 3);
+    m_save = new QPushButton(QStringLiteral("   Gravar"), box);
+    m_save->setObjectName(QStringLiteral("bt_gravar_consumo"));
+    m_scale = new QPushButton(QStringLiteral(" Balança"), box);
+    m_scale->setObjectName(QStringLiteral("btnBalanca"));
+    for (QPushButton* b : {m_save, m_scale}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(30);
+    }
+    g->addWidget(m_save, 2, 4);
+    g->addWidget(m_scale, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("OBSERVAÇÃO"), box), 3, 0);
+    g->addWidget(m_obs, 3, 1, 1, 5);
+    layout->addWidget(box);
+
+    m_code->installEventFilter(this);
+    m_quantity->installEventFilter(this);
+    connect(m_quantity, &QLineEdit::textEdited, this, &TfrmLancConsumo::updateTotal);
+    connect(m_save, &QPushButton::clicked, this, [this] { guarded([this] { saveLine(); }); });
+    connect(m_scale, &QPushButton::clicked, this, [this] { guarded([this] { useScale(); }); });
+}
+
+void TfrmLancConsumo::buildGrid(QVBoxLayout* layout)
+{
+    m_grid = new QTreeWidget(clientPanel());
+    m_grid->setObjectName(QStringLiteral("grid_consumo"));
+    m_grid->setColumnCount(Columns);
+    QStringList headers(Columns, QString());
+    headers[ColKey] = QStringLiteral("cod_lancamento");
+    headers[ColX] = QStringLiteral("X");
+    headers[ColCode] = QStringLiteral("Código");
+    headers[ColProduct] = QStringLiteral("Produto");
+    headers[ColQty] = QStringLiteral("Qtde");
+    headers[ColPrice] = QStringLiteral("Preço");
+    headers[ColTotal] = QStringLiteral("Total");
+    headers[ColCancelKey] = QStringLiteral("cancelado");
+    headers[ColProduct2] = QStringLiteral("Produto");
+    headers[ColNew] = QStringLiteral("Novo");
+    headers[ColObs] = QStringLiteral("Observação");
+    headers[ColWaiter] = QStringLiteral("Garçon");
+    m_grid->setHeaderLabels(headers);
+    for (int c : {ColKey, ColCancelKey, ColAccount, ColPizza, ColSize, ColItem, ColLine, ColCancelled, ColProduct2, ColNew})
+        m_grid->setColumnHidden(c, true);
+    m_grid->setColumnHidden(ColWaiter, Session::current().user.waiter);
+    // Complements hang under the product name.
+    m_grid->setTreePosition(ColProduct);
+    m_grid->setRootIsDecorated(true);
+    m_grid->setAllColumnsShowFocus(true);
+    m_grid->header()->setStretchLastSection(false);
+    m_grid->header()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
+    for (const auto& [column, width] : {std::pair{ColX, 28}, {ColCode, 62}, {ColQty, 62}, {ColPrice, 66}, {ColTotal, 70},
+                                        {ColObs, 110}, {ColWaiter, 110}})
+        m_grid->setColumnWidth(column, width);
+    m_grid->setMinimumHeight(230);
+    layout->addWidget(m_grid, 1);
+    connect(m_grid, &QTreeWidget::itemDoubleClicked, this, [this] { guarded([this] { showComplementsOfSelected(); }); });
+}
+
+void TfrmLancConsumo::buildFooter(QVBoxLayout* layout)
+{
+    QWidget* p = clientPanel();
+    auto* values = new QGroupBox(p);
+    auto* g = new QGridLayout(values);
+    m_products = valueField(QStringLiteral("edtVlProdutos"), values);
+    m_service = valueField(QStringLiteral("edtVlServico"), values);
+    m_cover = valueField(QStringLiteral("edtVlCouvert"), values);
+    m_complements = valueField(QStringLiteral("EdtComplementos"), values);
+    m_total = valueField(QStringLiteral("ed_total_comanda"), values);
+    m_total->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    auto small = [values](const QString& caption, const QString& name) {
+        auto* b = new QPushButton(caption, values);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(30);
+        return b;
+    };
+    auto* serviceAdd = small(QStringLiteral("+"), QStringLiteral("btnServicoSoma"));
+    auto* serviceRemove = small(QStringLiteral("−"), QStringLiteral("btnServicoMenos"));
+    auto* coverAdd = small(QStringLiteral("+"), QStringLiteral("btnConvertSoma"));
+    auto* coverRemove = small(QStringLiteral("−"), QStringLiteral("btnConvertMenos"));
+    g->addWidget(new QLabel(QStringLiteral("Valor do Produtos:"), values), 0, 0);
+    g->addWidget(m_products, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Taxa de Serviço:"), values), 0, 2);
+    g->addWidget(m_service, 0, 3);
+    g->addWidget(serviceAdd, 0, 4);
+    g->addWidget(serviceRemove, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("Complementos:"), values), 1, 0);
+    g->addWidget(m_complements, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Taxa de Couvert:"), values), 1, 2);
+    g->addWidget(m_cover, 1, 3);
+    g->addWidget(coverAdd, 1, 4);
+    g->addWidget(coverRemove, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Valor Comanda/Mesa:"), values), 2, 2);
+    g->addWidget(m_total, 2, 3, 1, 3);
+    layout->addWidget(values);
+
+    auto* buttons = new QHBoxLayout;
+    m_cancelItem = new QPushButton(QStringLiteral("Cancelar Item"), p);
+    m_cancelItem->setObjectName(QStringLiteral("btnCancelarItem"));
+    m_print = new QPushButton(QStringLiteral("Imprimir"), p);
+    m_print->setObjectName(QStringLiteral("btnImprimir"));
+    m_print->setEnabled(false);
+    m_close = new QPushButton(QStringLiteral("ESC - Fechar"), p);
+    m_close->setObjectName(QStringLiteral("btnFechar"));
+    for (QPushButton* b : {m_cancelItem, m_print, m_close}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumHeight(34);
+    }
+    buttons->addWidget(m_cancelItem);
+    buttons->addWidget(m_print);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+
+    connect(serviceAdd, &QPushButton::clicked, this, [this] { guarded([this] { addService(); }); });
+    connect(serviceRemove, &QPushButton::clicked, this, [this] { guarded([this] { removeService(); }); });
+    connect(coverAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCover(); }); });
+    connect(coverRemove, &QPushButton::clicked, this, [this] { guarded([this] { removeCover(); }); });
+    connect(m_cancelItem, &QPushButton::clicked, this, [this] { guarded([this] { cancelItems(); }); });
+    connect(m_close, &QPushButton::clicked, this, &TfrmLancConsumo::closeEntry);
+}
+
+void TfrmLancConsumo::showEvent(QShowEvent* event)
+{
+    if (m_firstShow) {
+        m_firstShow = false;
+        setFixedWidth(Session::current().user.waiter ? 623 : 741);
+        guarded([this] {
+            const auto info = m_entry.orderInfo(m_account.order);
+            if (info.found) {
+                const QSignalBlocker quiet(m_people);
+                m_people->setValue(info.people);
+                m_date->setText(info.date);
+                m_time->setText(info.time);
+            }
+            m_account.people = m_people->value();
+            m_account.shown = true;
+            if (m_account.type == QLatin1String("C")) addDefaultProducts();
+            const auto rule = m_entry.coverRule(info.reference);
+            m_account.coverDay = rule.coverDay;
+            const QSignalBlocker quiet(m_people);
+            m_people->setMinimum(rule.coverDay ? rule.minimumPeople : 0);
+            m_account.people = m_people->value();
+        });
+    }
+    TfrmModelo::showEvent(event);
+    m_code->setFocus();
+}
+
+void TfrmLancConsumo::show(const EntryValues& v)
+{
+    m_lines = v.lines;
+    m_grid->clear();
+    for (const EntryLine& line : m_lines) {
+        auto* item = new QTreeWidgetItem(m_grid);
+        item->setText(ColKey, QString::number(line.codigo));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(ColX, Qt::Unchecked);
+        item->setText(ColCode, line.code);
+        item->setText(ColProduct, line.product);
+        item->setText(ColQty, fmt::number(line.quantity, 3));
+        item->setText(ColPrice, fmt::decimal(line.unitPrice));
+        item->setText(ColTotal, fmt::decimal(line.total));
+        for (int c : {ColQty, ColPrice, ColTotal}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(ColCancelKey, QString::number(line.codigo));
+        item->setText(ColAccount, QString::number(line.account));
+        item->setText(ColPizza, QString::number(line.pizza));
+        item->setText(ColSize, line.size);
+        item->setText(ColItem, QString::number(line.coditem));
+        item->setText(ColLine, QString::number(line.codigo));
+        item->setText(ColCancelled, QString::number(line.cancelled));
+        item->setText(ColNew, line.novo);
+        item->setText(ColObs, line.obs);
+        item->setText(ColWaiter, line.waiter);
+        for (const auto& extra : line.complements) {
+            auto* child = new QTreeWidgetItem(item);
+            child->setText(ColProduct, extra.name + QStringLiteral(" | ") + fmt::money(extra.value));
+        }
+        item->setExpanded(true);
+    }
+    if (m_grid->topLevelItemCount() > 0) m_grid->setCurrentItem(m_grid->topLevelItem(m_grid->topLevelItemCount() - 1));
+    m_complements->setText(fmt::money(v.complements));
+    if (!v.waiterName.isEmpty()) m_waiter->setText(v.waiterName);
+    m_products->setText(fmt::money(v.products));
+    m_service->setText(fmt::money(v.service));
+    m_cover->setText(fmt::money(v.cover));
+    m_total->setText(fmt::money(v.total));
+}
+
+void TfrmLancConsumo::reload()
+{
+    show(m_entry.reload(m_account));
+}
+
+void TfrmLancConsumo::clearEntry()
+{
+    m_product.reset();
+    m_minimum = 0;
+    for (QLineEdit* e : {m_code, m_name, m_quantity, m_unitPrice, m_lineTotal, m_obs}) e->clear();
+    m_unit->setText(QStringLiteral("UN"));
+    m_quantity->setEnabled(false);
+    m_save->setEnabled(false);
+}
+
+double TfrmLancConsumo::quantity() const
+{
+    return Money::fromDisplay(m_quantity->text()).value_or(Money()).toDouble();
+}
+
+void TfrmLancConsumo::updateTotal()
+{
+    const Money price = m_product ? m_product->price : Money();
+    m_lineTotal->setText(fmt::money(price.times(quantity())));
+}
+
+void TfrmLancConsumo::checkMinimum()
+{
+    if (m_minimum <= 0 || quantity() >= m_minimum) return;
+    Dialogs::warn(QStringLiteral("Quantidade não autorizada "));
+    m_quantity->setText(fmt::number(m_minimum, 3));
+    updateTotal();
+}
+
+void TfrmLancConsumo::loadProduct(const EntryProduct& product)
+{
+    m_product = product;
+    m_code->setText(product.code);
+    m_name->setText(product.name);
+    m_minimum = product.minimumQuantity > 0 ? product.minimumQuantity : 0;
+    m_quantity->setText(fmt::number(m_minimum > 0 ? m_minimum : 1.0, 3));
+    m_unitPrice->setText(fmt::money(product.price));
+    m_unit->setText(product.unit);
+    updateTotal();
+    m_quantity->setEnabled(true);
+    m_save->setEnabled(true);
+    m_scale->setEnabled(true);
+    if (product.scale && Dialogs::ask(QStringLiteral("Usar a balança?"))) useScale();
+    m_obs->setFocus();
+}
+
+void TfrmLancConsumo::lookupProduct()
+{
+    const QString typed = m_code->text();
+    if (typed == QLatin1String("99999")) {
+        openComboSale(this, m_db);
+        return;
+    }
+    auto fromLookup = [this](TfrmLoc_produto& lookup) {
+        Session::current().chosenProductCode.clear();
+        lookup.exec();
+        const QString chosen = Session::current().chosenProductCode;
+        const auto product = chosen.isEmpty() ? std::nullopt : m_entry.loadByCode(chosen, m_account.searchField);
+        if (product) {
+            loadProduct(*product);
+        } else {
+            clearEntry();
+            m_code->setFocus();
+        }
+    };
+    if (typed.isEmpty()) {
+        TfrmLoc_produto lookup(m_db, this);
+        fromLookup(lookup);
+        return;
+    }
+    const auto found = m_entry.find(typed, m_account.searchField);
+    if (found.products.empty()) {
+        Dialogs::error(QStringLiteral("Produto não encontrado!"), QStringLiteral("Erro"));
+        clearEntry();
+        m_code->setFocus();
+        return;
+    }
+    if (found.products.size() == 1) {
+        loadProduct(found.products.front());
+        return;
+    }
+    std::vector<ProductLookup::Item> items;
+    for (const EntryProduct& p : found.products)
+        items.push_back({p.code, QString(), p.name, p.unit, p.price.toDouble()});
+    TfrmLoc_produto lookup(m_db, this);
+    lookup.showFound(items, found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
+                            : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
+                                                                             : ProductLookup::By::Name);
+    fromLookup(lookup);
+}
+
+void TfrmLancConsumo::saveLine()
+{
+    updateTotal();
+    const Money total = m_product ? m_product->price.times(quantity()) : Money();
+    if (total <= Money()) {
+        Dialogs::warn(QStringLiteral("Produto sem preço ou quantidade de venda"));
+        return;
+    }
+    if (!m_product || m_code->text().isEmpty() || quantity() <= 0) return;
+    m_account.people = m_people->value();
+    const auto saved = m_entry.saveLine(m_account, *m_product, quantity(), m_obs->text(), m_printState);
+    m_printState = QStringLiteral("O");
+    if (!saved) return;
+    if (m_handOver.lastOrderTime) m_handOver.lastOrderTime(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    show(saved->values);
+    clearEntry();
+    m_code->setFocus();
+    for (const EntryLine& line : m_lines)
+        if (line.codigo == saved->line) offerComplements(line, false);
+}
+
+void TfrmLancConsumo::offerComplements(const EntryLine& line, bool fromGrid)
+{
+    if (m_entry.complementsFor(line.code, m_account.searchField).empty()) {
+        if (fromGrid) Dialogs::warn(QStringLiteral("Não há complemento para a seção desse produto"));
+        return;
+    }
+    openComplements(this, m_db, {m_account.number, line.code, line.product, line.account, line.codigo, line.pizza});
+    reload();
+}
+
+const EntryLine* TfrmLancConsumo::selectedLine() const
+{
+    QTreeWidgetItem* item = m_grid->currentItem();
+    if (!item) return nullptr;
+    if (item->parent()) item = item->parent();
+    const qint64 key = item->text(ColKey).toLongLong();
+    for (const EntryLine& line : m_lines)
+        if (line.codigo == key) return &line;
+    return nullptr;
+}
+
+void TfrmLancConsumo::showComplementsOfSelected()
+{
+    if (const EntryLine* line = selectedLine()) offerComplements(*line, true);
+}
+
+void TfrmLancConsumo::cancelItems()
+{
+    if (m_grid->topLevelItemCount() == 0) return;
+    if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento dos items selecionados?"),
+                                    QStringLiteral("Atenção"), Dialogs::Icon::Warning,
+                                    Dialogs::Yes | Dialogs::No) == Dialogs::No)
+        return;
+    std::vector<EntryLine> checked;
+    for (int i = 0; i < m_grid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_grid->topLevelItem(i);
+        if (item->checkState(ColX) != Qt::Checked) continue;
+        for (const EntryLine& line : m_lines)
+            if (line.codigo == item->text(ColKey).toLongLong()) checked.push_back(line);
+        item->setCheckState(ColX, Qt::Unchecked);
+    }
+    m_account.people = m_people->value();
+    const auto result = m_entry.cancelLines(m_account, checked, Session::current().user.waiter);
+    for (int i = 0; i < result.refused; ++i)
+        Dialogs::warn(QStringLiteral("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
+    show(result.values);
+}
+
+void TfrmLancConsumo::addService()
+{
+    m_account.people = m_people->value();
+    show(m_entry.addService(m_account));
+}
+
+void TfrmLancConsumo::removeService()
+{
+    if (waiterRefused()) return;
+    m_account.people = m_people->value();
+    show(m_entry.removeService(m_account));
+}
+
+void TfrmLancConsumo::addCover()
+{
+    m_account.people = m_people->value();
+    show(m_entry.addCover(m_account));
+    if (m_people->value() != m_account.people) {
+        const QSignalBlocker quiet(m_people);
+        m_people->setValue(m_account.people);
+    }
+}
+
+void TfrmLancConsumo::removeCover()
+{
+    if (waiterRefused()) return;
+    m_account.people = m_people->value();
+    show(m_entry.removeCover(m_account));
+}
+
+void TfrmLancConsumo::useScale()
+{
+    TfrmBalanca scale(nullptr, ScaleSettings(), this);
+    if (scale.exec() == QDialog::Accepted) m_quantity->setText(fmt::number(scale.weight(), 3));
+    updateTotal();
+    saveLine();
+    reload();
+}
+
+void TfrmLancConsumo::addDefaultProducts()
+{
+    const qint64 comanda = text::plainDigits(m_account.number).toLongLong();
+    for (const auto& [product, qty] : m_entry.missingDefaultProducts(comanda, m_account.searchField)) {
+        m_product = product;
+        m_code->setText(product.code);
+        m_name->setText(product.name);
+        m_quantity->setText(fmt::number(qty, 3));
+        m_unitPrice->setText(fmt::money(product.price));
+        m_unit->setText(product.unit);
+        updateTotal();
+        m_printState = QStringLiteral("P");
+        saveLine();
+    }
+}
+
+void TfrmLancConsumo::closeEntry()
+{
+    guarded([this] { m_entry.close(m_account, m_lines); });
+    m_blink->stop();
+    m_closing = true;
+    accept();
+}
+
+void TfrmLancConsumo::closeEvent(QCloseEvent* event)
+{
+    // Only the window's own way out confirms the lines and releases the kitchen tickets.
+    if (!m_closing) {
+        event->ignore();
+        return;
+    }
+    TfrmModelo::closeEvent(event);
+}
+
+bool TfrmLancConsumo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_code && event->type() == QEvent::FocusIn) m_scale->setEnabled(false);
+    if (watched == m_quantity && event->type() == QEvent::FocusOut) checkMinimum();
+    return TfrmModelo::eventFilter(watched, event);
+}
+
+bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_F4) return true;
+    if (key == Qt::Key_Escape) {
+        closeEntry();
+        return true;
+    }
+    if (target == m_code) {
+        if (enter) {
+            guarded([this] { lookupProduct(); });
+            return true;
+        }
+        const QString text = event->text();
+        if (text == QLatin1String("X") || text == QLatin1String("x")) {
+            openComboSale(this, m_db);
+            return true;
+        }
+        if (!text.isEmpty() && !text.at(0).isDigit() && key != Qt::Key_Backspace && text.at(0).isPrint()) return true;
+        return false;
+    }
+    if (target == m_quantity && enter) {
+        checkMinimum();
+        if (m_product && m_product->pizza)
+            openPizzaSale(this, m_db, {m_account.number, m_date->text(), m_time->text(), m_total->text(),
+                                       text::leftPad(m_account.waiterCode, 3), m_waiter->text()});
+        else
+            m_save->setFocus();
+        return true;
+    }
+    if (target == m_save && enter) {
+        m_save->click();
+        return true;
+    }
+    if (target == m_grid && enter) {
+        guarded([this] { showComplementsOfSelected(); });
+        return true;
+    }
+    return false;
+}
+
+} // namespace vb

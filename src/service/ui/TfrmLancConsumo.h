@@ -1,0 +1,104 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+#include "foundation/ui/TfrmModelo.h"
+#include "service/core/ConsumptionEntry.h"
+#include "service/ui/ConsumptionEntry.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vb {
+
+// "LANÇAMENTOS DE CONSUMO": items added to and taken from the open account chosen on the main
+// window. The opener fills the header from its account panel; the window takes it from there.
+class TfrmLancConsumo : public TfrmModelo {
+    Q_OBJECT
+public:
+    TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOver, QWidget* parent = nullptr);
+
+    // Enter in the product code.
+    void lookupProduct();
+    void loadProduct(const EntryProduct& product);
+    // "   Gravar".
+    void saveLine();
+    void cancelItems();
+    void showComplementsOfSelected();
+    void addService();
+    void removeService();
+    void addCover();
+    void removeCover();
+    void useScale();
+    // Esc, "ESC - Fechar".
+    void closeEntry();
+
+    const EntryAccount& account() const { return m_account; }
+    // The kind of line the next save writes ("O" held for the kitchen, "P" never printed).
+    QString printState() const { return m_printState; }
+
+protected:
+    bool windowKey(QObject* target, QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildHeader(class QVBoxLayout* layout);
+    void buildEntry(class QVBoxLayout* layout);
+    void buildGrid(class QVBoxLayout* layout);
+    void buildFooter(class QVBoxLayout* layout);
+    void reload();
+    void show(const EntryValues& values);
+    void clearEntry();
+    void updateTotal();
+    void checkMinimum();
+    double quantity() const;
+    void addDefaultProducts();
+    void offerComplements(const EntryLine& line, bool fromGrid);
+    const EntryLine* selectedLine() const;
+
+    Database& m_db;
+    ConsumptionEntry m_entry;
+    EntryAccount m_account;
+    ConsumptionHandOver m_handOver;
+    std::vector<EntryLine> m_lines;
+    std::optional<EntryProduct> m_product;
+    QString m_printState = QStringLiteral("O");
+    double m_minimum = 0;
+    bool m_closing = false;
+    bool m_firstShow = true;
+
+    QLabel* m_title;
+    QLabel* m_number;
+    QLabel* m_waiter;
+    QLabel* m_order;
+    QLabel* m_date;
+    QLabel* m_time;
+    QSpinBox* m_people;
+    QLineEdit* m_products;
+    QLineEdit* m_service;
+    QLineEdit* m_cover;
+    QLineEdit* m_complements;
+    QLineEdit* m_total;
+    QLineEdit* m_code;
+    QLineEdit* m_name;
+    QLineEdit* m_quantity;
+    QLineEdit* m_unitPrice;
+    QLineEdit* m_lineTotal;
+    QLineEdit* m_unit;
+    QLineEdit* m_obs;
+    QPushButton* m_save;
+    QPushButton* m_scale;
+    QPushButton* m_cancelItem;
+    QPushButton* m_print;
+    QPushButton* m_close;
+    QTreeWidget* m_grid;
+    QTimer* m_blink;
+};
+
+} // namespace vb
