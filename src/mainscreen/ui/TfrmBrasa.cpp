@@ -791,14 +791,11 @@ void TfrmBrasa::enterConsumption()
 {
     {
         MainTimersPause pause;
-        const ConsumptionHandOver handOver{m_lbMesa->text(),
-                                           m_lbFunci->text(),
-                                           m_edtVlProdutos->text(),
-                                           m_edtVlServico->text(),
-                                           m_edtVlCouvert->text(),
-                                           m_edTotalComanda->text(),
-                                           m_lblPedido->text(),
-                                           [this](const QString& time) { m_lblUltPedido->setText(time); }};
+        const ConsumptionHandOver handOver{
+            m_lbMesa->text(),        m_lbFunci->text(),
+            m_edtVlProdutos->text(), m_edtVlServico->text(),
+            m_edtVlCouvert->text(),  m_edTotalComanda->text(),
+            m_lblPedido->text(),     [this](const QString& time) { m_lblUltPedido->setText(time); }};
         openConsumptionEntry(this, m_modulo.Conexao(), handOver);
     }
     // The map and the panel show what was just entered, without waiting for the next tick.

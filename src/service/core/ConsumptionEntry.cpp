@@ -28,8 +28,9 @@ QString searchColumn(const QString& field)
 
 QString ConsumptionEntry::searchFieldFromParameters()
 {
-    const auto row = m_db.first(QStringLiteral("SELECT TipoPesquisa, CovertSeg, CovertTer, CovertQua, CovertQui, CovertSex, "
-                                               "CovertSab, CovertDom,QtCovert FROM cadparametros;"));
+    const auto row = m_db.first(
+        QStringLiteral("SELECT TipoPesquisa, CovertSeg, CovertTer, CovertQua, CovertQui, CovertSex, "
+                       "CovertSab, CovertDom,QtCovert FROM cadparametros;"));
     return row ? SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa"))) : QString();
 }
 
@@ -37,8 +38,9 @@ ConsumptionEntry::OrderInfo ConsumptionEntry::orderInfo(const QString& order)
 {
     OrderInfo info;
     info.reference = m_db.first(QStringLiteral("select current_date d"))->date(QStringLiteral("d"));
-    const auto row = m_db.first(QStringLiteral("select QtPessoas,HrPedido,dtpedido from pedido where numped=") +
-                                text::digitsOnly(order));
+    const auto row =
+        m_db.first(QStringLiteral("select QtPessoas,HrPedido,dtpedido from pedido where numped=") +
+                   text::digitsOnly(order));
     if (!row) return info;
     info.found = true;
     bool ok = false;
@@ -46,7 +48,8 @@ ConsumptionEntry::OrderInfo ConsumptionEntry::orderInfo(const QString& order)
     if (!ok) info.people = 1;
     info.date = row->text(QStringLiteral("dtpedido"));
     info.time = row->text(QStringLiteral("HrPedido"));
-    if (row->date(QStringLiteral("dtpedido")).isValid()) info.reference = row->date(QStringLiteral("dtpedido"));
+    if (row->date(QStringLiteral("dtpedido")).isValid())
+        info.reference = row->date(QStringLiteral("dtpedido"));
     return info;
 }
 
@@ -54,8 +57,9 @@ ConsumptionEntry::CoverRule ConsumptionEntry::coverRule(const QDate& reference)
 {
     static const char* const flags[] = {"CovertSeg", "CovertTer", "CovertQua", "CovertQui",
                                         "CovertSex", "CovertSab", "CovertDom"};
-    const auto row = m_db.first(QStringLiteral("SELECT CovertSeg, CovertTer, CovertQua, CovertQui, CovertSex, CovertSab, "
-                                               "CovertDom,QtCovert FROM cadparametros;"));
+    const auto row =
+        m_db.first(QStringLiteral("SELECT CovertSeg, CovertTer, CovertQua, CovertQui, CovertSex, CovertSab, "
+                                  "CovertDom,QtCovert FROM cadparametros;"));
     if (!row || !reference.isValid()) return {};
     // dayOfWeek(): 1 Monday ... 7 Sunday.
     if (row->text(QString::fromLatin1(flags[reference.dayOfWeek() - 1])) != QLatin1String("S")) return {};
@@ -71,18 +75,20 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
 
     const Rows lines = m_db.select(
         QStringLiteral("select cadprod.") + f +
-            QStringLiteral(" as cod_produto, r000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) "
-                           "produto, pedidoitens.coditem, cadfunc.apelido garcom_item"
-                           " from r000002"
-                           " join cadprod on r000002.cod_produto = cadprod.codprod"
-                           " join r000001 on r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
-                           " join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
-                           " and pedidoitens.TipoMesa = r000002.tipo"
-                           " left join cadfunc on cadfunc.codfunc = pedidoitens.codfunc"
-                           " where r000002.cancelado = 0 and r000002.cod_mesa = ") +
+            QStringLiteral(
+                " as cod_produto, r000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) "
+                "produto, pedidoitens.coditem, cadfunc.apelido garcom_item"
+                " from r000002"
+                " join cadprod on r000002.cod_produto = cadprod.codprod"
+                " join r000001 on r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+                " join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
+                " and pedidoitens.TipoMesa = r000002.tipo"
+                " left join cadfunc on cadfunc.codfunc = pedidoitens.codfunc"
+                " where r000002.cancelado = 0 and r000002.cod_mesa = ") +
             n + QStringLiteral(" and r000002.controle=") + p +
-            QStringLiteral(" and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"
-                           " group by r000002.codigo order by r000002.codigo"),
+            QStringLiteral(
+                " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"
+                " group by r000002.codigo order by r000002.codigo"),
         {account.type, account.type});
     std::map<qint64, size_t> byCode;
     QStringList codes;
@@ -108,13 +114,14 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
     }
     // The complements of every line in one read, rather than one read per line.
     if (!codes.isEmpty()) {
-        const Rows extras = m_db.select(QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "
-                                                       "cadcomplementoitens.valor from cadcomplementoitens, cadcomplemento"
-                                                       " where cadcomplemento.CodCompl = cadcomplementoitens.codcompl"
-                                                       " and cadcomplementoitens.PkR000002 in (") +
-                                        codes.join(QLatin1Char(',')) +
-                                        QStringLiteral(") group by cadcomplementoitens.codComplItem"
-                                                       " order by cadcomplementoitens.codComplItem"));
+        const Rows extras =
+            m_db.select(QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "
+                                       "cadcomplementoitens.valor from cadcomplementoitens, cadcomplemento"
+                                       " where cadcomplemento.CodCompl = cadcomplementoitens.codcompl"
+                                       " and cadcomplementoitens.PkR000002 in (") +
+                        codes.join(QLatin1Char(',')) +
+                        QStringLiteral(") group by cadcomplementoitens.codComplItem"
+                                       " order by cadcomplementoitens.codComplItem"));
         for (const Row& e : extras)
             v.lines[byCode.at(e.integer(QStringLiteral("PkR000002")))].complements.push_back(
                 {e.text(QStringLiteral("complemento")), money(e, "valor")});
@@ -127,8 +134,9 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
                        " and pedidoitens.PkR000002 = r000002.codigo and pedidoitens.TipoMesa = r000002.tipo"
                        " and pedidoitens.PkR000002 = cadcomplementoitens.PkR000002"
                        " and r000002.cancelado = 0 and r000002.cod_mesa = ") +
-        n + QStringLiteral(" and r000002.controle=") + p +
-        QStringLiteral(" and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"),
+            n + QStringLiteral(" and r000002.controle=") + p +
+            QStringLiteral(
+                " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"),
         {account.type, account.type});
     v.complements = extrasSum ? money(*extrasSum, "VlComplemento") : Money();
 
@@ -136,11 +144,11 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
                                        text::digitsOnly(account.waiterCode)))
         v.waiterName = waiter->text(QStringLiteral("nome"));
 
-    const auto products = m_db.first(QStringLiteral("select ifnull(sum(total),0) as soma from r000002 where cod_mesa = ") +
-                                         n +
-                                         QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
-                                                        "R000002.faturado<1"),
-                                     {account.type});
+    const auto products =
+        m_db.first(QStringLiteral("select ifnull(sum(total),0) as soma from r000002 where cod_mesa = ") + n +
+                       QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
+                                      "R000002.faturado<1"),
+                   {account.type});
     v.products = money(*products, "soma");
 
     if (account.shown)
@@ -150,9 +158,10 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
         m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=? where numped=") + p,
                   {v.products.toSql(), v.complements.toSql()});
 
-    if (const auto charges = m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
-                                                       "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
-                                        p)) {
+    if (const auto charges =
+            m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
+                                      "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
+                       p)) {
         v.service = money(*charges, "TaxGarcon");
         v.cover = money(*charges, "TaxCouvert");
     }
@@ -181,18 +190,22 @@ ConsumptionEntry::Found ConsumptionEntry::find(const QString& typed, const QStri
         {QStringLiteral("select * from cadprod where cadprod.") + searchColumn(searchField) +
              QStringLiteral(" = ? and excluido='N' order by descricao"),
          FoundBy::Code},
-        {QStringLiteral("select * from cadprod where ean13 = ? and excluido='N' order by descricao"), FoundBy::Barcode},
-        {QStringLiteral("select * from cadprod where upper(descricao) like ? and excluido='N' order by descricao"),
+        {QStringLiteral("select * from cadprod where ean13 = ? and excluido='N' order by descricao"),
+         FoundBy::Barcode},
+        {QStringLiteral(
+             "select * from cadprod where upper(descricao) like ? and excluido='N' order by descricao"),
          FoundBy::Name},
     };
     for (const auto& [sql, by] : searches) {
         const QString value =
-            by == FoundBy::Name ? QLatin1Char('%') + Database::escapeLike(typed.toUpper()) + QLatin1Char('%') : typed;
+            by == FoundBy::Name ? QLatin1Char('%') + Database::escapeLike(typed.toUpper()) + QLatin1Char('%')
+                                : typed;
         const Rows rows = m_db.select(sql, {value});
         if (rows.empty()) continue;
         Found found;
         found.by = by;
-        for (const Row& r : rows) found.products.push_back(productFrom(r, searchField));
+        for (const Row& r : rows)
+            found.products.push_back(productFrom(r, searchField));
         return found;
     }
     return {};
@@ -200,8 +213,8 @@ ConsumptionEntry::Found ConsumptionEntry::find(const QString& typed, const QStri
 
 std::optional<EntryProduct> ConsumptionEntry::loadByCode(const QString& code, const QString& searchField)
 {
-    const auto row = m_db.first(QStringLiteral("select * from cadprod where cadprod.") + searchColumn(searchField) +
-                                    QStringLiteral(" = ?"),
+    const auto row = m_db.first(QStringLiteral("select * from cadprod where cadprod.") +
+                                    searchColumn(searchField) + QStringLiteral(" = ?"),
                                 {code});
     if (!row) return std::nullopt;
     return productFrom(*row, searchField);
@@ -212,10 +225,12 @@ double ConsumptionEntry::commissionPercent(const QString& openOrder)
     double percent = 0;
     if (const auto params = m_db.first(QStringLiteral("select ComissaoGarcon from cadparametros")))
         percent = params->number(QStringLiteral("ComissaoGarcon"));
-    const auto own = m_db.first(QStringLiteral("select ifnull(percomiss,0) percomiss from cadfunc where codfunc in ( "
-                                               "select ifnull(codfunc,0) from pedido where numped=") +
-                                text::digitsOnly(openOrder) + QStringLiteral(")"));
-    if (own && own->number(QStringLiteral("percomiss")) > 0) percent = own->number(QStringLiteral("percomiss"));
+    const auto own =
+        m_db.first(QStringLiteral("select ifnull(percomiss,0) percomiss from cadfunc where codfunc in ( "
+                                  "select ifnull(codfunc,0) from pedido where numped=") +
+                   text::digitsOnly(openOrder) + QStringLiteral(")"));
+    if (own && own->number(QStringLiteral("percomiss")) > 0)
+        percent = own->number(QStringLiteral("percomiss"));
     return percent;
 }
 
@@ -226,19 +241,23 @@ Money ConsumptionEntry::coverCharge(const EntryAccount& account)
     return params ? money(*params, "VlCovert").times(account.people) : Money();
 }
 
-void ConsumptionEntry::writeCharges(const EntryAccount& account, const QString& openOrder, const EntryValues& values)
+void ConsumptionEntry::writeCharges(const EntryAccount& account, const QString& openOrder,
+                                    const EntryValues& values)
 {
     const double percent = commissionPercent(openOrder);
     const Money service = values.products.times(percent / 100.0).rounded(2);
-    m_db.exec(QStringLiteral("update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=? "
-                             "where numped=") +
-                  text::digitsOnly(openOrder),
-              {values.total.toSql(), service.toSql(), account.type, coverCharge(account).toSql(), service.toSql()});
+    m_db.exec(
+        QStringLiteral(
+            "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=? "
+            "where numped=") +
+            text::digitsOnly(openOrder),
+        {values.total.toSql(), service.toSql(), account.type, coverCharge(account).toSql(), service.toSql()});
 }
 
 std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAccount& account,
-                                                                  const EntryProduct& product, double quantity,
-                                                                  const QString& obs, const QString& printState)
+                                                                  const EntryProduct& product,
+                                                                  double quantity, const QString& obs,
+                                                                  const QString& printState)
 {
     if (product.code.isEmpty() || quantity <= 0) return std::nullopt;
     const QString number = text::digitsOnly(account.number);
@@ -252,19 +271,20 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     // The line's own key ties its order line to it, whatever other workstations write meanwhile.
     saved.line = m_db.insert(
         QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
-            QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tipo=?, garcon=?, controle=") + openOrder +
-            QStringLiteral(", impresso=?, numped=") + text::digitsOnly(account.order) +
+            QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tipo=?, garcon=?, controle=") +
+            openOrder + QStringLiteral(", impresso=?, numped=") + text::digitsOnly(account.order) +
             QStringLiteral(", Novo='S', Obs=?"),
         {product.codprod, sqlNumber(quantity, 3), product.price.toSql(), total.toSql(), account.type,
          text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
 
     const double percent = commissionPercent(openOrder);
     m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + openOrder +
-                  QStringLiteral(", codprod=?, mesa=") + number + QStringLiteral(", qt=?, punit=?, codfunc=") +
-                  text::digitsOnly(account.waiterCode) +
+                  QStringLiteral(", codprod=?, mesa=") + number +
+                  QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
                   QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
               {product.codprod, sqlNumber(quantity, 3), product.price.rounded(2).toSql(), percent,
-               total.times(percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), account.type, saved.line});
+               total.times(percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), account.type,
+               saved.line});
 
     const QString where = QStringLiteral(" where numped=") + openOrder;
     m_db.exec(QStringLiteral("update pedido set HrChegada=CURRENT_TIMESTAMP") + where +
@@ -272,14 +292,16 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     m_db.exec(QStringLiteral("update pedido set  Estatistica='S'") + where);
     m_db.exec(QStringLiteral("update pedido set HrSaidaCli=CURRENT_TIMESTAMP") + where +
               QStringLiteral(" and HrSaidaCli is null"));
-    m_db.exec(QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada)") + where);
-    m_db.exec(QStringLiteral(" update r000001  set hora=current_time ,MandaConta='N' where codigo=") + number +
-                  QStringLiteral(" and tipo=? and faturado<1"),
+    m_db.exec(QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada)") +
+              where);
+    m_db.exec(QStringLiteral(" update r000001  set hora=current_time ,MandaConta='N' where codigo=") +
+                  number + QStringLiteral(" and tipo=? and faturado<1"),
               {account.type});
 
     EntryValues values = reload(account);
     writeCharges(account, openOrder, values);
-    m_db.exec(QStringLiteral(" update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where pedido.numped=") +
+    m_db.exec(QStringLiteral(
+                  " update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where pedido.numped=") +
               openOrder + QStringLiteral(" and pedidoitens.numped=pedido.numped"));
     values = reload(account);
     writeCharges(account, openOrder, values);
@@ -294,18 +316,23 @@ EntryValues ConsumptionEntry::addService(const EntryAccount& account)
     const Money service = before.products.times(commissionPercent(account.order) / 100.0).rounded(2);
     m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?, QtPessoas=? where numped=") + p,
               {service.toSql(), service.toSql(), account.people});
-    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") + p);
+    m_db.exec(QStringLiteral(
+                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
+              p);
     return reload(account);
 }
 
 EntryValues ConsumptionEntry::removeService(const EntryAccount& account)
 {
     const QString p = text::digitsOnly(account.order);
-    m_db.exec(QStringLiteral("update pedido set vlcomissao=0, TaxGarcon=0, vlliquido=vltotal+TaxCouvert+VlOutras, "
-                             "QtPessoas=? where numped=") +
-                  p,
-              {account.people});
-    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") + p);
+    m_db.exec(
+        QStringLiteral("update pedido set vlcomissao=0, TaxGarcon=0, vlliquido=vltotal+TaxCouvert+VlOutras, "
+                       "QtPessoas=? where numped=") +
+            p,
+        {account.people});
+    m_db.exec(QStringLiteral(
+                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
+              p);
     return reload(account);
 }
 
@@ -317,20 +344,26 @@ EntryValues ConsumptionEntry::addCover(EntryAccount& account)
     const Money cover = params ? money(*params, "VlCovert").times(account.people) : Money();
     m_db.exec(QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=? where numped=") + p,
               {cover.toSql(), account.people});
-    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") + p);
+    m_db.exec(QStringLiteral(
+                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
+              p);
     return reload(account);
 }
 
 EntryValues ConsumptionEntry::removeCover(const EntryAccount& account)
 {
     const QString p = text::digitsOnly(account.order);
-    m_db.exec(QStringLiteral("update pedido set TaxCouvert=0, QtPessoas=? where numped=") + p, {account.people});
-    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") + p);
+    m_db.exec(QStringLiteral("update pedido set TaxCouvert=0, QtPessoas=? where numped=") + p,
+              {account.people});
+    m_db.exec(QStringLiteral(
+                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
+              p);
     return reload(account);
 }
 
 ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& account,
-                                                          const std::vector<EntryLine>& lines, bool waiterUser)
+                                                          const std::vector<EntryLine>& lines,
+                                                          bool waiterUser)
 {
     Cancelled out;
     for (const EntryLine& line : lines) {
@@ -369,20 +402,23 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
     }
 
     const QString p = text::digitsOnly(account.order);
-    const Row sums = *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq,ifnull(sum(punit),0) punit, "
-                                                "ifnull(sum(punit*qt),0) total ,ifnull(sum(vlcomissao),0) vlcomissao "
-                                                "from pedidoitens where numped=") +
-                                 p);
+    const Row sums =
+        *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq,ifnull(sum(punit),0) punit, "
+                                   "ifnull(sum(punit*qt),0) total ,ifnull(sum(vlcomissao),0) vlcomissao "
+                                   "from pedidoitens where numped=") +
+                    p);
     if (sums.number(QStringLiteral("vlliq")) > 0) {
         const Money service = money(sums, "vlcomissao").rounded(2);
-        m_db.exec(QStringLiteral("update pedido set vltotal=?, vlcomissao=?, TaxGarcon=?, tipocomanda=?, TaxCouvert=? "
-                                 "where numped=") +
+        m_db.exec(QStringLiteral(
+                      "update pedido set vltotal=?, vlcomissao=?, TaxGarcon=?, tipocomanda=?, TaxCouvert=? "
+                      "where numped=") +
                       p,
                   {money(sums, "total").toSql(), service.toSql(), service.toSql(), account.type,
                    coverCharge(account).toSql()});
     } else {
-        m_db.exec(QStringLiteral("update pedido set vltotal=0 ,vlcomissao=0, tipocomanda=? ,TaxCouvert=0 ,TaxGarcon=0 "
-                                 ",vlliquido=0 where numped=") +
+        m_db.exec(QStringLiteral(
+                      "update pedido set vltotal=0 ,vlcomissao=0, tipocomanda=? ,TaxCouvert=0 ,TaxGarcon=0 "
+                      ",vlliquido=0 where numped=") +
                       p,
                   {account.type});
     }
@@ -394,20 +430,21 @@ std::vector<ConsumptionEntry::Offered> ConsumptionEntry::complementsFor(const QS
                                                                         const QString& searchField)
 {
     std::vector<Offered> out;
-    for (const Row& r : m_db.select(QStringLiteral("select  cadcomplemento.CodCompl, cadcomplemento.Complemento, "
-                                                   "cadcomplemento.valor from cadcomplemento,cadcomplementosecao,cadprod"
-                                                   " where cadcomplemento.codcompl = cadcomplementosecao.codcompl"
-                                                   " and cadcomplementosecao.codsecao = cadprod.codsecao"
-                                                   " and cadprod.") +
-                                        searchColumn(searchField) +
-                                        QStringLiteral(" = ? order by cadcomplemento.complemento"),
-                                    {lineCode}))
-        out.push_back({r.integer(QStringLiteral("CodCompl")), r.text(QStringLiteral("Complemento")), money(r, "valor")});
+    for (const Row& r : m_db.select(
+             QStringLiteral("select  cadcomplemento.CodCompl, cadcomplemento.Complemento, "
+                            "cadcomplemento.valor from cadcomplemento,cadcomplementosecao,cadprod"
+                            " where cadcomplemento.codcompl = cadcomplementosecao.codcompl"
+                            " and cadcomplementosecao.codsecao = cadprod.codsecao"
+                            " and cadprod.") +
+                 searchColumn(searchField) + QStringLiteral(" = ? order by cadcomplemento.complemento"),
+             {lineCode}))
+        out.push_back({r.integer(QStringLiteral("CodCompl")), r.text(QStringLiteral("Complemento")),
+                       money(r, "valor")});
     return out;
 }
 
-std::vector<std::pair<EntryProduct, double>> ConsumptionEntry::missingDefaultProducts(qint64 comanda,
-                                                                                     const QString& searchField)
+std::vector<std::pair<EntryProduct, double>>
+ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchField)
 {
     std::vector<std::pair<EntryProduct, double>> out;
     const Rows defaults = m_db.select(QStringLiteral("select cadprod.*, cadprodpadrao.QtVenda qtvenda"
@@ -419,10 +456,11 @@ std::vector<std::pair<EntryProduct, double>> ConsumptionEntry::missingDefaultPro
                                                      " order by cadprodpadrao.CodProdPadrao"),
                                       {comanda, comanda});
     for (const Row& r : defaults) {
-        const bool held = m_db.first(QStringLiteral("select codigo from r000002 where cod_mesa = ? and tipo='C' and "
-                                                    "cod_produto = ? and cancelado = 0 and faturado<1 limit 1"),
-                                     {comanda, r.integer(QStringLiteral("codprod"))})
-                              .has_value();
+        const bool held =
+            m_db.first(QStringLiteral("select codigo from r000002 where cod_mesa = ? and tipo='C' and "
+                                      "cod_produto = ? and cancelado = 0 and faturado<1 limit 1"),
+                       {comanda, r.integer(QStringLiteral("codprod"))})
+                .has_value();
         if (!held) out.emplace_back(productFrom(r, searchField), r.number(QStringLiteral("qtvenda")));
     }
     return out;
@@ -433,28 +471,32 @@ void ConsumptionEntry::close(const EntryAccount& account, const std::vector<Entr
     for (const EntryLine& line : listed)
         m_db.exec(QStringLiteral("update r000002 set Novo='N' where codigo=") + QString::number(line.codigo));
 
-    const Rows items = m_db.select(QStringLiteral("select PEDIDOITENS.coditem,PEDIDOITENS.codprod,PEDIDOITENS.qt from "
-                                                  " PEDIDOITENS where  numped=") +
-                                   text::digitsOnly(account.order) +
-                                   QStringLiteral(" and codprod in ( select  codprodvenda from cadcomposicao group by "
-                                                  "codprodvenda)"));
+    const Rows items =
+        m_db.select(QStringLiteral("select PEDIDOITENS.coditem,PEDIDOITENS.codprod,PEDIDOITENS.qt from "
+                                   " PEDIDOITENS where  numped=") +
+                    text::digitsOnly(account.order) +
+                    QStringLiteral(" and codprod in ( select  codprodvenda from cadcomposicao group by "
+                                   "codprodvenda)"));
     for (const Row& item : items) {
         const QString coditem = item.text(QStringLiteral("coditem"));
         // Booked once: closing the entry again must not lower the stock a second time.
-        if (m_db.first(QStringLiteral("select 1 from cadcomposicaoitens where coditem=") + coditem + QStringLiteral(" limit 1")))
+        if (m_db.first(QStringLiteral("select 1 from cadcomposicaoitens where coditem=") + coditem +
+                       QStringLiteral(" limit 1")))
             continue;
-        for (const Row& recipe : m_db.select(QStringLiteral("select codproduso, qtde from cadcomposicao where codprodvenda=?"),
-                                             {item.integer(QStringLiteral("codprod"))}))
-            m_db.exec(QStringLiteral("insert into cadcomposicaoitens set coditem=") + coditem +
-                          QStringLiteral(", codprodvenda=?, codproduso=?, qtde=?"),
-                      {item.integer(QStringLiteral("codprod")), recipe.integer(QStringLiteral("codproduso")),
-                       sqlNumber(item.number(QStringLiteral("qt")) * recipe.number(QStringLiteral("qtde")), 3)});
+        for (const Row& recipe :
+             m_db.select(QStringLiteral("select codproduso, qtde from cadcomposicao where codprodvenda=?"),
+                         {item.integer(QStringLiteral("codprod"))}))
+            m_db.exec(
+                QStringLiteral("insert into cadcomposicaoitens set coditem=") + coditem +
+                    QStringLiteral(", codprodvenda=?, codproduso=?, qtde=?"),
+                {item.integer(QStringLiteral("codprod")), recipe.integer(QStringLiteral("codproduso")),
+                 sqlNumber(item.number(QStringLiteral("qt")) * recipe.number(QStringLiteral("qtde")), 3)});
     }
 
     // Only this account's held tickets: a comanda with the same number as this table may still be
     // being entered at another station.
-    m_db.exec(QStringLiteral("update imprimir set impressao='N' where mesa=") + text::digitsOnly(account.number) +
-                  QStringLiteral(" and Tipo=? and impressao='O'"),
+    m_db.exec(QStringLiteral("update imprimir set impressao='N' where mesa=") +
+                  text::digitsOnly(account.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
               {account.type});
 }
 

@@ -3,8 +3,8 @@
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
 
-#include <QDate>
 #include <optional>
+#include <QDate>
 #include <vector>
 
 namespace vb {
@@ -23,7 +23,7 @@ struct EntryAccount {
 };
 
 struct EntryProduct {
-    QString code;   // by the search field
+    QString code; // by the search field
     qint64 codprod = 0;
     QString name;
     QString unit;
@@ -71,7 +71,9 @@ struct EntryValues {
 // production printers until the entry closes.
 class ConsumptionEntry {
 public:
-    explicit ConsumptionEntry(Database& db) : m_db(db) {}
+    explicit ConsumptionEntry(Database& db)
+        : m_db(db)
+    {}
 
     // Search field name and cover flags, when the run has not chosen the field yet.
     QString searchFieldFromParameters();
@@ -138,7 +140,8 @@ public:
     std::vector<Offered> complementsFor(const QString& lineCode, const QString& searchField);
 
     // Default products of a comanda that it does not hold yet, with their quantity.
-    std::vector<std::pair<EntryProduct, double>> missingDefaultProducts(qint64 comanda, const QString& searchField);
+    std::vector<std::pair<EntryProduct, double>> missingDefaultProducts(qint64 comanda,
+                                                                        const QString& searchField);
 
     // Confirms the listed lines, books the recipe consumption of the order once and releases
     // the held tickets of this account.

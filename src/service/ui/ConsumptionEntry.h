@@ -2,8 +2,8 @@
 
 #include "foundation/core/Database.h"
 
-#include <QString>
 #include <functional>
+#include <QString>
 
 class QWidget;
 

@@ -82,13 +82,15 @@ TfrmLancConsumo::TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOv
     setObjectName(QStringLiteral("frmLancConsumo"));
     setWindowTitle(QStringLiteral("LANÇAMENTOS DE CONSUMO"));
     Session& session = Session::current();
-    if (session.searchFieldName.isEmpty()) guarded([&] { session.searchFieldName = m_entry.searchFieldFromParameters(); });
+    if (session.searchFieldName.isEmpty())
+        guarded([&] { session.searchFieldName = m_entry.searchFieldFromParameters(); });
     m_account.number = handOver.number;
     m_account.order = handOver.order;
     m_account.type = session.account.type;
     m_account.waiterCode = session.account.waiterCode;
     m_account.waiterLabel = handOver.waiter;
-    m_account.searchField = session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName;
+    m_account.searchField =
+        session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName;
 
     auto* l = new QVBoxLayout(clientPanel());
     l->setSpacing(6);
@@ -123,8 +125,9 @@ void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
     m_title = new QLabel(p);
     m_title->setObjectName(QStringLiteral("Label2"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold; color: white; background: #7a1f12; "
-                                          "padding: 4px;"));
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: 15pt; font-weight: bold; color: white; background: #7a1f12; "
+                       "padding: 4px;"));
     layout->addWidget(m_title);
 
     auto* row = new QHBoxLayout;
@@ -249,7 +252,8 @@ void TfrmLancConsumo::buildGrid(QVBoxLayout* layout)
     headers[ColObs] = QStringLiteral("Observação");
     headers[ColWaiter] = QStringLiteral("Garçon");
     m_grid->setHeaderLabels(headers);
-    for (int c : {ColKey, ColCancelKey, ColAccount, ColPizza, ColSize, ColItem, ColLine, ColCancelled, ColProduct2, ColNew})
+    for (int c : {ColKey, ColCancelKey, ColAccount, ColPizza, ColSize, ColItem, ColLine, ColCancelled,
+                  ColProduct2, ColNew})
         m_grid->setColumnHidden(c, true);
     m_grid->setColumnHidden(ColWaiter, Session::current().user.waiter);
     // Complements hang under the product name.
@@ -258,12 +262,18 @@ void TfrmLancConsumo::buildGrid(QVBoxLayout* layout)
     m_grid->setAllColumnsShowFocus(true);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
-    for (const auto& [column, width] : {std::pair{ColX, 28}, {ColCode, 62}, {ColQty, 62}, {ColPrice, 66}, {ColTotal, 70},
-                                        {ColObs, 110}, {ColWaiter, 110}})
+    for (const auto& [column, width] : {std::pair{ColX, 28},
+                                        {ColCode, 62},
+                                        {ColQty, 62},
+                                        {ColPrice, 66},
+                                        {ColTotal, 70},
+                                        {ColObs, 110},
+                                        {ColWaiter, 110}})
         m_grid->setColumnWidth(column, width);
     m_grid->setMinimumHeight(230);
     layout->addWidget(m_grid, 1);
-    connect(m_grid, &QTreeWidget::itemDoubleClicked, this, [this] { guarded([this] { showComplementsOfSelected(); }); });
+    connect(m_grid, &QTreeWidget::itemDoubleClicked, this,
+            [this] { guarded([this] { showComplementsOfSelected(); }); });
 }
 
 void TfrmLancConsumo::buildFooter(QVBoxLayout* layout)
@@ -359,7 +369,7 @@ void TfrmLancConsumo::showEvent(QShowEvent* event)
     m_code->setFocus();
 }
 
-void TfrmLancConsumo::show(const EntryValues& v)
+void TfrmLancConsumo::display(const EntryValues& v)
 {
     m_lines = v.lines;
     m_grid->clear();
@@ -373,7 +383,8 @@ void TfrmLancConsumo::show(const EntryValues& v)
         item->setText(ColQty, fmt::number(line.quantity, 3));
         item->setText(ColPrice, fmt::decimal(line.unitPrice));
         item->setText(ColTotal, fmt::decimal(line.total));
-        for (int c : {ColQty, ColPrice, ColTotal}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (int c : {ColQty, ColPrice, ColTotal})
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(ColCancelKey, QString::number(line.codigo));
         item->setText(ColAccount, QString::number(line.account));
         item->setText(ColPizza, QString::number(line.pizza));
@@ -390,7 +401,8 @@ void TfrmLancConsumo::show(const EntryValues& v)
         }
         item->setExpanded(true);
     }
-    if (m_grid->topLevelItemCount() > 0) m_grid->setCurrentItem(m_grid->topLevelItem(m_grid->topLevelItemCount() - 1));
+    if (m_grid->topLevelItemCount() > 0)
+        m_grid->setCurrentItem(m_grid->topLevelItem(m_grid->topLevelItemCount() - 1));
     m_complements->setText(fmt::money(v.complements));
     if (!v.waiterName.isEmpty()) m_waiter->setText(v.waiterName);
     m_products->setText(fmt::money(v.products));
@@ -401,14 +413,15 @@ void TfrmLancConsumo::show(const EntryValues& v)
 
 void TfrmLancConsumo::reload()
 {
-    show(m_entry.reload(m_account));
+    display(m_entry.reload(m_account));
 }
 
 void TfrmLancConsumo::clearEntry()
 {
     m_product.reset();
     m_minimum = 0;
-    for (QLineEdit* e : {m_code, m_name, m_quantity, m_unitPrice, m_lineTotal, m_obs}) e->clear();
+    for (QLineEdit* e : {m_code, m_name, m_quantity, m_unitPrice, m_lineTotal, m_obs})
+        e->clear();
     m_unit->setText(QStringLiteral("UN"));
     m_quantity->setEnabled(false);
     m_save->setEnabled(false);
@@ -461,7 +474,8 @@ void TfrmLancConsumo::lookupProduct()
         Session::current().chosenProductCode.clear();
         lookup.exec();
         const QString chosen = Session::current().chosenProductCode;
-        const auto product = chosen.isEmpty() ? std::nullopt : m_entry.loadByCode(chosen, m_account.searchField);
+        const auto product =
+            chosen.isEmpty() ? std::nullopt : m_entry.loadByCode(chosen, m_account.searchField);
         if (product) {
             loadProduct(*product);
         } else {
@@ -508,8 +522,9 @@ void TfrmLancConsumo::saveLine()
     const auto saved = m_entry.saveLine(m_account, *m_product, quantity(), m_obs->text(), m_printState);
     m_printState = QStringLiteral("O");
     if (!saved) return;
-    if (m_handOver.lastOrderTime) m_handOver.lastOrderTime(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    show(saved->values);
+    if (m_handOver.lastOrderTime)
+        m_handOver.lastOrderTime(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    display(saved->values);
     clearEntry();
     m_code->setFocus();
     for (const EntryLine& line : m_lines)
@@ -522,7 +537,8 @@ void TfrmLancConsumo::offerComplements(const EntryLine& line, bool fromGrid)
         if (fromGrid) Dialogs::warn(QStringLiteral("Não há complemento para a seção desse produto"));
         return;
     }
-    openComplements(this, m_db, {m_account.number, line.code, line.product, line.account, line.codigo, line.pizza});
+    openComplements(this, m_db,
+                    {m_account.number, line.code, line.product, line.account, line.codigo, line.pizza});
     reload();
 }
 
@@ -561,26 +577,26 @@ void TfrmLancConsumo::cancelItems()
     const auto result = m_entry.cancelLines(m_account, checked, Session::current().user.waiter);
     for (int i = 0; i < result.refused; ++i)
         Dialogs::warn(QStringLiteral("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
-    show(result.values);
+    display(result.values);
 }
 
 void TfrmLancConsumo::addService()
 {
     m_account.people = m_people->value();
-    show(m_entry.addService(m_account));
+    display(m_entry.addService(m_account));
 }
 
 void TfrmLancConsumo::removeService()
 {
     if (waiterRefused()) return;
     m_account.people = m_people->value();
-    show(m_entry.removeService(m_account));
+    display(m_entry.removeService(m_account));
 }
 
 void TfrmLancConsumo::addCover()
 {
     m_account.people = m_people->value();
-    show(m_entry.addCover(m_account));
+    display(m_entry.addCover(m_account));
     if (m_people->value() != m_account.people) {
         const QSignalBlocker quiet(m_people);
         m_people->setValue(m_account.people);
@@ -591,7 +607,7 @@ void TfrmLancConsumo::removeCover()
 {
     if (waiterRefused()) return;
     m_account.people = m_people->value();
-    show(m_entry.removeCover(m_account));
+    display(m_entry.removeCover(m_account));
 }
 
 void TfrmLancConsumo::useScale()
@@ -663,14 +679,16 @@ bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
             openComboSale(this, m_db);
             return true;
         }
-        if (!text.isEmpty() && !text.at(0).isDigit() && key != Qt::Key_Backspace && text.at(0).isPrint()) return true;
+        if (!text.isEmpty() && !text.at(0).isDigit() && key != Qt::Key_Backspace && text.at(0).isPrint())
+            return true;
         return false;
     }
     if (target == m_quantity && enter) {
         checkMinimum();
         if (m_product && m_product->pizza)
-            openPizzaSale(this, m_db, {m_account.number, m_date->text(), m_time->text(), m_total->text(),
-                                       text::leftPad(m_account.waiterCode, 3), m_waiter->text()});
+            openPizzaSale(this, m_db,
+                          {m_account.number, m_date->text(), m_time->text(), m_total->text(),
+                           text::leftPad(m_account.waiterCode, 3), m_waiter->text()});
         else
             m_save->setFocus();
         return true;

@@ -53,7 +53,7 @@ private:
     void buildGrid(class QVBoxLayout* layout);
     void buildFooter(class QVBoxLayout* layout);
     void reload();
-    void show(const EntryValues& values);
+    void display(const EntryValues& values);
     void clearEntry();
     void updateTotal();
     void checkMinimum();

@@ -1,0 +1,682 @@
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "foundation/core/Session.h"
+#include "mainscreen/ui/TfrmLoc_produto.h"
+#include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
+#include "service/ui/TfrmLancConsumo.h"
+
+#include <barrier>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <thread>
+
+using namespace vb;
+using vbt::ScriptedDialogs;
+using vbt::TestDatabase;
+using vbt::whenModal;
+
+namespace {
+// Products, waiters, a recipe and complements; table 12 and comanda 45 open.
+struct Fixture {
+    qint64 table = 0;   // numped of table 12
+    qint64 comanda = 0; // numped of comanda 45
+
+    explicit Fixture(Database& db)
+    {
+        db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5, QtCovert = 2, CovertSeg = 'N', "
+                "CovertTer = 'N', CovertQua = 'N', CovertQui = 'N', CovertSex = 'N', CovertSab = 'N', "
+                "CovertDom = 'N'");
+        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo, percomiss) values "
+                "(3, 'JOSE', 'ZECA', 'S', 'S', 0), (4, 'ANTONIO', 'TONHO', 'S', 'S', 12)");
+        db.exec("insert into cadsecao (codsecao, secao) values (1, 'BEBIDAS'), (2, 'LANCHES')");
+        db.exec("insert into cadprod (codprod, descricao, und, punit, revenda, qtestoque, excluido, "
+                "codsecao, QtMinVenda, "
+                "pizza, EnviaBalanca, ean13) values "
+                "(1, 'CERVEJA', 'UN', 10, 'S', 50, 'N', 1, 0, 'N', 'N', '7891234567895'),"
+                "(2, 'PICANHA', 'KG', 89.9, 'N', 0, 'N', 2, 0, 'N', 'N', ''),"
+                "(3, 'ESPETINHO', 'UN', 7.5, 'N', 0, 'N', 2, 3, 'N', 'N', ''),"
+                "(4, 'PIZZA CALABRESA', 'UN', 50, 'N', 0, 'N', 2, 0, 'S', 'N', ''),"
+                "(5, 'CORTESIA', 'UN', 0, 'N', 0, 'N', 2, 0, 'N', 'N', ''),"
+                "(6, 'HAMBURGUER', 'UN', 25, 'C', 0, 'N', 2, 0, 'N', 'N', ''),"
+                "(7, 'PAO', 'UN', 0, 'S', 100, 'N', 0, 0, 'N', 'N', ''),"
+                "(8, 'CARNE MOIDA', 'KG', 0, 'S', 10, 'N', 0, 0, 'N', 'N', ''),"
+                "(9, 'SUCO 3,33', 'UN', 3.33, 'N', 0, 'N', 1, 0, 'N', 'N', ''),"
+                "(10, 'CERVEJA RETIRADA', 'UN', 10, 'S', 0, 'S', 1, 0, 'N', 'N', '')");
+        db.exec("insert into cadcomposicao (codprodvenda, codproduso, qtde) values (6, 7, 1), (6, 8, 0.15)");
+        db.exec("insert into cadcomplemento (CodCompl, Complemento, valor) values (1, 'LIMAO', 1.5)");
+        db.exec("insert into cadcomplementosecao (codcompl, codsecao) values (1, 1)");
+        AccountOpening opening(db);
+        table = opening.findOrCreate(12, "M", "3", "12").numped;
+        comanda = opening.findOrCreate(45, "C", "3", "45").numped;
+    }
+
+    EntryAccount account(const QString& type = "M") const
+    {
+        EntryAccount a;
+        a.type = type;
+        a.number = type == "M" ? "012" : "45";
+        a.order = QString::number(type == "M" ? table : comanda);
+        a.waiterCode = "3";
+        a.waiterLabel = "ZECA";
+        a.people = 2;
+        a.shown = true;
+        return a;
+    }
+};
+
+EntryProduct product(Database& db, int code)
+{
+    return *ConsumptionEntry(db).loadByCode(QString::number(code), "CODPROD");
+}
+
+Row order(Database& db, qint64 numped)
+{
+    return *db.first("select * from pedido where numped = ?", {numped});
+}
+
+qint64 count(Database& db, const QString& from, const QVariantList& binds = {})
+{
+    return db.first("select count(*) n from " + from, binds)->integer("n");
+}
+
+ConsumptionHandOver handOver(const Fixture& f, const QString& type = "M")
+{
+    return {type == "M" ? "012" : "45",
+            "ZECA",
+            "0,00",
+            "0,00",
+            "0,00",
+            "0,00",
+            QString::number(type == "M" ? f.table : f.comanda),
+            nullptr};
+}
+
+void typeInto(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+} // namespace
+
+class ConsumptionEntryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void savedLineAndOrderLine();
+    void amountsAreExact();
+    void twoSavesOfOneProduct();
+    void workstationsSavingTheSameProductKeepTheirOrderLines();
+    void serviceCharge_data();
+    void serviceCharge();
+    void serviceRemovedThenNewLine();
+    void coverFollowsTheOrdersWeekday();
+    void cancelBeforeAndAfterClosing();
+    void waiterCannotCancelSentLines();
+    void pizzaFlavoursGoTogether();
+    void comboLinesGoTogether();
+    void recipeConsumptionBookedOnce();
+    void closingReleasesOnlyThisAccountsTickets();
+    void defaultProductsOfAComanda();
+    void windowEntersAndShowsLines();
+    void productLookupFromTheCodeField();
+    void minimumQuantity();
+    void keysAndLook();
+
+private:
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<Fixture> f;
+};
+
+void ConsumptionEntryTest::init()
+{
+    t = std::make_unique<TestDatabase>();
+    f = std::make_unique<Fixture>(t->db());
+    Session::current().user = {};
+    Session::current().searchFieldName = "CODPROD";
+    Session::current().account.type = "M";
+    Session::current().account.waiterCode = "3";
+}
+
+void ConsumptionEntryTest::cleanup()
+{
+    f.reset();
+    t.reset();
+}
+
+void ConsumptionEntryTest::savedLineAndOrderLine()
+{
+    Database& db = t->db();
+    const auto saved = ConsumptionEntry(db).saveLine(f->account(), product(db, 1), 2, "sem gelo D'ÁGUA", "O");
+    QVERIFY(saved);
+    const Row line = *db.first("select * from r000002 where codigo = ?", {saved->line});
+    QCOMPARE(line.integer("cod_mesa"), 12);
+    QCOMPARE(line.integer("cod_produto"), 1);
+    QCOMPARE(line.number("qtde"), 2.0);
+    QCOMPARE(line.number("unitario"), 10.0);
+    QCOMPARE(line.number("total"), 20.0);
+    QCOMPARE(line.text("tipo"), QString("M"));
+    QCOMPARE(line.text("garcon"), QString("ZECA"));
+    QCOMPARE(line.integer("controle"), f->table);
+    QCOMPARE(line.integer("numped"), f->table);
+    QCOMPARE(line.text("impresso"), QString("O"));
+    QCOMPARE(line.text("Novo"), QString("S"));
+    QCOMPARE(line.text("obs"), QString("sem gelo D AGUA"));
+    const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {saved->line});
+    QCOMPARE(item.integer("numped"), f->table);
+    QCOMPARE(item.integer("mesa"), 12);
+    QCOMPARE(item.integer("codfunc"), 3);
+    QCOMPARE(item.number("perComissao"), 10.0);
+    QCOMPARE(item.number("vlcomissao"), 2.0);
+    QCOMPARE(item.number("vlliq"), 20.0);
+    QCOMPARE(item.text("TipoMesa"), QString("M"));
+    QCOMPARE(item.integer("codcli"), 1);
+    // Stock moved, the ticket waits, the table shows it was just served.
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 1")->number("qtestoque"), 48.0);
+    QCOMPARE(db.first("select impressao from imprimir where codigo = ?", {saved->line})->text("impressao"),
+             QString("O"));
+    const Row account =
+        *db.first("select MandaConta, timediff(current_time, hora) age from r000001 where codigo = 12");
+    QCOMPARE(account.text("MandaConta"), QString("N"));
+    QVERIFY(account.text("age") < QString("00:00:05"));
+    const Row o = order(db, f->table);
+    QCOMPARE(o.number("vltotal"), 20.0);
+    QCOMPARE(o.number("TaxGarcon"), 2.0);
+    QCOMPARE(o.number("vlcomissao"), 2.0);
+    QCOMPARE(o.number("TaxCouvert"), 0.0);
+    QCOMPARE(o.number("vlliquido"), 22.0);
+    QCOMPARE(o.text("Estatistica"), QString("S"));
+    QVERIFY(!o.isNull("HrChegada"));
+    QCOMPARE(saved->values.total, Money::fromDisplay("22,00").value());
+    // Nothing to save without a quantity.
+    QVERIFY(!ConsumptionEntry(db).saveLine(f->account(), product(db, 1), 0, "", "O"));
+}
+
+void ConsumptionEntryTest::amountsAreExact()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    const auto juice = entry.saveLine(f->account(), product(db, 9), 3, "", "O");
+    QCOMPARE(db.first("select total from r000002 where codigo = ?", {juice->line})->number("total"), 9.99);
+    const auto steak = entry.saveLine(f->account(), product(db, 2), 0.333, "", "O");
+    const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {steak->line});
+    QCOMPARE(item.number("qt"), 0.333);
+    QCOMPARE(item.number("punit"), 89.9);
+    QCOMPARE(item.number("vlliq"), 29.94); // 29,9367 rounded once
+    QCOMPARE(item.number("vlcomissao"), 2.99);
+    // Ten lines of 0,10 make exactly 1,00.
+    db.exec("update cadprod set punit = 0.1 where codprod = 9");
+    for (int i = 0; i < 10; ++i)
+        entry.saveLine(f->account("C"), product(db, 9), 1, "", "O");
+    QCOMPARE(entry.reload(f->account("C")).products, Money::fromCents(100));
+}
+
+void ConsumptionEntryTest::twoSavesOfOneProduct()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    const auto a = entry.saveLine(f->account(), product(db, 1), 1, "", "O");
+    const auto b = entry.saveLine(f->account(), product(db, 1), 3, "", "O");
+    QVERIFY(a->line != b->line);
+    QCOMPARE(count(db, "r000002 where cod_produto = 1"), 2);
+    QCOMPARE(db.first("select qt from pedidoitens where PkR000002 = ?", {a->line})->number("qt"), 1.0);
+    QCOMPARE(db.first("select qt from pedidoitens where PkR000002 = ?", {b->line})->number("qt"), 3.0);
+}
+
+void ConsumptionEntryTest::workstationsSavingTheSameProductKeepTheirOrderLines()
+{
+    constexpr int rounds = 200;
+    std::barrier start(2);
+    std::atomic<int> failures{0};
+    const EntryAccount account = f->account();
+    auto station = [&](int id) {
+        try {
+            auto db = t->openClient(QString("estacao-%1").arg(id));
+            ConsumptionEntry entry(*db);
+            const EntryProduct beer = product(*db, 1);
+            for (int round = 0; round < rounds; ++round) {
+                start.arrive_and_wait();
+                // A quantity of its own marks each workstation's line.
+                entry.saveLine(account, beer, 1 + id * 1000 + round, "", "O");
+            }
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+            failures += 1000;
+        }
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    Database& db = t->db();
+    QCOMPARE(count(db, "r000002"), qint64(2 * rounds));
+    QCOMPARE(count(db, "pedidoitens"), qint64(2 * rounds));
+    QCOMPARE(count(db, "pedidoitens join r000002 on r000002.codigo = pedidoitens.PkR000002 "
+                       "and r000002.qtde = pedidoitens.qt"),
+             qint64(2 * rounds));
+}
+
+void ConsumptionEntryTest::serviceCharge_data()
+{
+    QTest::addColumn<double>("ownPercent");
+    QTest::addColumn<double>("service");
+    QTest::newRow("general percent") << 0.0 << 5.0;
+    QTest::newRow("the waiter's own percent wins") << 12.0 << 6.0;
+}
+
+void ConsumptionEntryTest::serviceCharge()
+{
+    QFETCH(double, ownPercent);
+    QFETCH(double, service);
+    Database& db = t->db();
+    db.exec("update cadfunc set percomiss = ? where codfunc = 3", {ownPercent});
+    const auto saved = ConsumptionEntry(db).saveLine(f->account(), product(db, 1), 5, "", "O");
+    QCOMPARE(saved->values.products, Money::fromCents(5000));
+    QCOMPARE(order(db, f->table).number("TaxGarcon"), service);
+    QCOMPARE(saved->values.service, Money::fromDouble(service));
+    QCOMPARE(order(db, f->table).number("vlliquido"), 50 + service);
+}
+
+void ConsumptionEntryTest::serviceRemovedThenNewLine()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    entry.saveLine(f->account(), product(db, 1), 5, "", "O");
+    const EntryValues removed = entry.removeService(f->account());
+    QVERIFY(removed.service.isZero());
+    QCOMPARE(order(db, f->table).number("vlliquido"), 50.0);
+    entry.addService(f->account());
+    QCOMPARE(order(db, f->table).number("TaxGarcon"), 5.0);
+    entry.removeService(f->account());
+    // The next line writes the service charge again.
+    const auto saved = entry.saveLine(f->account(), product(db, 1), 1, "", "O");
+    QCOMPARE(order(db, f->table).number("TaxGarcon"), 6.0);
+    QCOMPARE(saved->values.service, Money::fromCents(600));
+}
+
+void ConsumptionEntryTest::coverFollowsTheOrdersWeekday()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    // An order of a Friday; only Fridays charge the cover.
+    db.exec("update pedido set dtpedido = '2026-12-11' where numped = ?", {f->table});
+    db.exec("update cadparametros set CovertSex = 'S', QtCovert = 3");
+    const auto info = entry.orderInfo(QString::number(f->table));
+    QCOMPARE(info.reference, QDate(2026, 12, 11));
+    const auto friday = entry.coverRule(info.reference);
+    QVERIFY(friday.coverDay);
+    QCOMPARE(friday.minimumPeople, 3);
+    QVERIFY(!entry.coverRule(QDate(2026, 12, 12)).coverDay);
+
+    EntryAccount account = f->account();
+    account.people = 4;
+    account.coverDay = true;
+    entry.saveLine(account, product(db, 1), 1, "", "O");
+    QCOMPARE(order(db, f->table).number("TaxCouvert"), 20.0);
+
+    // On a day without cover a saved line takes away the cover added by hand.
+    account.coverDay = false;
+    entry.addCover(account);
+    QCOMPARE(order(db, f->table).number("TaxCouvert"), 20.0);
+    QCOMPARE(order(db, f->table).integer("QtPessoas"), 4);
+    entry.saveLine(account, product(db, 1), 1, "", "O");
+    QCOMPARE(order(db, f->table).number("TaxCouvert"), 0.0);
+    // Removing keeps the people count; adding with nobody counts one person.
+    account.people = 0;
+    entry.addCover(account);
+    QCOMPARE(account.people, 1);
+    QCOMPARE(order(db, f->table).number("TaxCouvert"), 5.0);
+    entry.removeCover(account);
+    QCOMPARE(order(db, f->table).number("TaxCouvert"), 0.0);
+    QCOMPARE(order(db, f->table).integer("QtPessoas"), 1);
+}
+
+void ConsumptionEntryTest::cancelBeforeAndAfterClosing()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    const EntryAccount account = f->account();
+    const auto first = entry.saveLine(account, product(db, 1), 2, "", "O");
+    // Entered in this visit: it goes without trace, and the stock comes back.
+    auto cancelled = entry.cancelLines(account, first->values.lines, false);
+    QCOMPARE(count(db, "r000002"), 0);
+    QCOMPARE(count(db, "pedidoitens"), 0);
+    QCOMPARE(count(db, "imprimir"), 0);
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 1")->number("qtestoque"), 50.0);
+    QVERIFY(cancelled.values.products.isZero());
+    QCOMPARE(order(db, f->table).number("vlliquido"), 0.0);
+
+    // Confirmed by closing the entry: it stays, cancelled, and goes to the kitchen as a cancellation.
+    const auto second = entry.saveLine(account, product(db, 1), 2, "", "O");
+    const auto third = entry.saveLine(account, product(db, 2), 1, "", "O");
+    entry.close(account, third->values.lines);
+    const auto lines = entry.reload(account).lines;
+    cancelled = entry.cancelLines(account, {lines.front()}, false);
+    const Row line = *db.first("select * from r000002 where codigo = ?", {second->line});
+    QCOMPARE(line.integer("cancelado"), 1);
+    const Row ticket = *db.first("select * from imprimir where codigo = ?", {second->line});
+    QCOMPARE(ticket.text("impressao"), QString("N"));
+    QCOMPARE(ticket.integer("cancelado"), 1);
+    QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {second->line}), 0);
+    QCOMPARE(cancelled.values.lines.size(), size_t(1));
+    QCOMPARE(order(db, f->table).number("vltotal"), 89.9);
+    QCOMPARE(order(db, f->table).number("TaxGarcon"), 8.99);
+}
+
+void ConsumptionEntryTest::waiterCannotCancelSentLines()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    const auto saved = entry.saveLine(f->account(), product(db, 1), 2, "", "O");
+    entry.close(f->account(), saved->values.lines);
+    const auto lines = entry.reload(f->account()).lines;
+    const auto result = entry.cancelLines(f->account(), lines, true);
+    QCOMPARE(result.refused, 1);
+    QCOMPARE(db.first("select cancelado from r000002")->integer("cancelado"), 0);
+}
+
+void ConsumptionEntryTest::pizzaFlavoursGoTogether()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    // Two flavours of one pizza, as the pizza sale writes them.
+    for (int flavour : {4, 2}) {
+        const qint64 line =
+            db.insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, "
+                      "numped, codpizza, tamanho, Novo) values (?, 0.5, 50, 25, 12, 'M', ?, ?, 77, 'G', 'S')",
+                      {flavour, f->table, f->table});
+        db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, CodPizza, PkR000002, TipoMesa) "
+                "values "
+                "(?, ?, 0.5, 50, 25, 77, ?, 'M')",
+                {f->table, flavour, line});
+    }
+    const auto lines = entry.reload(f->account()).lines;
+    QCOMPARE(lines.size(), size_t(2));
+    entry.cancelLines(f->account(), {lines.front()}, false);
+    QCOMPARE(count(db, "r000002 where codpizza = 77 and cancelado = 1"), 2);
+    QCOMPARE(count(db, "pedidoitens where CodPizza = 77"), 0);
+    QVERIFY(entry.reload(f->account()).lines.empty());
+}
+
+void ConsumptionEntryTest::comboLinesGoTogether()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    qint64 sent = 0;
+    for (const char* novo : {"N", "S"}) {
+        const qint64 line =
+            db.insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, "
+                      "numped, combocontrol, codcombo, Novo) values (1, 1, 10, 10, 12, 'M', ?, ?, "
+                      "20261213120000, 1, ?)",
+                      {f->table, f->table, QString(novo)});
+        db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, combocontrol, PkR000002, "
+                "TipoMesa) values "
+                "(?, 1, 1, 10, 10, 20261213120000, ?, 'M')",
+                {f->table, line});
+        if (QString(novo) == "N") sent = line;
+    }
+    const auto lines = entry.reload(f->account()).lines;
+    entry.cancelLines(f->account(), {lines.back()}, false);
+    // The line already sent stays as a cancellation; the new one is gone.
+    QCOMPARE(count(db, "r000002"), 1);
+    QCOMPARE(db.first("select cancelado from r000002 where codigo = ?", {sent})->integer("cancelado"), 1);
+    QCOMPARE(count(db, "pedidoitens"), 0);
+}
+
+void ConsumptionEntryTest::recipeConsumptionBookedOnce()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    const auto saved = entry.saveLine(f->account(), product(db, 6), 2, "", "O");
+    entry.close(f->account(), saved->values.lines);
+    QCOMPARE(count(db, "cadcomposicaoitens"), 2);
+    QCOMPARE(db.first("select qtde from cadcomposicaoitens where codproduso = 8")->number("qtde"), 0.3);
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 98.0);
+    // The recipe use is kept as FLOAT, so the stock is only near 9.7.
+    QVERIFY(qAbs(db.first("select qtestoque from cadprod where codprod = 8")->number("qtestoque") - 9.7) <
+            1e-6);
+    // Closing again (the entry reopened and closed) books nothing more.
+    entry.close(f->account(), entry.reload(f->account()).lines);
+    QCOMPARE(count(db, "cadcomposicaoitens"), 2);
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 98.0);
+    // Cancelling the sold line gives the ingredients back.
+    entry.cancelLines(f->account(), entry.reload(f->account()).lines, false);
+    QCOMPARE(count(db, "cadcomposicaoitens"), 0);
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 100.0);
+}
+
+void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    // Comanda 12 is being entered at another station while table 12 closes.
+    const qint64 comanda12 = AccountOpening(db).findOrCreate(12, "C", "3", "12").numped;
+    EntryAccount other = f->account("C");
+    other.number = "12";
+    other.order = QString::number(comanda12);
+    const auto elsewhere = entry.saveLine(other, product(db, 2), 1, "", "O");
+    const auto held = entry.saveLine(f->account(), product(db, 1), 1, "", "O");
+    const auto never = entry.saveLine(f->account(), product(db, 9), 1, "", "P");
+    entry.close(f->account(), never->values.lines);
+    auto state = [&db](qint64 line) {
+        return db.first("select impressao from imprimir where codigo = ?", {line})->text("impressao");
+    };
+    QCOMPARE(state(held->line), QString("N"));
+    QCOMPARE(state(never->line), QString("P"));
+    QCOMPARE(state(elsewhere->line), QString("O"));
+    QCOMPARE(count(db, "r000002 where cod_mesa = 12 and tipo = 'M' and Novo = 'N'"), 2);
+    QCOMPARE(db.first("select Novo from r000002 where codigo = ?", {elsewhere->line})->text("Novo"),
+             QString("S"));
+}
+
+void ConsumptionEntryTest::defaultProductsOfAComanda()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    db.exec(
+        "insert into cadprodpadrao (CodProd, ComandaInicial, ComandaFinal, QtVenda) values (1, 1, 100, 2), "
+        "(5, 1, 100, 1), (2, 200, 300, 1)");
+    Session::current().account.type = "C";
+    for (int visit = 0; visit < 2; ++visit) {
+        TfrmLancConsumo w(db, handOver(*f, "C"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.closeEntry();
+    }
+    // Once, never printed; the free product and the other range are left out.
+    const Rows lines = db.select("select * from r000002 where cod_mesa = 45 and tipo = 'C'");
+    QCOMPARE(lines.size(), size_t(1));
+    QCOMPARE(lines[0].integer("cod_produto"), 1);
+    QCOMPARE(lines[0].number("qtde"), 2.0);
+    QCOMPARE(lines[0].text("impresso"), QString("P"));
+    QCOMPARE(db.first("select impressao from imprimir")->text("impressao"), QString("P"));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void ConsumptionEntryTest::windowEntersAndShowsLines()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    QString lastOrder;
+    ConsumptionHandOver h = handOver(*f);
+    h.lastOrderTime = [&lastOrder](const QString& time) { lastOrder = time; };
+    TfrmLancConsumo w(db, h);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.findChild<QLabel*>("Label2")->text(), QString("CONSUMO DA MESA"));
+    auto* code = w.findChild<QLineEdit*>("ed_produto_codigo");
+    auto* qty = w.findChild<QLineEdit*>("ed_qtde");
+    auto* save = w.findChild<QPushButton*>("bt_gravar_consumo");
+    QVERIFY(code->hasFocus());
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!qty->isEnabled());
+
+    typeInto(code, "1");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("CERVEJA"));
+    QCOMPARE(qty->text(), QString("1,000"));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_unitario")->text(), QString("10,00"));
+    QVERIFY(save->isEnabled());
+    qty->setText("3");
+    QTest::keyClick(qty, Qt::Key_Backspace);
+    typeInto(qty, "3");
+    QCOMPARE(w.findChild<QLineEdit*>("ed_total")->text(), QString("30,00"));
+    save->click();
+    QCOMPARE(lastOrder.size(), 8);
+    QVERIFY(code->text().isEmpty());
+    QVERIFY(!save->isEnabled());
+
+    // A line with a complement shows it under the line.
+    const qint64 line = db.first("select codigo from r000002")->integer("codigo");
+    db.exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (1, 12, ?, 1.5)",
+            {line});
+    typeInto(code, "9");
+    QTest::keyClick(code, Qt::Key_Return);
+    save->click();
+    auto* grid = w.findChild<QTreeWidget*>("grid_consumo");
+    QCOMPARE(grid->topLevelItemCount(), 2);
+    QCOMPARE(grid->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(grid->topLevelItem(0)->child(0)->text(3), QString("LIMAO | 1,50"));
+    QCOMPARE(grid->topLevelItem(1)->text(2), QString("9"));
+    QCOMPARE(w.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("33,33"));
+    QCOMPARE(w.findChild<QLineEdit*>("EdtComplementos")->text(), QString("1,50"));
+    QCOMPARE(w.findChild<QLineEdit*>("edtVlServico")->text(), QString("3,33"));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_total_comanda")->text(), QString("38,16"));
+    QVERIFY(dialogs.asked.isEmpty());
+
+    // Zero value: refused.
+    typeInto(code, "5");
+    QTest::keyClick(code, Qt::Key_Return);
+    save->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Produto sem preço ou quantidade de venda"});
+    QCOMPARE(count(db, "r000002"), 2);
+
+    // Checking a line and cancelling it.
+    dialogs.buttonAnswers << Dialogs::Yes;
+    grid->topLevelItem(1)->setCheckState(1, Qt::Checked);
+    w.findChild<QPushButton*>("btnCancelarItem")->click();
+    QCOMPARE(dialogs.asked.last().text, QString("Confirma o cancelamento dos items selecionados?"));
+    QCOMPARE(grid->topLevelItemCount(), 1);
+    QCOMPARE(count(db, "r000002"), 1);
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(db.first("select Novo from r000002")->text("Novo"), QString("N"));
+    QCOMPARE(db.first("select impressao from imprimir")->text("impressao"), QString("N"));
+}
+
+void ConsumptionEntryTest::productLookupFromTheCodeField()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* code = w.findChild<QLineEdit*>("ed_produto_codigo");
+    // Only digits go in.
+    typeInto(code, "a1b-");
+    QCOMPARE(code->text(), QString("1"));
+    code->clear();
+    typeInto(code, "404");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(dialogs.texts(), QStringList{"Produto não encontrado!"});
+    QCOMPARE(dialogs.asked[0].title, QString("Erro"));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_unidade")->text(), QString("UN"));
+
+    // By bar code.
+    typeInto(code, "7891234567895");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("CERVEJA"));
+
+    // Several names contain "3": the lookup opens with them and the chosen one is loaded.
+    db.exec("update cadprod set descricao = 'SUCO 3 FRUTAS' where codprod = 2");
+    code->clear();
+    typeInto(code, "33");
+    QStringList offered;
+    whenModal<TfrmLoc_produto>([&offered](TfrmLoc_produto* lookup) {
+        auto* grid = lookup->findChild<QTableWidget*>("grid");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            offered << grid->item(r, 2)->text();
+        grid->selectRow(0);
+        lookup->choose();
+    });
+    db.exec("update cadprod set descricao = 'SUCO 33 FRUTAS' where codprod = 2");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(offered, (QStringList{"SUCO 3,33", "SUCO 33 FRUTAS"}));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("SUCO 3,33"));
+
+    // Empty code: the lookup with its own search; cancelling it clears the fields.
+    code->clear();
+    whenModal<TfrmLoc_produto>([](TfrmLoc_produto* lookup) { lookup->reject(); });
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(w.findChild<QLineEdit*>("ed_produto_nome")->text().isEmpty());
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::minimumQuantity()
+{
+    ScriptedDialogs dialogs;
+    TfrmLancConsumo w(t->db(), handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* code = w.findChild<QLineEdit*>("ed_produto_codigo");
+    auto* qty = w.findChild<QLineEdit*>("ed_qtde");
+    typeInto(code, "3");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(qty->text(), QString("3,000"));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_total")->text(), QString("22,50"));
+    qty->setFocus();
+    qty->setText("2");
+    w.findChild<QLineEdit*>("edtObs")->setFocus();
+    QCOMPARE(dialogs.texts(), QStringList{"Quantidade não autorizada "});
+    QCOMPARE(qty->text(), QString("3,000"));
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::keysAndLook()
+{
+    ScriptedDialogs dialogs;
+    Session::current().user.waiter = true;
+    Session::current().account.type = "C";
+    TfrmLancConsumo w(t->db(), handOver(*f, "C"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.findChild<QLabel*>("Label2")->text(), QString("CONSUMO DA COMANDA"));
+    QCOMPARE(w.width(), 623);
+    QVERIFY(w.findChild<QTreeWidget*>("grid_consumo")->isColumnHidden(17));
+    QVERIFY(!w.findChild<QPushButton*>("btnImprimir")->isEnabled());
+    QCOMPARE(w.findChild<QTimer*>("tmPisca")->interval(), 500);
+    QVERIFY(w.findChild<QTimer*>("tmPisca")->isActive());
+    // Waiters may not take charges away.
+    w.findChild<QPushButton*>("btnServicoMenos")->click();
+    w.findChild<QPushButton*>("btnConvertMenos")->click();
+    QCOMPARE(dialogs.texts(),
+             QStringList(2, "Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
+    // F4 and the window's close box do nothing; Esc closes.
+    QTest::keyClick(w.findChild<QLineEdit*>("ed_produto_codigo"), Qt::Key_F4, Qt::AltModifier);
+    w.close();
+    QVERIFY(w.isVisible());
+    QTest::keyClick(w.findChild<QLineEdit*>("ed_produto_codigo"), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    Session::current().user.waiter = false;
+
+    Session::current().account.type = "M";
+    TfrmLancConsumo table(t->db(), handOver(*f));
+    table.show();
+    QCOMPARE(table.width(), 741);
+    QVERIFY(!table.findChild<QTreeWidget*>("grid_consumo")->isColumnHidden(17));
+    table.closeEntry();
+}
+
+QTEST_MAIN(ConsumptionEntryTest)
+#include "tst_consumption_entry.moc"
