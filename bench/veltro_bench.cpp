@@ -11,6 +11,7 @@
 #include "mainscreen/core/AccountReload.h"
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,10 +125,13 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
                items);
 }
 
-// Bulk loading is much faster with the secondary indexes rebuilt once at the end.
-void withKeysDisabled(Database& db, const std::function<void()>& load)
+// Bulk loading is much faster with the secondary indexes rebuilt once at the end, and without the
+// triggers: the history is written as it was billed long ago.
+void bulkLoad(Database& db, const std::function<void()>& load)
 {
     static const char* const tables[] = {"r000001", "r000002", "pedido", "pedidoitens"};
+    for (const auto& trigger : SchemaUpgrade::triggers())
+        db.exec(QStringLiteral("drop trigger if exists `%1`").arg(trigger.name));
     for (const char* t : tables)
         db.exec(QStringLiteral("alter table %1 disable keys").arg(QLatin1String(t)));
     load();
@@ -135,18 +139,24 @@ void withKeysDisabled(Database& db, const std::function<void()>& load)
         db.exec(QStringLiteral("alter table %1 enable keys").arg(QLatin1String(t)));
     for (const char* t : tables)
         db.exec(QStringLiteral("analyze table %1").arg(QLatin1String(t)));
+    for (const auto& trigger : SchemaUpgrade::triggers())
+        db.exec(trigger.createStatement);
 }
 
-double medianMs(const std::function<void()>& run)
+// `after` runs untimed after each run, to put things back as they were.
+double medianMs(const std::function<void()>& run, const std::function<void()>& after = {})
 {
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         run();
+        if (after) after();
+    }
     std::vector<double> samples;
     QElapsedTimer timer;
     for (int i = 0; i < 201; ++i) {
         timer.start();
         run();
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (after) after();
     }
     std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
     return samples[samples.size() / 2];
@@ -165,6 +175,22 @@ std::map<QString, double> measure(Database& db)
         [&] { AccountReload(db).reload(QStringLiteral("001"), order, QStringLiteral("M"), session); });
     out[QStringLiteral("open_lookup")] =
         medianMs([&db] { AccountOpening(db).findOpen(table, QStringLiteral("M")); });
+
+    // One line saved on a table that already has ten, as the consumption entry saves it; the line
+    // is taken away again outside the timing so every save meets the same table.
+    EntryAccount account;
+    account.number = QStringLiteral("001");
+    account.order = order;
+    account.type = QStringLiteral("M");
+    account.waiterCode = QStringLiteral("3");
+    account.waiterLabel = QStringLiteral("ZECA");
+    account.shown = true;
+    ConsumptionEntry entry(db);
+    const EntryProduct beer = *entry.loadByCode(QStringLiteral("7"), QStringLiteral("CODPROD"));
+    qint64 saved = 0;
+    out[QStringLiteral("line_save")] =
+        medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->line; },
+                 [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
     return out;
 }
 
@@ -224,20 +250,18 @@ int main(int argc, char** argv)
         db.connect();
         SchemaUpgrade(db).createSchema();
         SchemaUpgrade(db).rebuildOnShow();
-        // History is written as it was billed long ago; the triggers would only slow the load.
-        for (const auto& trigger : SchemaUpgrade::triggers())
-            db.exec(QStringLiteral("drop trigger if exists `%1`").arg(trigger.name));
         QStringList products;
         for (int p = 1; p <= 20; ++p)
-            products << QStringLiteral("(%1,'PRODUTO %1','UN','N')").arg(p);
-        db.exec(QStringLiteral("insert into cadprod (codprod, descricao, und, revenda) values ") +
+            products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N')").arg(p).arg(5 + p);
+        db.exec(QStringLiteral(
+                    "insert into cadprod (codprod, descricao, und, revenda, punit, excluido) values ") +
                 products.join(QLatin1Char(',')));
         db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
                                "(3, 'ZECA', 'ZECA', 'S', 'S')"));
 
         QElapsedTimer seeding;
         seeding.start();
-        withKeysDisabled(db, [&] {
+        bulkLoad(db, [&] {
             seedAccounts(db, 1, kOpenTables + kOpenComandas, false);
             seedAccounts(db, kHistoryBase, smallLines / kLinesPerAccount, true);
         });
@@ -246,7 +270,7 @@ int main(int argc, char** argv)
         const auto small = measure(db);
 
         seeding.restart();
-        withKeysDisabled(db, [&] {
+        bulkLoad(db, [&] {
             seedAccounts(db, kHistoryBase + smallLines / kLinesPerAccount,
                          (largeLines - smallLines) / kLinesPerAccount, true);
         });

@@ -3,6 +3,8 @@
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/TextRules.h"
 
+#include <map>
+
 namespace vb {
 
 namespace {
@@ -80,6 +82,8 @@ AccountValues AccountReload::reload(const QString& numberLabel, const QString& o
         {type, type});
     v.complements = Money::fromDouble(complements ? complements->number(QStringLiteral("VlComplemento")) : 0);
 
+    std::map<qint64, size_t> byKey;
+    QStringList keys;
     for (const Row& r : lines) {
         ConsumptionLine line;
         line.code = r.text(QStringLiteral("cod_produto"));
@@ -91,18 +95,27 @@ AccountValues AccountReload::reload(const QString& numberLabel, const QString& o
         line.account = r.integer(QStringLiteral("cod_mesa"));
         line.pizzaGroup = r.integer(QStringLiteral("pipi"));
         line.size = r.text(QStringLiteral("tamanho"));
+        byKey[line.lineKey] = v.lines.size();
+        keys << QString::number(line.lineKey);
+        v.lines.push_back(std::move(line));
+    }
+    // The complements of all the lines in one read rather than one read per line: the panel is
+    // reloaded every time an account is chosen.
+    if (!keys.isEmpty()) {
         const Rows extras = m_db.select(
-            complementQuery(QStringLiteral("select   cadcomplemento.complemento,cadcomplementoitens.valor "),
+            complementQuery(QStringLiteral("select   r000002.codigo linha, cadcomplemento.complemento,"
+                                           "cadcomplementoitens.valor "),
                             QStringLiteral(", cadcomplemento"),
                             QStringLiteral(" and cadcomplemento.CodCompl= cadcomplementoitens.codcompl"
-                                           " and r000002.codigo=") +
-                                QString::number(line.lineKey) +
-                                QStringLiteral(" group by cadcomplementoitens.codComplItem")),
+                                           " and r000002.codigo in (") +
+                                keys.join(QLatin1Char(',')) +
+                                QStringLiteral(") group by cadcomplementoitens.codComplItem"
+                                               " order by cadcomplementoitens.codComplItem")),
             {type, type});
         for (const Row& e : extras)
-            line.complements.push_back({e.text(QStringLiteral("complemento")),
-                                        Money::fromDouble(e.number(QStringLiteral("valor")))});
-        v.lines.push_back(std::move(line));
+            v.lines[byKey.at(e.integer(QStringLiteral("linha")))].complements.push_back(
+                {e.text(QStringLiteral("complemento")),
+                 Money::fromDouble(e.number(QStringLiteral("valor")))});
     }
 
     if (const auto account = m_db.first(QStringLiteral("select * from r000001"

@@ -116,9 +116,10 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
     if (!codes.isEmpty()) {
         const Rows extras =
             m_db.select(QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "
-                                       "cadcomplementoitens.valor from cadcomplementoitens, cadcomplemento"
-                                       " where cadcomplemento.CodCompl = cadcomplementoitens.codcompl"
-                                       " and cadcomplementoitens.PkR000002 in (") +
+                                       "cadcomplementoitens.valor from cadcomplementoitens"
+                                       " left join cadcomplemento on cadcomplemento.CodCompl = "
+                                       "cadcomplementoitens.codcompl"
+                                       " where cadcomplementoitens.PkR000002 in (") +
                         codes.join(QLatin1Char(',')) +
                         QStringLiteral(") group by cadcomplementoitens.codComplItem"
                                        " order by cadcomplementoitens.codComplItem"));
@@ -127,18 +128,10 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
                 {e.text(QStringLiteral("complemento")), money(e, "valor")});
     }
 
-    const auto extrasSum = m_db.first(
-        QStringLiteral("select   ifnull(SUM( cadcomplementoitens.valor),0) VlComplemento"
-                       " from r000002, r000001, pedidoitens, cadcomplementoitens"
-                       " where r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
-                       " and pedidoitens.PkR000002 = r000002.codigo and pedidoitens.TipoMesa = r000002.tipo"
-                       " and pedidoitens.PkR000002 = cadcomplementoitens.PkR000002"
-                       " and r000002.cancelado = 0 and r000002.cod_mesa = ") +
-            n + QStringLiteral(" and r000002.controle=") + p +
-            QStringLiteral(
-                " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"),
-        {account.type, account.type});
-    v.complements = extrasSum ? money(*extrasSum, "VlComplemento") : Money();
+    // The complements value is the sum of what the lines just read carry.
+    for (const EntryLine& line : v.lines)
+        for (const auto& extra : line.complements)
+            v.complements += extra.value;
 
     if (const auto waiter = m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ") +
                                        text::digitsOnly(account.waiterCode)))
@@ -220,38 +213,30 @@ std::optional<EntryProduct> ConsumptionEntry::loadByCode(const QString& code, co
     return productFrom(*row, searchField);
 }
 
+ConsumptionEntry::Rates ConsumptionEntry::rates(const QString& openOrder)
+{
+    // The general service percent and cover value, and the account waiter's own percent, in one read.
+    const Row r =
+        *m_db.first(QStringLiteral("select (select ComissaoGarcon from cadparametros limit 1) geral,"
+                                   " (select VlCovert from cadparametros limit 1) covert,"
+                                   " (select ifnull(percomiss,0) from cadfunc where codfunc in ("
+                                   " select ifnull(codfunc,0) from pedido where numped=") +
+                    text::digitsOnly(openOrder) + QStringLiteral(") limit 1) own"));
+    Rates rates;
+    rates.percent = r.number(QStringLiteral("own")) > 0 ? r.number(QStringLiteral("own"))
+                                                        : r.number(QStringLiteral("geral"));
+    rates.coverPerPerson = money(r, "covert");
+    return rates;
+}
+
 double ConsumptionEntry::commissionPercent(const QString& openOrder)
 {
-    double percent = 0;
-    if (const auto params = m_db.first(QStringLiteral("select ComissaoGarcon from cadparametros")))
-        percent = params->number(QStringLiteral("ComissaoGarcon"));
-    const auto own =
-        m_db.first(QStringLiteral("select ifnull(percomiss,0) percomiss from cadfunc where codfunc in ( "
-                                  "select ifnull(codfunc,0) from pedido where numped=") +
-                   text::digitsOnly(openOrder) + QStringLiteral(")"));
-    if (own && own->number(QStringLiteral("percomiss")) > 0)
-        percent = own->number(QStringLiteral("percomiss"));
-    return percent;
+    return rates(openOrder).percent;
 }
 
-Money ConsumptionEntry::coverCharge(const EntryAccount& account)
+Money ConsumptionEntry::coverCharge(const EntryAccount& account, const Rates& rates) const
 {
-    if (!account.coverDay) return {};
-    const auto params = m_db.first(QStringLiteral("select VlCovert from cadparametros"));
-    return params ? money(*params, "VlCovert").times(account.people) : Money();
-}
-
-void ConsumptionEntry::writeCharges(const EntryAccount& account, const QString& openOrder,
-                                    const EntryValues& values)
-{
-    const double percent = commissionPercent(openOrder);
-    const Money service = values.products.times(percent / 100.0).rounded(2);
-    m_db.exec(
-        QStringLiteral(
-            "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=? "
-            "where numped=") +
-            text::digitsOnly(openOrder),
-        {values.total.toSql(), service.toSql(), account.type, coverCharge(account).toSql(), service.toSql()});
+    return account.coverDay ? rates.coverPerPerson.times(account.people) : Money();
 }
 
 std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAccount& account,
@@ -277,34 +262,40 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
         {product.codprod, sqlNumber(quantity, 3), product.price.toSql(), total.toSql(), account.type,
          text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
 
-    const double percent = commissionPercent(openOrder);
+    const Rates r = rates(openOrder);
     m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + openOrder +
                   QStringLiteral(", codprod=?, mesa=") + number +
                   QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
                   QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
-              {product.codprod, sqlNumber(quantity, 3), product.price.rounded(2).toSql(), percent,
-               total.times(percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), account.type,
+              {product.codprod, sqlNumber(quantity, 3), product.price.rounded(2).toSql(), r.percent,
+               total.times(r.percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), account.type,
                saved.line});
 
+    // The order's times and the account's last order, in one trip to the server. MySQL assigns left
+    // to right, so the stay is measured from the arrival just set.
     const QString where = QStringLiteral(" where numped=") + openOrder;
-    m_db.exec(QStringLiteral("update pedido set HrChegada=CURRENT_TIMESTAMP") + where +
-              QStringLiteral(" and HrChegada is null"));
-    m_db.exec(QStringLiteral("update pedido set  Estatistica='S'") + where);
-    m_db.exec(QStringLiteral("update pedido set HrSaidaCli=CURRENT_TIMESTAMP") + where +
-              QStringLiteral(" and HrSaidaCli is null"));
-    m_db.exec(QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada)") +
-              where);
-    m_db.exec(QStringLiteral(" update r000001  set hora=current_time ,MandaConta='N' where codigo=") +
-                  number + QStringLiteral(" and tipo=? and faturado<1"),
-              {account.type});
+    m_db.exec(
+        QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
+                       " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
+                       " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada)") +
+            where + QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
+            number + QStringLiteral(" and tipo=? and faturado<1"),
+        {account.type});
 
+    // The order's charges follow the new products value. Reading the account a second time would
+    // only find the charges written here, so they are put into the figures directly.
     EntryValues values = reload(account);
-    writeCharges(account, openOrder, values);
+    values.service = values.products.times(r.percent / 100.0).rounded(2);
+    values.cover = coverCharge(account, r);
+    values.total = values.products + values.service + values.cover + values.complements;
     m_db.exec(QStringLiteral(
-                  " update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where pedido.numped=") +
-              openOrder + QStringLiteral(" and pedidoitens.numped=pedido.numped"));
-    values = reload(account);
-    writeCharges(account, openOrder, values);
+                  "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=?") +
+                  where +
+                  QStringLiteral("; update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where "
+                                 "pedido.numped=") +
+                  openOrder + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
+              {values.total.toSql(), values.service.toSql(), account.type, values.cover.toSql(),
+               values.service.toSql()});
     saved.values = std::move(values);
     return saved;
 }
@@ -313,7 +304,7 @@ EntryValues ConsumptionEntry::addService(const EntryAccount& account)
 {
     const QString p = text::digitsOnly(account.order);
     const EntryValues before = reload(account);
-    const Money service = before.products.times(commissionPercent(account.order) / 100.0).rounded(2);
+    const Money service = before.products.times(rates(account.order).percent / 100.0).rounded(2);
     m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?, QtPessoas=? where numped=") + p,
               {service.toSql(), service.toSql(), account.people});
     m_db.exec(QStringLiteral(
@@ -414,7 +405,7 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
                       "where numped=") +
                       p,
                   {money(sums, "total").toSql(), service.toSql(), service.toSql(), account.type,
-                   coverCharge(account).toSql()});
+                   coverCharge(account, rates(account.order)).toSql()});
     } else {
         m_db.exec(QStringLiteral(
                       "update pedido set vltotal=0 ,vlcomissao=0, tipocomanda=? ,TaxCouvert=0 ,TaxGarcon=0 "

@@ -148,9 +148,13 @@ public:
     void close(const EntryAccount& account, const std::vector<EntryLine>& listed);
 
 private:
+    struct Rates {
+        double percent = 0; // service charge
+        Money coverPerPerson;
+    };
+    Rates rates(const QString& openOrder);
     EntryProduct productFrom(const Row& row, const QString& searchField) const;
-    void writeCharges(const EntryAccount& account, const QString& openOrder, const EntryValues& values);
-    Money coverCharge(const EntryAccount& account);
+    Money coverCharge(const EntryAccount& account, const Rates& rates) const;
 
     Database& m_db;
 };
