@@ -1,20 +1,24 @@
 #include "mainscreen/ui/TfrmBrasa.h"
 
+#include "cash/ui/AccountSettlement.h"
 #include "catalogue/ui/CatalogueWindows.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/LoginService.h"
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
+#include "foundation/core/SystemLog.h"
 #include "foundation/core/TextRules.h"
 #include "foundation/core/Tfrmmodulo.h"
 #include "foundation/ui/MainTimers.h"
 #include "foundation/ui/TfrmLogSistema.h"
 #include "foundation/ui/UiGuard.h"
+#include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/AccountReload.h"
 #include "mainscreen/core/MainScreen.h"
 #include "mainscreen/ui/TableButton.h"
 #include "service/core/AccountOpening.h"
+#include "service/ui/AccountView.h"
 #include "service/ui/ConsumptionEntry.h"
 #include "service/ui/TfrmComanda.h"
 #include "service/ui/TfrmMesa.h"
@@ -37,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -293,12 +298,50 @@ QWidget* TfrmBrasa::buildLeftColumn()
     m_pnMesa->setObjectName(QStringLiteral("pn_mesa"));
     auto* acts = new QHBoxLayout(m_pnMesa);
     acts->setContentsMargins(0, 0, 0, 0);
-    acts->addWidget(button(QStringLiteral("F6 - Consumo"), QStringLiteral("bt_consumo"), m_pnMesa));
-    acts->addWidget(button(QStringLiteral("Cancelar"), QStringLiteral("bt_cancelar"), m_pnMesa));
-    acts->addWidget(button(QStringLiteral("Encerrar Mesa"), QStringLiteral("bt_EncerraConsumo"), m_pnMesa));
+    auto* consumo = button(QStringLiteral("F6 - Consumo"), QStringLiteral("bt_consumo"), m_pnMesa);
+    auto* cancelar = button(QStringLiteral("Cancelar"), QStringLiteral("bt_cancelar"), m_pnMesa);
+    auto* encerrar = button(QStringLiteral("Encerrar Mesa"), QStringLiteral("bt_EncerraConsumo"), m_pnMesa);
+    acts->addWidget(consumo);
+    acts->addWidget(cancelar);
+    acts->addWidget(encerrar);
+    connect(consumo, &QPushButton::clicked, this, [this] { guarded([this] { showConsumption(); }); });
+    connect(cancelar, &QPushButton::clicked, this, [this] { guarded([this] { cancelAccount(); }); });
+    connect(encerrar, &QPushButton::clicked, this, [this] { guarded([this] { sendToClosing(); }); });
+    connect(servicoSoma, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            AccountActions(m_modulo.Conexao())
+                .addService(panelAccount(), Money::fromDisplay(m_edtVlProdutos->text()).value_or(Money()));
+            reloadAccount();
+        });
+    });
+    connect(servicoMenos, &QPushButton::clicked, this, [this] {
+        if (waiterRefused()) return;
+        guarded([this] {
+            AccountActions(m_modulo.Conexao()).removeService(panelAccount());
+            reloadAccount();
+        });
+    });
+    connect(covertSoma, &QPushButton::clicked, this, [this] { guarded([this] { addCover(); }); });
+    connect(covertMenos, &QPushButton::clicked, this, [this] {
+        if (waiterRefused()) return;
+        guarded([this] {
+            AccountActions(m_modulo.Conexao()).removeCover(panelAccount());
+            reloadAccount();
+        });
+    });
+    // A people count changed by the person at the counter charges the cover for it.
+    connect(m_spQtPessoas, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
+        if (m_spQtPessoas->hasFocus()) guarded([this] { addCover(); });
+    });
     f->addWidget(m_pnMesa, r++, 0, 1, 3);
     f->setRowStretch(r, 1);
     l->addWidget(panel, 1);
+
+    // The plain-text copy of the last printout, kept for a look and for the preview.
+    m_memo = new QPlainTextEdit(column);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setReadOnly(true);
+    m_memo->hide();
 
     auto* legend = new QWidget(column);
     legend->setObjectName(QStringLiteral("pnLegenda"));
@@ -970,6 +1013,87 @@ void TfrmBrasa::selectComandaCell(int row, int column)
     m_lblPedido->setText(QStringLiteral("---"));
 }
 
+AccountActions::Account TfrmBrasa::panelAccount() const
+{
+    return {m_lbMesa->text(), m_lblPedido->text(), Session::current().account.type};
+}
+
+void TfrmBrasa::addCover()
+{
+    bool ok = false;
+    int people = m_spQtPessoas->text().toInt(&ok);
+    if (!ok || people <= 0) {
+        people = 1;
+        const QSignalBlocker quiet(m_spQtPessoas);
+        m_spQtPessoas->setValue(people);
+    }
+    AccountActions(m_modulo.Conexao()).addCover(panelAccount(), people);
+    reloadAccount();
+}
+
+void TfrmBrasa::showConsumption()
+{
+    if (waiterRefused()) return;
+    Session& session = Session::current();
+    if (session.searchFieldName.isEmpty())
+        if (const auto row =
+                m_modulo.Conexao().first(QStringLiteral("SELECT TipoPesquisa FROM cadparametros;")))
+            session.searchFieldName =
+                SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa")));
+    m_timerMesa->stop();
+    struct Restart {
+        QTimer* timer;
+        ~Restart() { timer->start(); }
+    } restart{m_timerMesa};
+    const Rows lines = AccountActions(m_modulo.Conexao()).lines(panelAccount(), session.searchFieldName);
+    const QString waiter =
+        text::leftPad(lines.empty() ? QString() : lines.front().text(QStringLiteral("cod_funcionario")), 3);
+    openAccountView(this, m_modulo.Conexao(),
+                    {m_lblPedido->text(), lines, m_lbMesa->text(), m_lbData->text(), m_lbHora->text(),
+                     m_edTotalComanda->text(), waiter, m_lbFunci->text()});
+}
+
+void TfrmBrasa::cancelAccount()
+{
+    if (waiterRefused()) return;
+    if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento desta mesa/comanda?"),
+                                    QStringLiteral("Atenção"), Dialogs::Icon::Warning,
+                                    Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    Database& db = m_modulo.Conexao();
+    // Written first: when it fails, nothing is deleted.
+    SystemLog(db).writeCancellation(m_lblPedido->text(), Session::current().user.loginName, m_lbFunci->text(),
+                                    m_edTotalComanda->text());
+    AccountActions(db).cancel(panelAccount());
+    resetAccountPanel();
+    showSteps();
+    reloadAccount();
+}
+
+void TfrmBrasa::sendToClosing()
+{
+    if (waiterRefused()) return;
+    Database& db = m_modulo.Conexao();
+    const auto account = AccountActions(db).sendToClosing(panelAccount());
+    if (!account) {
+        Dialogs::inform(QStringLiteral("Não há consumo para ser encerrado"));
+        return;
+    }
+    m_memo->appendPlainText(QString(48, QLatin1Char('-')));
+    m_memo->appendPlainText(QStringLiteral("            FECHAMENTO DE COMANDA               "));
+    m_memo->appendPlainText(QString(48, QLatin1Char('-')));
+    m_memo->appendPlainText(QStringLiteral("CODPROD DESCRICAO       QTDE   PRECO  SUBTOTAL  "));
+    m_memo->appendPlainText(QString(48, QLatin1Char(' ')));
+    const auto order = AccountOpening(db).order(text::digitsOnly(m_lblPedido->text()).toLongLong());
+    MainTimersPause pause;
+    openAccountSettlement(this, db,
+                          {m_edtVlProdutos->text(), m_edtVlServico->text(), m_edtVlCouvert->text(),
+                           m_edTotalComanda->text(), m_edTotalComanda->text(), m_lbMesa->text(),
+                           m_lbFunci->text(), m_lblPedido->text(),
+                           order ? order->text(QStringLiteral("codcli")) : QString(),
+                           account->text(QStringLiteral("controle"))});
+}
+
 void TfrmBrasa::onSpecialKey(int key)
 {
     if (QApplication::activeModalWidget()) return;
@@ -1007,11 +1131,17 @@ void TfrmBrasa::showEvent(QShowEvent* event)
 void TfrmBrasa::firstShow()
 {
     Database& db = m_modulo.Conexao();
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    setWindowTitle(MainScreen::title(db.server(), db.databaseName(), exe.lastModified()));
+    showSteps();
+}
+
+void TfrmBrasa::showSteps()
+{
+    Database& db = m_modulo.Conexao();
     Session& session = Session::current();
     MainScreen screen(db);
     screen.readPrintSettings(session);
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    setWindowTitle(MainScreen::title(db.server(), db.databaseName(), exe.lastModified()));
     m_comandaGrid->clearContents();
     m_comandaGrid->setRowCount(MapSnapshot::GridRows);
     m_tableGroup->setExclusive(false);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/AppConfig.h"
 #include "foundation/ui/TLogin.h"
+#include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/TableMap.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@ class QButtonGroup;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -76,6 +78,12 @@ public:
     void selectComandaCell(int row, int column);
     // "Adicionar": the waiter of the new orders (tables only), then the consumption entry.
     void addConsumption();
+    // Account panel actions.
+    void printBill();
+    void showConsumption();
+    void cancelAccount();
+    void sendToClosing();
+    void addCover();
     TableButton* tableButton(int number) const;
 
 protected:
@@ -98,6 +106,9 @@ private:
     QDateEdit* dateField(const QString& name, QWidget* parent);
     void setDates();
     void firstShow();
+    // The show steps after the title: run again after an account is cancelled.
+    void showSteps();
+    AccountActions::Account panelAccount() const;
     void applyMap(const MapSnapshot& map, bool tick);
     void setOpening(const QString& date, const QString& time);
     void setAccountTotal(const QString& text);
@@ -134,6 +145,7 @@ private:
     std::vector<QPushButton*> m_serviceButtons;
     QTreeWidget* m_gridConsumo = nullptr;
     QTableWidget* m_dbGrid5 = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
     QTableWidget* m_comandaGrid = nullptr;
     std::vector<TableButton*> m_tableButtons;
     QButtonGroup* m_tableGroup = nullptr;

@@ -1,0 +1,312 @@
+#include "printing/core/Bill.h"
+
+#include "foundation/core/Formats.h"
+#include "foundation/core/TextRules.h"
+
+namespace vb {
+
+namespace layout {
+
+QString valueLine(const QString& label, Money value, int width)
+{
+    const QString shown = fmt::money(value);
+    return label + QString(qMax(0, width - int(label.size() + shown.size())), QLatin1Char('.')) + shown;
+}
+
+QString centred(const QString& text, int width)
+{
+    return QString(qMax(0, int(width / 2.0 - text.size() / 2.0)), QLatin1Char(' ')) + text;
+}
+
+QString rule(int width)
+{
+    return QString(width, QLatin1Char('-'));
+}
+
+} // namespace layout
+
+namespace {
+const QString kFnCe = QStringLiteral("</fn></ce>");
+const QString kFnAe = QStringLiteral("</fn></ae>");
+const QString kRule = QStringLiteral("</Linha_Simples>");
+
+Money money(const Row& r, const char* column)
+{
+    return Money::fromDouble(r.number(QString::fromLatin1(column)));
+}
+
+// The quantity as the old screens wrote it: shortest form, decimal comma.
+QString quantityText(double quantity)
+{
+    return QString::number(quantity, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString itemName(const QString& name)
+{
+    return text::cleanText(name).left(28);
+}
+
+QString serviceTitle(const QString& type)
+{
+    if (type == QLatin1String("D")) return QStringLiteral("ATENDIMENTO DELIVERY");
+    if (type == QLatin1String("C")) return QStringLiteral("ATENDIMENTO COMANDA");
+    if (type == QLatin1String("M")) return QStringLiteral("ATENDIMENTO MESA");
+    if (type == QLatin1String("B")) return QStringLiteral("ATENDIMENTO BALCÃO");
+    if (type == QLatin1String("A")) return QStringLiteral("ATENDIMENTO APLICATIVO");
+    return {};
+}
+} // namespace
+
+void Bill::prepare(const QString& orderLabel)
+{
+    const QString p = text::digitsOnly(orderLabel);
+    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
+                             " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
+              p);
+    const Row sums =
+        *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq, ifnull(sum(vlcomissao),0) "
+                                   "vlcomissao from pedidoitens where numped=") +
+                    p);
+    const Money commission = money(sums, "vlcomissao");
+    m_db.exec(QStringLiteral(
+                  " update pedido  set vltotal=?, vlcomissao=?, TaxGarcon=? ,HrSaidaCli=CURRENT_TIMESTAMP "
+                  "where numped=") +
+                  p,
+              {money(sums, "vlliq").toSql(), commission.toSql(), commission.toSql()});
+    m_db.exec(QStringLiteral("update pedidoitens, pedido set  pedidoitens.dtpedido= pedido.dtpedido"
+                             " where pedidoitens.numped= pedido.numped and pedido.numped=") +
+              p);
+    m_db.exec(
+        QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrPed) where numped=") +
+        p);
+    m_db.exec(QStringLiteral(
+                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
+              p);
+}
+
+Printout Bill::compose(const Input& in, int width, const QDateTime& now)
+{
+    const QString n = text::digitsOnly(in.numberLabel);
+    const QString p = text::digitsOnly(in.orderLabel);
+    Printout out;
+    auto both = [&out](const QString& printer, const QString& plain) {
+        out.printer << printer;
+        out.plain << plain;
+    };
+
+    QString operatorName;
+    if (const auto own = m_db.first(QStringLiteral("select nome from cadfunc where codfunc = ") +
+                                    text::digitsOnly(in.waiterCode)))
+        operatorName = own->text(QStringLiteral("nome"));
+    else if (const auto user = m_db.first(QStringLiteral("select nome from cadfunc where codfunc = ") +
+                                          text::digitsOnly(in.userEmployee)))
+        operatorName = user->text(QStringLiteral("nome"));
+
+    const Rows lines = m_db.select(
+        QStringLiteral(
+            "select r000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) produto, "
+            "cadprod.pizza, pedido.HrPed, pedido.HrSaidaCli, pedido.HrPermanencia"
+            " from r000002, cadprod, r000001, pedidoitens, pedido"
+            " where r000002.cod_produto = cadprod.codprod"
+            " and r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+            " and pedidoitens.PkR000002 = r000002.codigo and pedido.numped = pedidoitens.numped"
+            " and r000001.tipo=? and r000002.tipo=? and pedido.numped=") +
+            p + QStringLiteral(" and R000002.controle=") + p + QStringLiteral(" and R000002.cod_mesa=") + n +
+            QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"
+                           " group by r000002.codigo order by r000002.codigo"),
+        {in.type, in.type});
+    const auto order = m_db.first(QStringLiteral("select * from pedido where numped=") + p);
+    const Row times = lines.empty() ? order.value_or(Row()) : lines.front();
+
+    const auto extras = m_db.first(
+        QStringLiteral(
+            "select ifnull(sum(cadcomplementoitens.valor),0) valor from r000002, r000001, pedidoitens, "
+            "cadcomplementoitens where r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+            " and pedidoitens.PkR000002 = r000002.codigo and cadcomplementoitens.PkR000002 = r000002.codigo"
+            " and r000001.tipo=? and r000002.tipo=? and pedidoitens.numped=") +
+            p + QStringLiteral(" and r000002.cod_mesa=") + n +
+            QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"),
+        {in.type, in.type});
+    const Money complements = extras ? money(*extras, "valor") : Money();
+
+    Money advance;
+    try {
+        if (const auto a = m_db.first(
+                QStringLiteral("select ifnull(sum(vlliq),0) valor  from  adiantamento  where  numped =") + p))
+            advance = money(*a, "valor");
+    } catch (const DbError&) {
+        // An advance that cannot be read counts as none.
+    }
+    const Row o = order.value_or(Row());
+
+    // Header.
+    const QString title = serviceTitle(in.type);
+    out.printer << QStringLiteral("</zera>") << kFnCe << kRule << QStringLiteral("<N>COMANDA ELETRONICA</N>")
+                << QStringLiteral("<N>") + title + QStringLiteral("</N>") << kRule;
+    out.plain << layout::rule(width) << layout::centred(QStringLiteral("COMANDA ELETRONICA"), width)
+              << layout::centred(title, width) << layout::rule(width);
+    const QString stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    both(kFnAe + QStringLiteral("EMPRESSO EM.: ") + stamp, QStringLiteral("EMPRESSO EM.: ") + stamp);
+    both(kFnAe + QStringLiteral("IMPRESSO POR: ") + operatorName,
+         QStringLiteral("IMPRESSO POR: ") + operatorName);
+    both(kRule, layout::rule(width));
+    both(kFnAe + QStringLiteral("MESA/COMANDA: ") + in.numberLabel,
+         QStringLiteral("MESA/COMANDA: ") + in.numberLabel);
+    const QString orderNumber = text::leftPad(QString::number(p.toLongLong()), 4);
+    both(kFnAe + QStringLiteral("PEDIDO......: ") + orderNumber,
+         QStringLiteral("PEDIDO......: ") + orderNumber);
+    both(kFnAe, QString());
+    both(kFnAe + QStringLiteral("CHEGADA.....: ") + times.text(QStringLiteral("HrPed")),
+         QStringLiteral("CHEGADA.....: ") + times.text(QStringLiteral("HrPed")));
+    both(kFnAe + QStringLiteral("SAIDA.......: ") + times.text(QStringLiteral("HrSaidaCli")),
+         QStringLiteral("SAIDA.......: ") + times.text(QStringLiteral("HrSaidaCli")));
+    both(kFnAe + QStringLiteral("PERMANENCIA.: ") + times.text(QStringLiteral("HrPermanencia")),
+         QStringLiteral("PERMANENCIA.: ") + times.text(QStringLiteral("HrPermanencia")));
+    both(kRule, layout::rule(width));
+    both(QStringLiteral("<N>DESCRICAO DOS PRODUTOS</N>"),
+         layout::centred(QStringLiteral("DESCRICAO DOS PRODUTOS"), width));
+    both(kRule, layout::rule(width));
+
+    // Items.
+    const auto params = m_db.first(QStringLiteral("select impSintetico from cadparametros"));
+    const bool detailed = params && params->text(QStringLiteral("impSintetico")) == QLatin1String("N");
+    auto addComplement = [&](const Row& c) {
+        const QString name = text::cleanText(c.text(QStringLiteral("complemento")));
+        const Money value = money(c, "valor");
+        if (value > Money())
+            both(kFnCe + QStringLiteral(" (+) ") + layout::valueLine(name, value, width),
+                 QStringLiteral(" (+) ") + layout::valueLine(name, value, width));
+        else
+            both(kFnCe + QStringLiteral(" ( ) ") + name, QStringLiteral(" ( ) ") + name);
+    };
+    if (detailed) {
+        for (const Row& line : lines) {
+            const QString qty = quantityText(line.number(QStringLiteral("qtde")));
+            const bool pizza = line.text(QStringLiteral("pizza")) == QLatin1String("S");
+            QString part = qty + QStringLiteral("x ");
+            if (pizza && qty == QLatin1String("0,5")) part = QStringLiteral("1/2x ");
+            if (pizza && qty == QLatin1String("0,25")) part = QStringLiteral("1/4x ");
+            if (pizza && qty == QLatin1String("0,33")) part = QStringLiteral("1/3x ");
+            const QString itemLine = layout::valueLine(part + itemName(line.text(QStringLiteral("produto"))),
+                                                       money(line, "total"), width);
+            both(kFnCe + itemLine, itemLine);
+            const qint64 codpizza = line.integer(QStringLiteral("codpizza"));
+            if (codpizza != 0) {
+                const auto last =
+                    m_db.first(QStringLiteral("select  codpizza, max(codigo) codigo,count(*) from r000002  "
+                                              "where codpizza>0 and R000002.faturado<1 and codpizza= ") +
+                               QString::number(codpizza) + QStringLiteral(" group by codpizza"));
+                if (last && last->integer(QStringLiteral("codigo")) == line.integer(QStringLiteral("codigo")))
+                    for (const Row& c :
+                         m_db.select(QStringLiteral("select cadcomplemento.complemento, "
+                                                    "cadcomplementoitens.valor from cadcomplementoitens "
+                                                    "left join cadcomplemento on cadcomplemento.CodCompl="
+                                                    "cadcomplementoitens.codcompl where "
+                                                    "cadcomplementoitens.Pizza=") +
+                                     QString::number(codpizza) +
+                                     QStringLiteral(" order by cadcomplementoitens.valor, "
+                                                    "cadcomplemento.complemento")))
+                        addComplement(c);
+            } else {
+                for (const Row& c : m_db.select(
+                         QStringLiteral("select cadcomplemento.complemento, cadcomplementoitens.valor "
+                                        "from cadcomplementoitens left join cadcomplemento on "
+                                        "cadcomplemento.CodCompl=cadcomplementoitens.codcompl "
+                                        "where cadcomplementoitens.PkR000002=") +
+                         line.text(QStringLiteral("codigo")) +
+                         QStringLiteral(" order by cadcomplementoitens.codComplItem")))
+                    addComplement(c);
+            }
+        }
+    } else {
+        const QString f =
+            in.searchField == QLatin1String("EAN13") || in.searchField == QLatin1String("REFERENCIA")
+                ? in.searchField
+                : QStringLiteral("CODPROD");
+        for (const Row& r :
+             m_db.select(QStringLiteral("select cadprod.") + f +
+                         QStringLiteral(" codprod, sum(pedidoitens.vlliq) total,  sum(pedidoitens.qt) "
+                                        "qtde, pedidoitens.punit unitario, cadprod.descricao produto"
+                                        " from  cadprod,pedidoitens,pedido"
+                                        " where pedidoitens.codprod = cadprod.codprod"
+                                        " and pedido.numped = pedidoitens.numped and pedido.numped=") +
+                         p + QStringLiteral(" group by  cadprod.codprod order by produto"))) {
+            const QString itemLine =
+                layout::valueLine(quantityText(r.number(QStringLiteral("qtde"))) + QStringLiteral("x ") +
+                                      itemName(r.text(QStringLiteral("produto"))),
+                                  money(r, "total"), width);
+            both(kFnCe + itemLine, itemLine);
+        }
+    }
+    both(kRule, layout::rule(width));
+
+    // Charges.
+    const Money toReceive = money(o, "VlLiquido") + money(o, "VlTroco") - advance;
+    const std::pair<QString, Money> totals[] = {
+        {QStringLiteral("(=)TOTAL DOS PRODUTOS"), money(o, "vltotal")},
+        {QStringLiteral("(+)TAXA DE SERVICO"), money(o, "TaxGarcon")},
+        {QStringLiteral("(+)TAXA DE COUVERT"), money(o, "TaxCouvert")},
+        {QStringLiteral("(+)VALOR COMPLEMENTOS"), complements},
+        {QStringLiteral("(-)VALOR ADIANTAMENTO"), advance},
+        {QStringLiteral("(=)VALOR A RECEBER"), toReceive},
+    };
+    for (const auto& [label, value] : totals)
+        both(kFnCe + QStringLiteral("<N>") + layout::valueLine(label, value, width) + QStringLiteral("</N>"),
+             layout::valueLine(label.mid(3), value, width));
+    both(kFnCe, QString());
+
+    // Payments already recorded.
+    const Rows payments =
+        m_db.select(QStringLiteral("select  cadmoeda.codmoeda,cadmoeda.moeda, sum(cadformapag.valor) valor "
+                                   " from cadformapag, cadmoeda where cadmoeda.codmoeda= "
+                                   "cadformapag.codmoeda AND cadformapag.numped=") +
+                    p +
+                    QStringLiteral(" GROUP BY cadmoeda.codmoeda order by cadmoeda.tipo desc, "
+                                   "cadmoeda.moeda"));
+    if (!payments.empty()) {
+        both(kFnCe + QStringLiteral("<N>FORMA DE PAGAMENTO</N>"),
+             layout::centred(QStringLiteral("FORMA DE PAGAMENTO"), width));
+        for (const Row& pay : payments) {
+            const QString line = layout::valueLine(text::cleanText(pay.text(QStringLiteral("moeda"))),
+                                                   money(pay, "valor"), width);
+            both(kFnAe + QStringLiteral("<N>") + line + QStringLiteral("</N>"), line);
+        }
+        both(kFnCe, QString());
+    }
+    both(kFnCe, QString());
+
+    // Waiters and the establishment.
+    both(kFnAe + QStringLiteral("<N>GARCON: </N>"), QStringLiteral("GARCON: "));
+    for (const Row& w :
+         m_db.select(QStringLiteral("select cadfunc.nome from cadfunc,pedidoitens where "
+                                    "pedidoitens.numped= ") +
+                     p +
+                     QStringLiteral(" and cadfunc.codfunc=pedidoitens.codfunc group by cadfunc.codfunc "
+                                    "order by cadfunc.nome")))
+        both(kFnAe + QStringLiteral("        ") + w.text(QStringLiteral("nome")),
+             QStringLiteral("        ") + w.text(QStringLiteral("nome")));
+    both(kFnCe, QString());
+    both(kFnCe + QStringLiteral("<N>OBRIGADO PELA PREFERENCIA</N>"),
+         layout::centred(QStringLiteral("OBRIGADO PELA PREFERENCIA"), width));
+    both(kFnCe, QString());
+    both(kRule, layout::rule(width));
+    const auto company =
+        m_db.first(QStringLiteral("select fantasia, telefone, telefone2, fax from cadempresa"));
+    const Row c = company.value_or(Row());
+    QString phones;
+    if (text::plainDigits(c.text(QStringLiteral("telefone"))).toLongLong() > 0)
+        phones += c.text(QStringLiteral("telefone"));
+    for (const char* other : {"telefone2", "fax"})
+        if (text::plainDigits(c.text(QString::fromLatin1(other))).toLongLong() > 0)
+            phones += QLatin1Char('|') + c.text(QString::fromLatin1(other));
+    both(kFnCe + QStringLiteral("<N>") + c.text(QStringLiteral("fantasia")) + QStringLiteral("</N>"),
+         layout::centred(c.text(QStringLiteral("fantasia")), width));
+    both(kFnCe + QStringLiteral("<N>") + phones + QStringLiteral("</N>"), layout::centred(phones, width));
+    both(kRule, layout::rule(width));
+    for (int i = 0; i < 4; ++i)
+        out.printer << kFnCe;
+    out.printer << QStringLiteral("</corte_total>");
+    return out;
+}
+
+} // namespace vb

@@ -1,0 +1,224 @@
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "foundation/core/Session.h"
+#include "mainscreen/core/AccountActions.h"
+#include "mainscreen/core/TableMap.h"
+#include "mainscreen/ui/TfrmBrasa.h"
+#include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace vb;
+using vbt::ScriptedDialogs;
+using vbt::TestDatabase;
+using vbt::TestServer;
+
+namespace {
+// Table 12 with two lines entered and confirmed, waiter ZECA.
+struct Fixture {
+    qint64 numped = 0;
+    explicit Fixture(Database& db)
+    {
+        db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5.5");
+        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (3, 'JOSE', "
+                "'ZECA', 'S', 'S')");
+        db.exec("insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'CERVEJA', 'UN', "
+                "10, 'N'), "
+                "(2, 'PICANHA', 'UN', 30, 'N')");
+        open(db);
+    }
+
+    void open(Database& db)
+    {
+        numped = AccountOpening(db).findOrCreate(12, "M", "3", "12").numped;
+        EntryAccount a;
+        a.number = "012";
+        a.order = QString::number(numped);
+        a.type = "M";
+        a.waiterCode = "3";
+        a.waiterLabel = "ZECA";
+        a.shown = true;
+        ConsumptionEntry entry(db);
+        entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
+        const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O");
+        entry.close(a, last->values.lines);
+    }
+};
+
+Row order(Database& db, qint64 numped)
+{
+    return *db.first("select * from pedido where numped = ?", {numped});
+}
+} // namespace
+
+class PanelActionsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void serviceComesBackAfterRemoval();
+    void coverCharge();
+    void sendToClosing();
+    void cancelWritesTheLogFirst();
+    void waitersAreRefused();
+
+private:
+    void select();
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<TfrmBrasa> window;
+};
+
+void PanelActionsTest::init()
+{
+    t = std::make_unique<TestDatabase>();
+    f = std::make_unique<Fixture>(t->db());
+    Session::current().user = {};
+    Session::current().user.loginName = "CAIXA";
+    window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
+                                         TestServer::fromEnvironment().credentials());
+    window->show();
+    select();
+}
+
+void PanelActionsTest::cleanup()
+{
+    window.reset();
+    f.reset();
+    t.reset();
+}
+
+// Table 12 chosen on the panel, as a click on a busy table does.
+void PanelActionsTest::select()
+{
+    Session::current().account.type = "M";
+    window->findChild<QLabel*>("lb_mesa")->setText("012");
+    window->findChild<QLabel*>("lblPedido")->setText(QString::number(f->numped));
+    window->reloadAccount();
+    window->findChild<QWidget*>("pn_mesa")->setEnabled(true);
+    window->findChild<QWidget*>("pn_consumo")->setEnabled(true);
+}
+
+void PanelActionsTest::serviceComesBackAfterRemoval()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    auto* service = window->findChild<QLineEdit*>("edtVlServico");
+    QCOMPARE(service->text(), QString("5,00"));
+    window->findChild<QPushButton*>("btnServicoMenos")->click();
+    QCOMPARE(service->text(), QString("0,00"));
+    QCOMPARE(order(db, f->numped).number("vlliquido"), 50.0);
+    QCOMPARE(db.first("select sum(vlcomissao) s from pedidoitens")->number("s"), 0.0);
+    // Adding it back puts it on the order lines too, so the panel's reload keeps it.
+    window->findChild<QPushButton*>("brnServicoSoma")->click();
+    QCOMPARE(service->text(), QString("5,00"));
+    QCOMPARE(order(db, f->numped).number("TaxGarcon"), 5.0);
+    QCOMPARE(order(db, f->numped).number("vlliquido"), 55.0);
+    QCOMPARE(db.first("select sum(vlcomissao) s from pedidoitens")->number("s"), 5.0);
+    window->reloadAccount();
+    QCOMPARE(service->text(), QString("5,00"));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void PanelActionsTest::coverCharge()
+{
+    Database& db = t->db();
+    auto* people = window->findChild<QSpinBox*>("spQtPessoas");
+    people->setValue(4);
+    window->findChild<QPushButton*>("btnCovertSoma")->click();
+    QCOMPARE(order(db, f->numped).number("TaxCouvert"), 22.0);
+    QCOMPARE(order(db, f->numped).integer("QtPessoas"), 4);
+    QCOMPARE(window->findChild<QLineEdit*>("edtVlCouvert")->text(), QString("22,00"));
+    QCOMPARE(window->findChild<QLineEdit*>("ed_total_comanda")->text(), QString("77,00"));
+    window->findChild<QPushButton*>("btnCovertMenos")->click();
+    QCOMPARE(order(db, f->numped).number("TaxCouvert"), 0.0);
+    QCOMPARE(order(db, f->numped).integer("QtPessoas"), 4);
+    // Nobody counted still charges one person.
+    {
+        const QSignalBlocker quiet(people);
+        people->setValue(0);
+    }
+    window->findChild<QPushButton*>("btnCovertSoma")->click();
+    QCOMPARE(order(db, f->numped).number("TaxCouvert"), 5.5);
+    QCOMPARE(people->value(), 1);
+}
+
+void PanelActionsTest::sendToClosing()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    window->findChild<QPushButton*>("bt_EncerraConsumo")->click();
+    QVERIFY(dialogs.asked.isEmpty());
+    const Row account = *db.first("select * from r000001 where codigo = 12");
+    QCOMPARE(account.text("MandaConta"), QString("S"));
+    QVERIFY(!order(db, f->numped).isNull("HrSaidaCli"));
+    QVERIFY(window->findChild<QPlainTextEdit*>("Memo1")->toPlainText().contains("FECHAMENTO DE COMANDA"));
+    QCOMPARE(TableMap(db).refresh().picture(12), TablePicture::Conta);
+
+    // With every line cancelled there is nothing to close.
+    db.exec("update r000001 set MandaConta = 'N'");
+    db.exec("update r000002 set cancelado = 1");
+    window->findChild<QPushButton*>("bt_EncerraConsumo")->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Não há consumo para ser encerrado"});
+    QCOMPARE(dialogs.asked[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(db.first("select MandaConta from r000001")->text("MandaConta"), QString("N"));
+}
+
+void PanelActionsTest::cancelWritesTheLogFirst()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    dialogs.buttonAnswers << Dialogs::No;
+    window->findChild<QPushButton*>("bt_cancelar")->click();
+    QCOMPARE(dialogs.asked[0].text, QString("Confirma o cancelamento desta mesa/comanda?"));
+    QCOMPARE(dialogs.asked[0].icon, Dialogs::Icon::Warning);
+    QCOMPARE(db.first("select count(*) n from r000002")->integer("n"), 2);
+
+    dialogs.buttonAnswers << Dialogs::Yes;
+    window->findChild<QPushButton*>("bt_cancelar")->click();
+    const Rows log = db.select("select * from log_sistema");
+    QCOMPARE(log.size(), size_t(1));
+    QCOMPARE(log[0].integer("numped"), f->numped);
+    QCOMPARE(log[0].text("log"),
+             QString("Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido pertencia ao atendente "
+                     "ZECA\r\n e era no valor de R$ 55,00"));
+    for (const char* table : {"r000001", "r000002", "pedido", "pedidoitens", "imprimir"})
+        QCOMPARE(db.first(QString("select count(*) n from ") + table)->integer("n"), 0);
+    QCOMPARE(window->findChild<QLabel*>("lblPedido")->text(), QString("---"));
+    QCOMPARE(TableMap(db).refresh().picture(12), TablePicture::Green);
+
+    // When the log cannot be written nothing is deleted.
+    f->open(db);
+    select();
+    db.exec("drop table log_sistema");
+    dialogs.buttonAnswers << Dialogs::Yes;
+    window->findChild<QPushButton*>("bt_cancelar")->click();
+    QCOMPARE(dialogs.asked.last().title, QString("Erro"));
+    QCOMPARE(db.first("select count(*) n from r000002")->integer("n"), 2);
+}
+
+void PanelActionsTest::waitersAreRefused()
+{
+    ScriptedDialogs dialogs;
+    Session::current().user.waiter = true;
+    for (const char* b :
+         {"bt_consumo", "bt_cancelar", "bt_EncerraConsumo", "btnServicoMenos", "btnCovertMenos"}) {
+        auto* button = window->findChild<QPushButton*>(b);
+        button->setEnabled(true);
+        button->click();
+    }
+    QCOMPARE(dialogs.texts(),
+             QStringList(5, "Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
+    QCOMPARE(t->db().first("select MandaConta from r000001")->text("MandaConta"), QString("N"));
+    Session::current().user.waiter = false;
+}
+
+QTEST_MAIN(PanelActionsTest)
+#include "tst_panel_actions.moc"
