@@ -1,0 +1,125 @@
+#include "TestDatabase.h"
+
+#include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
+
+#include <QtTest>
+
+using namespace vb;
+using vbt::TestDatabase;
+
+// The kitchen and bar tickets wait in imprimir; these are the states every screen and trigger leave
+// them in, as the print agent reads them.
+class TicketQueueTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void heldUntilTheEntryCloses();
+    void defaultProductsAreNeverPrinted();
+    void cancelledBeforeClosingLeavesNothing();
+    void cancelledAfterClosingAsksForACancellation();
+    void movedLinesKeepTheirTicketNumber();
+    void otherAccountsWithTheSameNumberStayHeld();
+
+private:
+    EntryAccount account(qint64 number, const QString& type);
+    QString state(qint64 line);
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<ConsumptionEntry> entry;
+    EntryProduct beer;
+};
+
+void TicketQueueTest::init()
+{
+    t = std::make_unique<TestDatabase>();
+    t->db().exec("insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'CERVEJA', 'UN', "
+                 "10, 'N')");
+    entry = std::make_unique<ConsumptionEntry>(t->db());
+    beer = *entry->loadByCode("1", "CODPROD");
+}
+
+void TicketQueueTest::cleanup()
+{
+    entry.reset();
+    t.reset();
+}
+
+EntryAccount TicketQueueTest::account(qint64 number, const QString& type)
+{
+    EntryAccount a;
+    a.number = QString::number(number);
+    a.type = type;
+    a.order = QString::number(AccountOpening(t->db()).findOrCreate(number, type, "0", a.number).numped);
+    a.shown = true;
+    return a;
+}
+
+QString TicketQueueTest::state(qint64 line)
+{
+    const auto row = t->db().first("select impressao, cancelado from imprimir where codigo = ?", {line});
+    return row ? row->text("impressao") + row->text("cancelado") : QString("-");
+}
+
+void TicketQueueTest::heldUntilTheEntryCloses()
+{
+    const EntryAccount a = account(5, "M");
+    const auto first = entry->saveLine(a, beer, 1, "", "O");
+    const auto second = entry->saveLine(a, beer, 2, "", "O");
+    QCOMPARE(state(first->line), QString("O0"));
+    QCOMPARE(state(second->line), QString("O0"));
+    entry->close(a, second->values.lines);
+    QCOMPARE(state(first->line), QString("N0"));
+    QCOMPARE(state(second->line), QString("N0"));
+}
+
+void TicketQueueTest::defaultProductsAreNeverPrinted()
+{
+    const EntryAccount a = account(45, "C");
+    const auto saved = entry->saveLine(a, beer, 1, "", "P");
+    entry->close(a, saved->values.lines);
+    QCOMPARE(state(saved->line), QString("P0"));
+}
+
+void TicketQueueTest::cancelledBeforeClosingLeavesNothing()
+{
+    const EntryAccount a = account(5, "M");
+    const auto saved = entry->saveLine(a, beer, 1, "", "O");
+    entry->cancelLines(a, saved->values.lines, false);
+    entry->close(a, {});
+    QCOMPARE(state(saved->line), QString("-"));
+}
+
+void TicketQueueTest::cancelledAfterClosingAsksForACancellation()
+{
+    const EntryAccount a = account(5, "M");
+    const auto saved = entry->saveLine(a, beer, 1, "", "O");
+    entry->close(a, saved->values.lines);
+    // The agent printed it.
+    t->db().exec("update imprimir set impressao = 'S'");
+    entry->cancelLines(a, entry->reload(a).lines, false);
+    QCOMPARE(state(saved->line), QString("N1"));
+}
+
+void TicketQueueTest::movedLinesKeepTheirTicketNumber()
+{
+    const EntryAccount a = account(5, "M");
+    const auto saved = entry->saveLine(a, beer, 1, "", "O");
+    t->db().exec("update r000002 set cod_mesa = 9, transf_mesa = 5 where codigo = ?", {saved->line});
+    QCOMPARE(t->db().first("select mesa from imprimir where codigo = ?", {saved->line})->integer("mesa"), 5);
+    QCOMPARE(state(saved->line), QString("O0"));
+}
+
+void TicketQueueTest::otherAccountsWithTheSameNumberStayHeld()
+{
+    const EntryAccount table = account(5, "M");
+    const EntryAccount comanda = account(5, "C");
+    const auto kitchen = entry->saveLine(comanda, beer, 1, "", "O");
+    const auto bar = entry->saveLine(table, beer, 1, "", "O");
+    entry->close(table, bar->values.lines);
+    QCOMPARE(state(bar->line), QString("N0"));
+    QCOMPARE(state(kitchen->line), QString("O0"));
+}
+
+QTEST_MAIN(TicketQueueTest)
+#include "tst_ticket_queue.moc"
