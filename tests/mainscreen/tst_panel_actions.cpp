@@ -5,6 +5,7 @@
 #include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/TableMap.h"
 #include "mainscreen/ui/TfrmBrasa.h"
+#include "printing/core/ReceiptPrinter.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vb;
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void sendToClosing();
     void cancelWritesTheLogFirst();
     void waitersAreRefused();
+    void billGoesToTheReceiptPrinter();
 
 private:
     void select();
@@ -218,6 +221,32 @@ void PanelActionsTest::waitersAreRefused()
              QStringList(5, "Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
     QCOMPARE(t->db().first("select MandaConta from r000001")->text("MandaConta"), QString("N"));
     Session::current().user.waiter = false;
+}
+
+void PanelActionsTest::billGoesToTheReceiptPrinter()
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString port = dir.filePath("caixa.prn");
+    QFile ini(dir.filePath("ImpressoraCaixa.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[PosPrinter]\nModelo=1\nPorta=" + port.toUtf8() + "\nPaginaDeCodigo=2\nColunas=48\n");
+    ini.close();
+    vb::printing::useReceiptPrinterSettings(ini.fileName());
+    window->findChild<QPushButton*>("btnImp")->setEnabled(true);
+    window->findChild<QPushButton*>("btnImp")->click();
+    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join(" | ")));
+    QFile printed(port);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    QVERIFY(bytes.startsWith("\x1b@"));
+    QVERIFY(bytes.contains("COMANDA ELETRONICA"));
+    QVERIFY(bytes.contains("2x CERVEJA"));
+    QVERIFY(bytes.contains("\x1dV"));
+    const QString plain = window->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    QVERIFY(plain.contains("TAXA DE SERVICO" + QString(29, '.') + "5,00"));
+    // The bill also brought the order's times up to date.
+    QVERIFY(!order(t->db(), f->numped).isNull("HrSaidaCli"));
 }
 
 QTEST_MAIN(PanelActionsTest)

@@ -17,6 +17,9 @@
 #include "mainscreen/core/AccountReload.h"
 #include "mainscreen/core/MainScreen.h"
 #include "mainscreen/ui/TableButton.h"
+#include "printing/core/Bill.h"
+#include "printing/core/ReceiptPrinter.h"
+#include "printing/ui/PrinterConfigPanel.h"
 #include "service/core/AccountOpening.h"
 #include "service/ui/AccountView.h"
 #include "service/ui/ConsumptionEntry.h"
@@ -180,6 +183,7 @@ QWidget* TfrmBrasa::buildLeftColumn()
     m_pnConsumo->setFixedHeight(109);
     auto* q = new QGridLayout(m_pnConsumo);
     m_btnImp = button(QStringLiteral("Imprimir"), QStringLiteral("btnImp"), m_pnConsumo);
+    connect(m_btnImp, &QPushButton::clicked, this, [this] { guarded([this] { printBill(); }); });
     q->addWidget(m_btnImp, 0, 0);
     auto* adicionar = button(QStringLiteral("Adicionar"), QStringLiteral("btnAdicionar"), m_pnConsumo);
     connect(adicionar, &QPushButton::clicked, this, [this] { guarded([this] { addConsumption(); }); });
@@ -611,6 +615,13 @@ QWidget* TfrmBrasa::buildCaixaPage()
     };
     openRegister("btnProdutos", &openProductRegister);
     openRegister("btnPrecificacao", &openPricing);
+    // The receipt printer's panel floats over the page; its lists and stored settings are
+    // prepared with the window.
+    m_printerPanel = new printing::PrinterConfigPanel(printing::receiptPrinter(),
+                                                      printing::receiptPrinterSettings(), cadastros);
+    m_printerPanel->hide();
+    connect(cadastros->findChild<QPushButton*>(QStringLiteral("AdvGlowButton133")), &QPushButton::clicked,
+            this, [this, cadastros] { m_printerPanel->openOver(cadastros); });
     m_caixaPages->addTab(cadastros, QStringLiteral("CADASTROS"));
     return m_caixaPages;
 }
@@ -1011,6 +1022,27 @@ void TfrmBrasa::selectComandaCell(int row, int column)
     m_lbFunci->clear();
     m_lbMesa->setText(QStringLiteral("---"));
     m_lblPedido->setText(QStringLiteral("---"));
+}
+
+void TfrmBrasa::printBill()
+{
+    Database& db = m_modulo.Conexao();
+    Session& session = Session::current();
+    Bill bill(db);
+    bill.prepare(m_lblPedido->text());
+    MainScreen(db).readPrintSettings(session);
+    const Printout printout = bill.compose(
+        {session.account.type, m_lbMesa->text(), m_lblPedido->text(), session.account.waiterCode,
+         session.user.employeeCode,
+         session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName},
+        session.printWidth, QDateTime::currentDateTime());
+    QFont font = m_memo->font();
+    font.setPointSize(session.printFontSize);
+    m_memo->setFont(font);
+    m_memo->setPlainText(printout.plain.join(QLatin1Char('\n')));
+    printing::printJob(printout.printer);
+    reloadAccount();
+    refreshTableMap();
 }
 
 AccountActions::Account TfrmBrasa::panelAccount() const

@@ -24,6 +24,9 @@ class QWidget;
 namespace vb {
 
 class Tfrmmodulo;
+namespace printing {
+class PrinterConfigPanel;
+}
 class TableButton;
 
 // The window the staff keep open all day: the account panel on the left, the service tabs on
@@ -146,6 +149,7 @@ private:
     QTreeWidget* m_gridConsumo = nullptr;
     QTableWidget* m_dbGrid5 = nullptr;
     QPlainTextEdit* m_memo = nullptr;
+    printing::PrinterConfigPanel* m_printerPanel = nullptr;
     QTableWidget* m_comandaGrid = nullptr;
     std::vector<TableButton*> m_tableButtons;
     QButtonGroup* m_tableGroup = nullptr;

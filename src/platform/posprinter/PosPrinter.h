@@ -3,10 +3,10 @@
 // The receipt-printer layer: the markup of the printouts turned into ESC/POS bytes, the code pages
 // of the printers, the ports they hang on and the status check before a job.
 
+#include <memory>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <stdexcept>
 
 namespace vb::pos {
@@ -62,8 +62,7 @@ public:
     explicit PrinterError(const QString& message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {
-    }
+    {}
     QString message() const { return m_message; }
 
 private:
@@ -71,6 +70,16 @@ private:
 };
 
 // The bytes a printer receives for the markup lines (one job: every line ends with a line feed).
+//
+// A job starts with ESC @ and the code table (and ESC 3 n for a line spacing), so it never
+// inherits what the last job left. Tags ignore letter case; text between "<" and ">" that is no
+// tag prints as written. The line rule and the feed before a cut are layout and stay whatever
+// the settings; the other tags become commands only with translateTags on and ignoreTags off
+// (off, they are dropped); ignoreTags prints every tag as written. Model Texto sends no command
+// at all. A line ending in the cut gets no line feed after the cut, so the next receipt starts
+// at the top. EscPosStar speaks Star line mode; every other model speaks Epson's ESC/POS.
+// UTF8 and None select no table: UTF8 sends UTF-8 for a printer set to it by its own utility,
+// None sends Windows-1252 bytes (Latin-1 for the accents) to whatever table the printer has.
 QByteArray render(const QStringList& lines, const PrinterConfig& config);
 // Text in the printer's code page; a letter the page lacks becomes its plain letter.
 QByteArray encode(const QString& text, CodePage page);
@@ -92,10 +101,12 @@ QString readableBytes(const QByteArray& bytes);
 class Port {
 public:
     virtual ~Port() = default;
-    virtual void open() = 0;  // throws PrinterError
+    virtual void open() = 0; // throws PrinterError
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // Writes everything or throws PrinterError when the port refuses or times out.
+    // Writes everything or throws PrinterError when the port refuses or times out; the time-out
+    // is the longest the printer may take nothing, so a long job on a slow printer still goes.
+    // Writing opens a port that is not open.
     virtual void write(const QByteArray& bytes, int timeoutMs) = 0;
     // Bytes the printer sent back within the time-out (may be empty).
     virtual QByteArray read(int timeoutMs) = 0;
@@ -103,6 +114,10 @@ public:
     virtual bool canReadStatus() const = 0;
     virtual bool isSerial() const = 0;
 };
+// Makes the port for a name without opening it; throws PrinterError for an empty or unreadable
+// name. A regular file is appended to (a person can watch tickets arrive with tail -f); a device
+// must exist and is written without blocking. A queue is fed with "lp -d <queue> -o raw" where
+// the system has lp, and refused elsewhere. deviceParams applies to serial ports only.
 std::unique_ptr<Port> openPort(const QString& name, const QString& deviceParams = {});
 // The same, with the time a connection may take (tcp).
 std::unique_ptr<Port> openPort(const QString& name, const QString& deviceParams, int timeoutMs);
@@ -120,10 +135,11 @@ public:
     PosPrinter();
     ~PosPrinter();
 
+    // A different port, serial parameters or time-out while active lets the printer go first.
     void setConfig(const PrinterConfig& config);
     const PrinterConfig& config() const { return m_config; }
 
-    void activate();   // opens the port; throws PrinterError with the layer's message
+    void activate(); // opens the port; throws PrinterError with the layer's message
     void deactivate();
     bool active() const;
     // The port name in use and whether it is serial.
@@ -134,6 +150,8 @@ public:
     // Checks the printer (when configured to), sends the buffer as one job and clears it. Throws
     // PrinterError: "Impressora com Tampa Aberta", "Impressora Sem Papel", "Impressora Desligada",
     // "Impressora em Erro", or the port's own message.
+    // Activates the printer when it is not active; an empty buffer sends nothing. With the check
+    // on, only ports that answer (tcp, serial) of ESC/POS models are asked; silence prints.
     void print();
 
     // Serial ports found, then the other ports (USB devices, system queues).

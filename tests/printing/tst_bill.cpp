@@ -1,0 +1,201 @@
+#include "TestDatabase.h"
+
+#include "platform/posprinter/PosPrinter.h"
+#include "printing/core/Bill.h"
+#include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace vb;
+using vbt::TestDatabase;
+
+namespace {
+// Compares with a file under expected/; VB_WRITE_EXPECTED=1 writes the file instead, to be read
+// by eye before it is committed.
+void compareWithFile(const QByteArray& actual, const QString& name)
+{
+    const QString path = QStringLiteral(VB_SOURCE_DIR "/tests/printing/expected/") + name;
+    if (qEnvironmentVariableIsSet("VB_WRITE_EXPECTED")) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(actual);
+        return;
+    }
+    QFile in(path);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray expected = in.readAll();
+    if (actual != expected) {
+        qsizetype i = 0;
+        while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+            ++i;
+        QFAIL(qPrintable(QString("%1 differs at byte %2: got %3, expected %4")
+                             .arg(name)
+                             .arg(i)
+                             .arg(QString::fromLatin1(actual.mid(i, 40).toHex(' ')))
+                             .arg(QString::fromLatin1(expected.mid(i, 40).toHex(' ')))));
+    }
+}
+
+// Table 12: two beers, a steak with a complement, a pizza of two halves with a complement, a
+// cancelled line; service, cover, an advance and a first payment.
+struct Fixture {
+    qint64 numped = 0;
+    explicit Fixture(Database& db)
+    {
+        db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5, impSintetico = 'N'");
+        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
+                "(3, 'JOSÉ DA SILVA', 'ZECA', 'S', 'S'), (4, 'ANA PAULA', 'ANINHA', 'S', 'S')");
+        db.exec(
+            "insert into cadprod (codprod, descricao, und, punit, excluido, pizza) values "
+            "(1, 'CERVEJA PILSEN 600ML', 'UN', 15, 'N', 'N'), (2, 'PICANHA NA CHAPA COM FAROFA E VINAGRETE', "
+            "'UN', 98, 'N', 'N'), (8, 'PIZZA CALABRESA', 'UN', 60, 'N', 'S'), (9, 'PIZZA MUÇARELA', 'UN', "
+            "50, "
+            "'N', 'S'), (5, 'ÁGUA COM GÁS', 'UN', 4.5, 'N', 'N')");
+        db.exec("insert into cadcomplemento (CodCompl, Complemento, valor) values (1, 'BORDA CATUPIRY', 8), "
+                "(2, 'SEM CEBOLA', 0), (3, 'OVO', 3.5)");
+        db.exec("insert into cadempresa (codempresa, fantasia, telefone, telefone2, fax) values "
+                "(1, 'BRASA VIVA PIZZARIA', '', '(11)3456-7890', '(11)98765-4321')");
+        db.exec("insert into cadmoeda (codmoeda, moeda, tipo) values (1, 'DINHEIRO', 'D'), (2, 'CARTÃO DE "
+                "CRÉDITO', 'CC')");
+        numped = AccountOpening(db).findOrCreate(12, "M", "3", "12").numped;
+        EntryAccount a;
+        a.number = "012";
+        a.order = QString::number(numped);
+        a.type = "M";
+        a.waiterCode = "3";
+        a.waiterLabel = "ZECA";
+        a.shown = true;
+        ConsumptionEntry entry(db);
+        entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
+        const qint64 steak = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O")->line;
+        db.exec(
+            "insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (3, 12, ?, 3.5), "
+            "(2, 12, ?, 0)",
+            {steak, steak});
+        a.waiterCode = "4";
+        for (int flavour : {8, 9}) {
+            const qint64 half =
+                entry.saveLine(a, *entry.loadByCode(QString::number(flavour), "CODPROD"), 0.5, "", "O")->line;
+            db.exec("update r000002 set codpizza = 77, tamanho = 'G' where codigo = ?", {half});
+            db.exec("update pedidoitens set CodPizza = 77 where PkR000002 = ?", {half});
+        }
+        db.exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, Pizza, valor) values (1, "
+                "12, 0, 77, 8)");
+        const qint64 water = entry.saveLine(a, *entry.loadByCode("5", "CODPROD"), 1, "", "O")->line;
+        db.exec("update r000002 set cancelado = 1 where codigo = ?", {water});
+        db.exec("insert into adiantamento (numped, valor, vlliq) values (?, 20, 20)", {numped});
+        db.exec("insert into cadformapag (numped, codmoeda, valor, forma) values (?, 2, 50, 'CC'), (?, 1, "
+                "30, 'D')",
+                {numped, numped});
+        db.exec(
+            "update pedido set HrPed = '2026-12-11 20:05:00', HrSaidaCli = '2026-12-11 21:35:10', "
+            "HrPermanencia = '01:30:10', TaxCouvert = 10, vlliquido = vltotal + TaxGarcon + 10 + VlOutras "
+            "where numped = ?",
+            {numped});
+    }
+};
+} // namespace
+
+class BillTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void valueLines_data();
+    void valueLines();
+    void detailedBill();
+    void summaryBill();
+    void emptyAccount();
+    void preparationWritesTheOrder();
+};
+
+void BillTest::valueLines_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("service of five reais") << "TAXA DE SERVICO"
+                                           << "5,00" << 48 << "TAXA DE SERVICO" + QString(29, '.') + "5,00";
+    QTest::newRow("with its sign") << "(+)TAXA DE SERVICO"
+                                   << "5,00" << 48 << "(+)TAXA DE SERVICO" + QString(26, '.') + "5,00";
+    QTest::newRow("thousands") << "TOTAL"
+                               << "1.234,50" << 20 << "TOTAL.......1.234,50";
+    QTest::newRow("longer than the width") << QString(50, 'X') << "1,00" << 48 << QString(50, 'X') + "1,00";
+}
+
+void BillTest::valueLines()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    const QString line = layout::valueLine(label, *Money::fromDisplay(value), width);
+    QCOMPARE(line, expected);
+    if (label.size() + value.size() <= width) QCOMPARE(line.size(), width);
+}
+
+void BillTest::detailedBill()
+{
+    TestDatabase t;
+    const Fixture f(t.db());
+    const Bill::Input in{"M", "012", QString::number(f.numped), "3", "0", "CODPROD"};
+    const Printout bill = Bill(t.db()).compose(in, 48, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
+    compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_detailed.txt");
+    compareWithFile(bill.plain.join('\n').toUtf8() + '\n', "bill_detailed_plain.txt");
+    pos::PrinterConfig config;
+    config.columns = 48;
+    for (const auto& [page, name] : {std::pair{pos::CodePage::CP850, "bill_detailed_850.bin"},
+                                     {pos::CodePage::CP860, "bill_detailed_860.bin"}}) {
+        config.codePage = page;
+        compareWithFile(pos::render(bill.printer, config), QString::fromLatin1(name));
+    }
+}
+
+void BillTest::summaryBill()
+{
+    TestDatabase t;
+    const Fixture f(t.db());
+    t.db().exec("update cadparametros set impSintetico = 'S'");
+    // The same beer saved a second time shows as one line with both quantities.
+    t.db().exec(
+        "insert into pedidoitens (numped, codprod, qt, punit, vlliq, TipoMesa) values (?, 1, 1, 15, 15, 'M')",
+        {f.numped});
+    const Bill::Input in{"M", "012", QString::number(f.numped), "3", "0", "CODPROD"};
+    const Printout bill = Bill(t.db()).compose(in, 48, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
+    compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_summary.txt");
+}
+
+void BillTest::emptyAccount()
+{
+    TestDatabase t;
+    const qint64 numped = AccountOpening(t.db()).findOrCreate(7, "C", "0", "7").numped;
+    const Bill::Input in{"C", "7", QString::number(numped), "0", "0", "CODPROD"};
+    const Printout bill = Bill(t.db()).compose(in, 40, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
+    const int items = bill.printer.indexOf("<N>DESCRICAO DOS PRODUTOS</N>");
+    QCOMPARE(bill.printer[items + 1], QString("</Linha_Simples>"));
+    QCOMPARE(bill.printer[items + 2], QString("</Linha_Simples>"));
+    QVERIFY(bill.printer.contains("<N>ATENDIMENTO COMANDA</N>"));
+    QVERIFY(bill.printer.contains("</fn></ce><N>(=)VALOR A RECEBER" + QString(18, '.') + "0,00</N>"));
+    QCOMPARE(bill.printer.last(), QString("</corte_total>"));
+}
+
+void BillTest::preparationWritesTheOrder()
+{
+    TestDatabase t;
+    const Fixture f(t.db());
+    Database& db = t.db();
+    db.exec("update pedido set vltotal = 0, vlliquido = 0, TaxGarcon = 0 where numped = ?", {f.numped});
+    Bill(db).prepare(QString::number(f.numped));
+    const Row o =
+        *db.first("select *, timediff(now(), HrSaidaCli) age from pedido where numped = ?", {f.numped});
+    QCOMPARE(o.number("vltotal"), 30.0 + 98 + 30 + 25);
+    QCOMPARE(o.number("TaxGarcon"), 18.3);
+    QCOMPARE(o.number("vlcomissao"), 18.3);
+    QCOMPARE(o.number("vlliquido"), 183 + 18.3 + 10 + o.number("VlOutras"));
+    QVERIFY(o.text("age") < QString("00:00:05"));
+    QCOMPARE(db.first("select count(*) n from pedidoitens where dtpedido is null")->integer("n"), 0);
+}
+
+QTEST_MAIN(BillTest)
+#include "tst_bill.moc"
