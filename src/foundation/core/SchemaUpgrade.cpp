@@ -229,6 +229,8 @@ void SchemaUpgrade::addHotPathIndexes()
         "CREATE INDEX IF NOT EXISTS idx_pedido_controle ON pedido (controle)",
         "CREATE INDEX IF NOT EXISTS idx_cadcomplementoitens_pkr000002 ON cadcomplementoitens (PkR000002)",
         "CREATE INDEX IF NOT EXISTS idx_imprimir_codigo ON imprimir (codigo)",
+        // The print agent reads the tickets that are ready.
+        "CREATE INDEX IF NOT EXISTS idx_imprimir_impressao ON imprimir (impressao)",
     };
     for (const char* statement : indexes)
         m_db.execIgnoringError(QString::fromLatin1(statement));

@@ -1,0 +1,71 @@
+// The production print agent: runs beside the database and prints the kitchen and bar tickets
+// that the point-of-sale workstations queue. Configuration beside the executable: sys.txt,
+// banco.txt and conexao.ini like the program, and veltro-print-agent.ini for the agent itself.
+#include "AgentDatabase.h"
+#include "AgentLog.h"
+#include "AgentSettings.h"
+#include "PrintAgent.h"
+
+#include <csignal>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+// Set by the signal handler, which may do nothing else; a timer of the event loop reads it.
+volatile std::sig_atomic_t g_stop = 0;
+void requestStop(int)
+{
+    g_stop = 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("veltro-print-agent"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    const vb::ConfigLocations where = vb::ConfigLocations::forApplication();
+    const vb::agent::AgentSettings settings =
+        vb::agent::AgentSettings::load(where.find(vb::agent::AgentSettings::fileName).value_or(QString()));
+    const QString logFile = settings.logFile.isEmpty()
+                                ? QString()
+                                : QDir(where.executableDir()).absoluteFilePath(settings.logFile);
+    vb::agent::AgentLog log(logFile);
+
+    vb::Database db(QStringLiteral("ConexaoAgente"));
+    vb::agent::AgentDatabase connection(db);
+    switch (connection.configure(where, vb::Credentials::load(where))) {
+    case vb::agent::AgentDatabase::Result::NoConfigFile:
+        log.write(QStringLiteral("Não existe o arquivo de configuração do sistema (sys.txt em %1 ou %2)")
+                      .arg(where.executableDir(), where.fallbackDir()));
+        return 1;
+    case vb::agent::AgentDatabase::Result::ConnectFailed:
+        // The server may still be starting: the agent keeps trying.
+        log.write(QStringLiteral("sem conexão com %1; tentando de novo").arg(connection.describe()));
+        break;
+    case vb::agent::AgentDatabase::Result::Connected:
+        log.write(QStringLiteral("conectado a %1").arg(connection.describe()));
+        break;
+    }
+
+    vb::agent::PrintAgent agent(db, settings, log);
+    agent.setConnector([&connection] { connection.connect(); });
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
+        if (g_stop) QCoreApplication::quit();
+    });
+    stopCheck.start(100);
+
+    agent.start();
+    const int rc = app.exec();
+    log.write(QStringLiteral("parando: aguardando as impressões em andamento"));
+    agent.stop();
+    log.write(QStringLiteral("agente parado"));
+    return rc;
+}
