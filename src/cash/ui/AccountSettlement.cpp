@@ -1,10 +1,14 @@
 #include "cash/ui/AccountSettlement.h"
 
+#include "cash/ui/TfrmFechamentoCaixa.h"
+
 namespace vb {
 
-void openAccountSettlement(QWidget*, Database&, const SettlementHandOver&)
+bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOver& handOver)
 {
-    // The account closing window is not part of the program yet.
+    TfrmFechamentoCaixa window(db, handOver, parent);
+    window.exec();
+    return window.released();
 }
 
 } // namespace vb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 class QWidget;
@@ -20,9 +21,12 @@ struct SettlementHandOver {
     QString order;
     QString customer; // pedido.codcli
     QString controle; // r000001.controle
+    // The main window's bill routine, for "F5 - Imprimir Comanda" and the bill printed on payment.
+    std::function<void()> printBill;
 };
 
-// Opens the account closing for the account sent to closing, modally.
-void openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOver& handOver);
+// Opens the account closing for the account sent to closing, modally. True when the account was
+// paid and released: the caller clears its account panel.
+bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOver& handOver);
 
 } // namespace vb

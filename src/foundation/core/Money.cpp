@@ -1,5 +1,6 @@
 #include "foundation/core/Money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vb {
@@ -83,6 +84,17 @@ QString Money::toSql() const
         s += QLatin1Char('.') + f;
     }
     return m_units < 0 ? QLatin1Char('-') + s : s;
+}
+
+Money Money::share(int n, int decimals) const
+{
+    static constexpr int64_t steps[] = {10000, 1000, 100, 10, 1};
+    if (n < 1) n = 1;
+    const int64_t step = steps[std::clamp(decimals, 0, 4)];
+    const Wide a = m_units < 0 ? -Wide(m_units) : Wide(m_units);
+    const Wide den = Wide(step) * n;
+    const int64_t r = int64_t((a * 2 + den) / (den * 2)) * step;
+    return Money(m_units < 0 ? -r : r);
 }
 
 Money Money::rounded(int decimals) const

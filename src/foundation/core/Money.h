@@ -30,6 +30,8 @@ public:
     Money rounded(int decimals) const;
     // Multiplies by a quantity and rounds the product to 1/10000.
     Money times(double quantity) const;
+    // One of n equal shares, half away from zero to the given number of decimals (0 to 4).
+    Money share(int n, int decimals) const;
 
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }

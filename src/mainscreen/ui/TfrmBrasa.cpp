@@ -1026,10 +1026,17 @@ void TfrmBrasa::selectComandaCell(int row, int column)
 
 void TfrmBrasa::printBill()
 {
+    Bill(m_modulo.Conexao()).prepare(m_lblPedido->text());
+    billRoutine();
+    reloadAccount();
+    refreshTableMap();
+}
+
+void TfrmBrasa::billRoutine()
+{
     Database& db = m_modulo.Conexao();
     Session& session = Session::current();
     Bill bill(db);
-    bill.prepare(m_lblPedido->text());
     MainScreen(db).readPrintSettings(session);
     const Printout printout = bill.compose(
         {session.account.type, m_lbMesa->text(), m_lblPedido->text(), session.account.waiterCode,
@@ -1041,8 +1048,6 @@ void TfrmBrasa::printBill()
     m_memo->setFont(font);
     m_memo->setPlainText(printout.plain.join(QLatin1Char('\n')));
     printing::printJob(printout.printer);
-    reloadAccount();
-    refreshTableMap();
 }
 
 AccountActions::Account TfrmBrasa::panelAccount() const
@@ -1117,13 +1122,21 @@ void TfrmBrasa::sendToClosing()
     m_memo->appendPlainText(QStringLiteral("CODPROD DESCRICAO       QTDE   PRECO  SUBTOTAL  "));
     m_memo->appendPlainText(QString(48, QLatin1Char(' ')));
     const auto order = AccountOpening(db).order(text::digitsOnly(m_lblPedido->text()).toLongLong());
-    MainTimersPause pause;
-    openAccountSettlement(this, db,
-                          {m_edtVlProdutos->text(), m_edtVlServico->text(), m_edtVlCouvert->text(),
-                           m_edTotalComanda->text(), m_edTotalComanda->text(), m_lbMesa->text(),
-                           m_lbFunci->text(), m_lblPedido->text(),
-                           order ? order->text(QStringLiteral("codcli")) : QString(),
-                           account->text(QStringLiteral("controle"))});
+    bool released = false;
+    {
+        MainTimersPause pause;
+        released = openAccountSettlement(this, db,
+                                         {m_edtVlProdutos->text(), m_edtVlServico->text(),
+                                          m_edtVlCouvert->text(), m_edTotalComanda->text(),
+                                          m_edTotalComanda->text(), m_lbMesa->text(), m_lbFunci->text(),
+                                          m_lblPedido->text(),
+                                          order ? order->text(QStringLiteral("codcli")) : QString(),
+                                          account->text(QStringLiteral("controle")), [this] { billRoutine(); }});
+    }
+    if (!released) return;
+    clearAccountPanel();
+    // The freed table turns green here now; the other workstations see it at their next tick.
+    refreshTableMap();
 }
 
 void TfrmBrasa::onSpecialKey(int key)

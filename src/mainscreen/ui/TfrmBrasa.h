@@ -83,6 +83,8 @@ public:
     void addConsumption();
     // Account panel actions.
     void printBill();
+    // The bill on the receipt printer and its copy in the print text, for the account shown.
+    void billRoutine();
     void showConsumption();
     void cancelAccount();
     void sendToClosing();

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+#include "foundation/core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace vb {
+
+// A payment method of cadmoeda, as the settlement offers it.
+struct PaymentMethod {
+    qint64 code = 0;
+    QString name;
+    QString type; // "D" cash, "CC" credit card, "CH" cheque, ...
+    Money fee;    // txadministrativa
+
+    bool isCash() const { return type == QLatin1String("D"); }
+};
+
+// One instalment typed on the settlement (a row of cadformapag).
+struct SettlementPart {
+    qint64 key = 0; // codforma
+    QString method;
+    int instalment = 0;
+    Money value;
+};
+
+struct MethodTotal {
+    QString method;
+    Money value;
+};
+
+struct SettlementTotals {
+    Money advances;          // already paid in advance
+    Money entered;           // parts with their discounts
+    Money discount;          // the parts' discounts
+    Money balance;           // still to be split
+    Money accountNet;        // account total less the discount
+    Money partsNet;          // parts without their discounts
+};
+
+// What the cashier typed before "Adicionar".
+struct NewPayment {
+    PaymentMethod method;
+    Money amount;
+    Money discount;
+    int instalments = 1;
+    QDate firstDue;
+    QString document = QStringLiteral("0");
+    QString authorization = QStringLiteral("0");
+    QString cheque = QStringLiteral("0");
+    QString bank = QStringLiteral("0");
+    QString ourNumber = QStringLiteral("0"); // Nosso Número
+};
+
+// Who settles and which account: what the receipts and the release need.
+struct SettlementClosing {
+    QString accountType;   // "M", "C", "B", ...
+    QString accountNumber; // as the panel shows it
+    QString customer;      // pedido.codcli
+    qint64 controle = 0;   // r000001.controle of the account sent to closing; 0 when none
+    QString userCode;
+    QString loginName;
+    QString cashRegister;
+};
+
+// The payment of one order: the instalments typed (cadformapag, kept only while the closing is
+// open), the advances already received, and the settlement that turns them into receipts.
+class AccountSettlement {
+public:
+    AccountSettlement(Database& db, qint64 order, Money accountTotal)
+        : m_db(db)
+        , m_order(order)
+        , m_accountTotal(accountTotal)
+    {}
+
+    // Cash methods first, then the others, each by name.
+    std::vector<PaymentMethod> methods();
+    std::vector<SettlementPart> parts();
+    // The parts summed per method, in the order the bill prints them.
+    std::vector<MethodTotal> partsPerMethod();
+    SettlementTotals totals();
+
+    enum class AddResult { Added, InvalidAmount, ExceedsBalance };
+    // Splits the payment into its instalments; `balance` is what is still to be split.
+    AddResult add(const NewPayment& payment, Money balance);
+    void cancel(const std::vector<qint64>& keys);
+    // Forgets every part typed for the order.
+    void discardParts();
+
+    // True when the bill is printed before the receipts are written.
+    bool printsBillFirst();
+    // Writes the receipts and releases the account. True when the account was released (the
+    // caller tells the cashier and clears the account panel).
+    bool settle(const SettlementClosing& closing);
+
+    // Equal shares to the centavo; the last takes what the rounding left.
+    static std::vector<Money> split(Money amount, int parts);
+    // Due date of instalment k (1, 2, ...): k months after the first due date typed, on the last
+    // day of a shorter month, and a Sunday moved to the Monday after.
+    static QDate dueDate(const QDate& typed, int k);
+
+private:
+    void writeReceipts(const SettlementClosing& closing);
+    bool release(const SettlementClosing& closing);
+    void writeServiceLine();
+    void writeAdvanceReceipts(const SettlementClosing& closing);
+
+    Database& m_db;
+    qint64 m_order;
+    Money m_accountTotal;
+};
+
+} // namespace vb

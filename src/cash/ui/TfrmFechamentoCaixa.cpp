@@ -1,0 +1,465 @@
+#include "cash/ui/TfrmFechamentoCaixa.h"
+
+#include "cash/ui/Advances.h"
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/Formats.h"
+#include "foundation/core/Session.h"
+#include "foundation/core/TextRules.h"
+#include "foundation/ui/UiGuard.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vb {
+
+namespace {
+enum PartColumn { ColCheck = 0, ColMethod = 1, ColInstalment = 2, ColValue = 3, ColKey = 4 };
+
+QLineEdit* valueField(const QString& name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QLineEdit* entryField(const QString& name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMinimumHeight(30);
+    return e;
+}
+
+QLabel* bigLabel(const QString& name, QWidget* parent)
+{
+    auto* lb = new QLabel(parent);
+    lb->setObjectName(name);
+    lb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    return lb;
+}
+
+// A field is "0" and locked when the method does not use it.
+void useField(QLineEdit* field, bool used)
+{
+    field->setEnabled(used);
+    if (!used) field->setText(QStringLiteral("0"));
+}
+} // namespace
+
+TfrmFechamentoCaixa::TfrmFechamentoCaixa(Database& db, const SettlementHandOver& handOver, QWidget* parent)
+    : TfrmModelo(parent)
+    , m_db(db)
+    , m_handOver(handOver)
+    , m_settlement(db, text::digitsOnly(handOver.order).toLongLong(),
+                   Money::fromDisplay(handOver.total).value_or(Money()))
+{
+    setObjectName(QStringLiteral("frmFechamentoCaixa"));
+    setWindowTitle(QStringLiteral("FECHAMENTO DE CONTA"));
+    resize(980, 660);
+
+    auto* l = new QVBoxLayout(clientPanel());
+    l->setSpacing(6);
+    buildHeader(l);
+    buildEntry(l);
+    buildGrids(l);
+    buildButtons(l);
+
+    m_number->setText(handOver.number);
+    m_waiter->setText(handOver.waiter);
+    m_order->setText(handOver.order);
+    m_products->setText(handOver.products);
+    m_service->setText(handOver.service);
+    m_cover->setText(handOver.cover);
+
+    guarded([this] {
+        m_methods = m_settlement.methods();
+        for (const PaymentMethod& m : m_methods)
+            m_method->addItem(m.name);
+        m_method->setCurrentIndex(m_methods.empty() ? -1 : 0);
+        methodChosen();
+        recompute();
+    });
+    m_method->setFocus();
+}
+
+void TfrmFechamentoCaixa::buildHeader(QVBoxLayout* layout)
+{
+    QWidget* p = clientPanel();
+    auto* title = new QLabel(QStringLiteral("FECHAMENTO DE CONTA"), p);
+    title->setObjectName(QStringLiteral("lbTitulo"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral(
+        "font-size: 15pt; font-weight: bold; color: white; background: #1f4e79; padding: 4px;"));
+    layout->addWidget(title);
+
+    auto* row = new QHBoxLayout;
+    auto* info = new QGroupBox(QStringLiteral("Informações"), p);
+    auto* g = new QGridLayout(info);
+    m_number = bigLabel(QStringLiteral("lbMesa"), info);
+    m_waiter = bigLabel(QStringLiteral("lbGarcon"), info);
+    m_order = bigLabel(QStringLiteral("lbPedido"), info);
+    g->addWidget(new QLabel(QStringLiteral("Mesa/Comanda:"), info), 0, 0);
+    g->addWidget(m_number, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Garçon/Atend.:"), info), 1, 0);
+    g->addWidget(m_waiter, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Pedido:"), info), 2, 0);
+    g->addWidget(m_order, 2, 1);
+    g->setColumnStretch(1, 1);
+    row->addWidget(info, 1);
+
+    auto* summary = new QGroupBox(QStringLiteral("Resumo:"), p);
+    auto* s = new QGridLayout(summary);
+    m_products = valueField(QStringLiteral("edVlProdutos"), summary);
+    m_service = valueField(QStringLiteral("edTxServico"), summary);
+    m_cover = valueField(QStringLiteral("edTxCouvert"), summary);
+    m_discountTotal = valueField(QStringLiteral("edDesconto"), summary);
+    m_accountNet = valueField(QStringLiteral("edVlComanda"), summary);
+    m_accountNet->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
+    const std::pair<const char*, QLineEdit*> lines[] = {{"Valor do Produtos:", m_products},
+                                                        {"Taxa de Serviço:", m_service},
+                                                        {"Taxa de Couvert:", m_cover},
+                                                        {"Desconto:", m_discountTotal},
+                                                        {"Valor Comanda/Mesa:", m_accountNet}};
+    int r = 0;
+    for (const auto& [caption, field] : lines) {
+        s->addWidget(new QLabel(QString::fromUtf8(caption), summary), r, 0);
+        s->addWidget(field, r++, 1);
+    }
+    row->addWidget(summary, 1);
+    layout->addLayout(row);
+}
+
+void TfrmFechamentoCaixa::buildEntry(QVBoxLayout* layout)
+{
+    auto* box = new QGroupBox(QStringLiteral("Pagamento"), clientPanel());
+    auto* g = new QGridLayout(box);
+    m_method = new QComboBox(box);
+    m_method->setObjectName(QStringLiteral("cbFormaPagamento"));
+    m_method->setMinimumHeight(30);
+    m_method->setMinimumWidth(220);
+    connect(m_method, &QComboBox::currentIndexChanged, this, [this] { methodChosen(); });
+    m_discount = entryField(QStringLiteral("edValorDesconto"), box);
+    connect(m_discount, &QLineEdit::textEdited, this, [this] { discountEdited(); });
+    m_firstDue = new QDateEdit(QDate::currentDate(), box);
+    m_firstDue->setObjectName(QStringLiteral("dtVencimento"));
+    m_firstDue->setCalendarPopup(true);
+    m_firstDue->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_firstDue->setMinimumHeight(30);
+    m_instalments = new QSpinBox(box);
+    m_instalments->setObjectName(QStringLiteral("spParcelas"));
+    m_instalments->setRange(1, 12);
+    m_instalments->setMinimumHeight(30);
+    m_amount = entryField(QStringLiteral("edValorParcelar"), box);
+    m_amount->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    m_document = entryField(QStringLiteral("edDocumento"), box);
+    m_authorization = entryField(QStringLiteral("edAutorizacao"), box);
+    m_cheque = entryField(QStringLiteral("edNumCheque"), box);
+    m_bank = entryField(QStringLiteral("edNumBanco"), box);
+    m_ourNumber = entryField(QStringLiteral("edNossoNumero"), box);
+    m_add = new QPushButton(QStringLiteral("Adicionar"), box);
+    m_add->setObjectName(QStringLiteral("btnAdicionar"));
+    m_add->setMinimumHeight(40);
+    connect(m_add, &QPushButton::clicked, this, [this] { guarded([this] { addPayment(); }); });
+
+    const std::pair<const char*, QWidget*> top[] = {{"Forma de Pagamento", m_method},
+                                                    {"Valor Desconto", m_discount},
+                                                    {"1º Vencimento", m_firstDue},
+                                                    {"Qtde. Parcelas", m_instalments},
+                                                    {"Valor A Pacelar", m_amount}};
+    const std::pair<const char*, QWidget*> bottom[] = {{"Documento", m_document},
+                                                       {"Autorização", m_authorization},
+                                                       {"Nº Cheque", m_cheque},
+                                                       {"Banco", m_bank},
+                                                       {"Nosso Número", m_ourNumber}};
+    int c = 0;
+    for (const auto& [caption, w] : top) {
+        g->addWidget(new QLabel(QString::fromUtf8(caption), box), 0, c);
+        g->addWidget(w, 1, c++);
+    }
+    g->addWidget(m_add, 1, c, 3, 1);
+    c = 0;
+    for (const auto& [caption, w] : bottom) {
+        g->addWidget(new QLabel(QString::fromUtf8(caption), box), 2, c);
+        g->addWidget(w, 3, c++);
+    }
+    g->setColumnStretch(0, 2);
+    layout->addWidget(box);
+}
+
+void TfrmFechamentoCaixa::buildGrids(QVBoxLayout* layout)
+{
+    QWidget* p = clientPanel();
+    auto* row = new QHBoxLayout;
+    m_parts = new QTableWidget(0, 5, p);
+    m_parts->setObjectName(QStringLiteral("gridParcelas"));
+    m_parts->setHorizontalHeaderLabels({QStringLiteral("X"), QStringLiteral("Forma de Pagamento"),
+                                        QStringLiteral("Parcelas"), QStringLiteral("Total"), QString()});
+    m_parts->setColumnHidden(ColKey, true);
+    m_parts->verticalHeader()->hide();
+    m_parts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_parts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_parts->horizontalHeader()->setSectionResizeMode(ColMethod, QHeaderView::Stretch);
+    m_parts->setColumnWidth(ColCheck, 34);
+    m_parts->setColumnWidth(ColInstalment, 70);
+    m_parts->setColumnWidth(ColValue, 100);
+    // A touch on the row ticks it, as the check box alone is small for a finger.
+    connect(m_parts, &QTableWidget::cellClicked, this, [this](int r, int column) {
+        if (column == ColCheck) return;
+        if (QTableWidgetItem* check = m_parts->item(r, ColCheck))
+            check->setCheckState(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+    row->addWidget(m_parts, 3);
+
+    auto* right = new QVBoxLayout;
+    m_perMethod = new QTableWidget(0, 2, p);
+    m_perMethod->setObjectName(QStringLiteral("gridFormas"));
+    m_perMethod->setHorizontalHeaderLabels({QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR")});
+    m_perMethod->verticalHeader()->hide();
+    m_perMethod->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_perMethod->setFocusPolicy(Qt::NoFocus);
+    m_perMethod->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    right->addWidget(m_perMethod, 1);
+
+    auto* instalments = new QGroupBox(QStringLiteral("Parcelamento"), p);
+    auto* g = new QGridLayout(instalments);
+    m_partsNet = valueField(QStringLiteral("edVlParcelas"), instalments);
+    m_advances = valueField(QStringLiteral("edVlAdiantamento"), instalments);
+    m_balance = valueField(QStringLiteral("edSaldo"), instalments);
+    m_balance->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
+    g->addWidget(new QLabel(QStringLiteral("Valor da Parcelas:"), instalments), 0, 0);
+    g->addWidget(m_partsNet, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Valor Adiantamento:"), instalments), 1, 0);
+    g->addWidget(m_advances, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Saldo a Parcelar:"), instalments), 2, 0);
+    g->addWidget(m_balance, 2, 1);
+    right->addWidget(instalments);
+    row->addLayout(right, 2);
+    layout->addLayout(row, 1);
+}
+
+void TfrmFechamentoCaixa::buildButtons(QVBoxLayout* layout)
+{
+    auto* row = new QHBoxLayout;
+    auto make = [this, row](const QString& caption, const QString& name, auto action) {
+        auto* b = new QPushButton(caption, clientPanel());
+        b->setObjectName(name);
+        b->setMinimumHeight(44);
+        connect(b, &QPushButton::clicked, this, [this, action] { guarded([this, action] { action(this); }); });
+        row->addWidget(b);
+        return b;
+    };
+    m_checkAll = make(QStringLiteral("F2 - Marcar Todos"), QStringLiteral("btnMarcar"),
+                      [](TfrmFechamentoCaixa* w) { w->checkAll(true); });
+    make(QStringLiteral("F3 - Desmarcar Todos"), QStringLiteral("btnDesmarcar"),
+         [](TfrmFechamentoCaixa* w) { w->checkAll(false); });
+    make(QStringLiteral("F4 - Cancelar Item"), QStringLiteral("btnCancelarItem"),
+         [](TfrmFechamentoCaixa* w) { w->cancelChecked(); });
+    make(QStringLiteral("F5 - Imprimir Comanda"), QStringLiteral("btnImprimir"),
+         [](TfrmFechamentoCaixa* w) { w->printBill(); });
+    make(QStringLiteral("F6 - Adiantamento"), QStringLiteral("btnAdiantamento"),
+         [](TfrmFechamentoCaixa* w) { w->openAdvances(); });
+    make(QStringLiteral("ESC - Fechar"), QStringLiteral("btnFechar"),
+         [](TfrmFechamentoCaixa* w) { w->closeWindow(); });
+    layout->addLayout(row);
+}
+
+const PaymentMethod* TfrmFechamentoCaixa::chosenMethod() const
+{
+    const int i = m_method->currentIndex();
+    return i >= 0 && i < int(m_methods.size()) ? &m_methods[size_t(i)] : nullptr;
+}
+
+Money TfrmFechamentoCaixa::amountOf(const QLineEdit* field) const
+{
+    return Money::fromDisplay(field->text()).value_or(Money());
+}
+
+void TfrmFechamentoCaixa::recompute()
+{
+    m_totals = m_settlement.totals();
+    m_parts->setRowCount(0);
+    for (const SettlementPart& part : m_settlement.parts()) {
+        const int r = m_parts->rowCount();
+        m_parts->insertRow(r);
+        auto* check = new QTableWidgetItem;
+        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        check->setCheckState(Qt::Unchecked);
+        m_parts->setItem(r, ColCheck, check);
+        m_parts->setItem(r, ColMethod, new QTableWidgetItem(part.method));
+        auto* instalment = new QTableWidgetItem(QString::number(part.instalment));
+        instalment->setTextAlignment(Qt::AlignCenter);
+        m_parts->setItem(r, ColInstalment, instalment);
+        auto* value = new QTableWidgetItem(fmt::money(part.value));
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_parts->setItem(r, ColValue, value);
+        m_parts->setItem(r, ColKey, new QTableWidgetItem(QString::number(part.key)));
+    }
+    const std::vector<MethodTotal> perMethod = m_settlement.partsPerMethod();
+    m_perMethod->setRowCount(int(perMethod.size()));
+    for (int r = 0; r < int(perMethod.size()); ++r) {
+        m_perMethod->setItem(r, 0, new QTableWidgetItem(perMethod[size_t(r)].method));
+        auto* value = new QTableWidgetItem(fmt::money(perMethod[size_t(r)].value));
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_perMethod->setItem(r, 1, value);
+    }
+    m_balance->setText(fmt::money(m_totals.balance));
+    m_amount->setText(fmt::money(m_totals.balance));
+    m_discount->setText(fmt::money(Money()));
+    m_discountTotal->setText(fmt::money(m_totals.discount));
+    m_accountNet->setText(fmt::money(m_totals.accountNet));
+    m_partsNet->setText(fmt::money(m_totals.partsNet));
+    m_advances->setText(fmt::money(m_totals.advances));
+}
+
+void TfrmFechamentoCaixa::discountEdited()
+{
+    m_amount->setText(fmt::money(m_totals.balance - amountOf(m_discount)));
+}
+
+void TfrmFechamentoCaixa::methodChosen()
+{
+    const PaymentMethod* method = chosenMethod();
+    const QString type = method ? method->type : QString();
+    m_firstDue->setEnabled(true);
+    m_instalments->setEnabled(true);
+    useField(m_cheque, type == QLatin1String("CH"));
+    useField(m_bank, type == QLatin1String("CH"));
+    useField(m_ourNumber, type == QLatin1String("DS"));
+    useField(m_document, type == QLatin1String("CC") || type == QLatin1String("CD"));
+    useField(m_authorization, type == QLatin1String("CC") || type == QLatin1String("CD"));
+    if (type == QLatin1String("PO") || type == QLatin1String("D")) {
+        m_firstDue->setDate(QDate::currentDate());
+        m_firstDue->setEnabled(false);
+        m_instalments->setValue(1);
+        m_instalments->setEnabled(false);
+        for (QLineEdit* f : {m_document, m_authorization, m_cheque, m_bank, m_ourNumber})
+            useField(f, false);
+    }
+}
+
+void TfrmFechamentoCaixa::addPayment()
+{
+    const PaymentMethod* method = chosenMethod();
+    if (!method) return;
+    if (method->isCash()) m_instalments->setValue(1);
+    NewPayment payment;
+    payment.method = *method;
+    payment.amount = amountOf(m_amount);
+    payment.discount = amountOf(m_discount);
+    payment.instalments = m_instalments->value();
+    payment.firstDue = m_firstDue->date();
+    payment.document = m_document->text();
+    payment.authorization = m_authorization->text();
+    payment.cheque = m_cheque->text();
+    payment.bank = m_bank->text();
+    payment.ourNumber = m_ourNumber->text();
+    switch (m_settlement.add(payment, m_totals.balance)) {
+    case AccountSettlement::AddResult::InvalidAmount:
+        Dialogs::warn(QStringLiteral("Valor inválido"));
+        m_amount->setFocus();
+        return;
+    case AccountSettlement::AddResult::ExceedsBalance:
+        Dialogs::warn(QStringLiteral("Valor supera parcelas"));
+        m_amount->setText(fmt::money(m_totals.balance));
+        m_amount->setFocus();
+        return;
+    case AccountSettlement::AddResult::Added:
+        break;
+    }
+    recompute();
+    m_method->setFocus();
+}
+
+void TfrmFechamentoCaixa::checkAll(bool checked)
+{
+    for (int r = 0; r < m_parts->rowCount(); ++r)
+        m_parts->item(r, ColCheck)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfrmFechamentoCaixa::cancelChecked()
+{
+    if (m_parts->rowCount() == 0) return;
+    if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento do(s) item(s) selecionado(s)?"),
+                                    QStringLiteral("Atenção"), Dialogs::Icon::Question,
+                                    Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    std::vector<qint64> keys;
+    for (int r = 0; r < m_parts->rowCount(); ++r)
+        if (m_parts->item(r, ColCheck)->checkState() == Qt::Checked)
+            keys.push_back(m_parts->item(r, ColKey)->text().toLongLong());
+    m_settlement.cancel(keys);
+    recompute();
+}
+
+void TfrmFechamentoCaixa::printBill()
+{
+    if (m_handOver.printBill) m_handOver.printBill();
+}
+
+void TfrmFechamentoCaixa::openAdvances()
+{
+    vb::openAdvances(this, m_db, m_handOver.order);
+    recompute();
+}
+
+void TfrmFechamentoCaixa::closeWindow()
+{
+    m_totals = m_settlement.totals();
+    if (m_totals.balance.isZero()) {
+        if (m_settlement.printsBillFirst()) printBill();
+        const LoggedUser& user = Session::current().user;
+        m_released = m_settlement.settle({Session::current().account.type, m_handOver.number,
+                                          m_handOver.customer, text::plainDigits(m_handOver.controle).toLongLong(),
+                                          user.userCode, user.loginName, user.cashRegisterCode});
+        if (m_released) Dialogs::inform(QStringLiteral("Mesa liberada com sucesso"));
+    }
+    m_settlement.discardParts();
+    accept();
+}
+
+bool TfrmFechamentoCaixa::windowKey(QObject* target, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        guarded([this] { closeWindow(); });
+        return true;
+    }
+    // F3 is the calculator everywhere else; on the parts it unticks them all.
+    const bool onParts = target == m_checkAll || target == m_parts || target == m_parts->viewport();
+    switch (key) {
+    case Qt::Key_F2:
+        checkAll(true);
+        return true;
+    case Qt::Key_F3:
+        if (!onParts) return false;
+        checkAll(false);
+        return true;
+    case Qt::Key_F4:
+        guarded([this] { cancelChecked(); });
+        return true;
+    case Qt::Key_F5:
+        guarded([this] { printBill(); });
+        return true;
+    case Qt::Key_F6:
+        guarded([this] { openAdvances(); });
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace vb
