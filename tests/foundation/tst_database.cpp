@@ -60,6 +60,8 @@ void DatabaseTest::placeholdersInsideLiteralsAreText()
     QCOMPARE(db.bind("select 'it\\'s ?' , ?", {42}), QString("select 'it\\'s ?' , 42"));
     QCOMPARE(db.bind("? ? ? ?", {QVariant(), 1.5, QDate(2026, 12, 13), QTime(9, 5, 0)}),
              QString("NULL 1.5 '2026-12-13' '09:05:00'"));
+    // A date read back from a NULL column must go back as NULL.
+    QCOMPARE(db.bind("? ? ?", {QDate(), QTime(), QDateTime()}), QString("NULL NULL NULL"));
 }
 
 void DatabaseTest::wrongNumberOfValuesIsRefused()

@@ -1,6 +1,8 @@
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "cash/ui/TfrmFechamentoCaixa.h"
 #include "foundation/core/Session.h"
 #include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/TableMap.h"
@@ -157,7 +159,15 @@ void PanelActionsTest::sendToClosing()
 {
     ScriptedDialogs dialogs;
     Database& db = t->db();
+    // The closing window gets the account as the panel shows it; leaving it unpaid keeps the account.
+    QString handedOver;
+    vbt::whenModal<TfrmFechamentoCaixa>([&handedOver](TfrmFechamentoCaixa* w) {
+        handedOver = w->findChild<QLabel*>("lbMesa")->text() + " " + w->findChild<QLabel*>("lbGarcon")->text() +
+                     " " + w->findChild<QLineEdit*>("edVlComanda")->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
     window->findChild<QPushButton*>("bt_EncerraConsumo")->click();
+    QCOMPARE(handedOver, QString("012 ZECA 55,00"));
     QVERIFY(dialogs.asked.isEmpty());
     const Row account = *db.first("select * from r000001 where codigo = 12");
     QCOMPARE(account.text("MandaConta"), QString("S"));

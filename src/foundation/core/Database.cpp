@@ -171,11 +171,15 @@ QString Database::literal(const QVariant& value) const
     case QMetaType::Double:
     case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', 17);
+    // An empty date read from a row goes back as NULL, not as '' (refused by strict servers).
     case QMetaType::QDate:
+        if (!value.toDate().isValid()) return QStringLiteral("NULL");
         return QLatin1Char('\'') + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
     case QMetaType::QTime:
+        if (!value.toTime().isValid()) return QStringLiteral("NULL");
         return QLatin1Char('\'') + value.toTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\'');
     case QMetaType::QDateTime:
+        if (!value.toDateTime().isValid()) return QStringLiteral("NULL");
         return QLatin1Char('\'') + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                QLatin1Char('\'');
     default:

@@ -1,0 +1,509 @@
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "cash/core/AccountSettlement.h"
+#include "cash/ui/TfrmFechamentoCaixa.h"
+#include "foundation/core/Formats.h"
+#include "foundation/core/Session.h"
+#include "mainscreen/core/TableMap.h"
+#include "mainscreen/ui/TableButton.h"
+#include "mainscreen/ui/TfrmBrasa.h"
+#include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace vb;
+using vbt::ScriptedDialogs;
+using vbt::TestDatabase;
+using vbt::TestServer;
+
+namespace {
+constexpr int kTable = 12;
+
+// Table 12 with 1 x CERVEJA (10,00) and 3 x PICANHA (30,00), waiter ZECA, 10 % service:
+// products 100,00 + service 10,00 = 110,00.
+struct Fixture {
+    qint64 numped = 0;
+    qint64 controle = 0;
+    explicit Fixture(Database& db)
+    {
+        db.exec("update cadparametros set ComissaoGarcon = 10, ImpContaRecebimento = 'N'");
+        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (3, 'JOSE', "
+                "'ZECA', 'S', 'S')");
+        db.exec("insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'CERVEJA', 'UN', "
+                "10, 'N'), (2, 'PICANHA', 'UN', 30, 'N')");
+        db.exec("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
+                "(3, 'CARTAO DE CREDITO', 'CC', 2.5), (4, 'CARTAO DE DEBITO', 'CD', 0), (8, 'CHEQUE', 'CH', 0)");
+        const AccountOpening::Opened account = AccountOpening(db).findOrCreate(kTable, "M", "3", "12");
+        numped = account.numped;
+        EntryAccount a;
+        a.number = "012";
+        a.order = QString::number(numped);
+        a.type = "M";
+        a.waiterCode = "3";
+        a.waiterLabel = "ZECA";
+        a.shown = true;
+        ConsumptionEntry entry(db);
+        entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 1, "", "O");
+        const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 3, "", "O");
+        entry.close(a, last->values.lines);
+        controle = db.first("select controle from r000001 where numped = ?", {numped})->integer("controle");
+    }
+
+    SettlementHandOver handOver(Database& db) const
+    {
+        const Row o = *db.first("select * from pedido where numped = ?", {numped});
+        return {fmt::money(Money::fromDouble(o.number("vltotal"))),
+                fmt::money(Money::fromDouble(o.number("TaxGarcon"))),
+                fmt::money(Money::fromDouble(o.number("TaxCouvert"))),
+                fmt::money(Money::fromDouble(o.number("vlliquido"))),
+                fmt::money(Money::fromDouble(o.number("vlliquido"))),
+                "012",
+                "ZECA",
+                QString::number(numped),
+                o.text("codcli"),
+                QString::number(controle),
+                {}};
+    }
+};
+
+struct Payment {
+    QString method;
+    QString amount; // empty: what the window proposes
+    int instalments = 1;
+    QString discount;
+    QDate firstDue;
+};
+
+void pay(TfrmFechamentoCaixa* w, const Payment& p)
+{
+    auto* method = w->findChild<QComboBox*>("cbFormaPagamento");
+    method->setCurrentIndex(method->findText(p.method));
+    QVERIFY(method->currentIndex() >= 0);
+    if (!p.discount.isEmpty()) {
+        auto* discount = w->findChild<QLineEdit*>("edValorDesconto");
+        discount->selectAll();
+        QTest::keyClicks(discount, p.discount);
+    }
+    if (p.firstDue.isValid()) w->findChild<QDateEdit*>("dtVencimento")->setDate(p.firstDue);
+    w->findChild<QSpinBox*>("spParcelas")->setValue(p.instalments);
+    if (!p.amount.isEmpty()) w->findChild<QLineEdit*>("edValorParcelar")->setText(p.amount);
+    w->findChild<QPushButton*>("btnAdicionar")->click();
+}
+
+QString field(TfrmFechamentoCaixa* w, const char* name)
+{
+    return w->findChild<QLineEdit*>(name)->text();
+}
+
+// A decimal column as the cashier reads it.
+QString shown(const Row& r, const QString& column)
+{
+    return fmt::money(Money::fromDouble(r.number(column)));
+}
+
+Money sum(Database& db, const QString& sql, qint64 numped)
+{
+    return Money::fromDouble(db.first(sql, {numped})->number("s"));
+}
+} // namespace
+
+class AccountSettlementTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void splitAndDueDates_data();
+    void splitAndDueDates();
+    void oneMethod();
+    void twoMethods();
+    void instalmentsWithDiscount();
+    void advanceCoversPart();
+    void advancesCoverAll();
+    void cashAboveAmountDoesNotSettle();
+    void entryRulesAndCancel();
+    void commissionKeepsDecimals();
+    void tableWithControlIsReleasedOnce();
+    void serviceLine();
+    void billPrintedFirstWhenAsked();
+    void fromTheMainWindow();
+
+private:
+    // Opens the window on the fixture's account, runs `act`, closes it with Esc.
+    bool settle(const std::function<void(TfrmFechamentoCaixa*)>& act);
+    void checkSettled();
+    void checkStillOpen();
+
+    std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<Fixture> f;
+    int billsPrinted = 0;
+};
+
+void AccountSettlementTest::init()
+{
+    t = std::make_unique<TestDatabase>();
+    f = std::make_unique<Fixture>(t->db());
+    Session::current().user = {};
+    Session::current().user.loginName = "CAIXA";
+    Session::current().user.userCode = "7";
+    Session::current().user.cashRegisterCode = "2";
+    Session::current().account.type = "M";
+    billsPrinted = 0;
+}
+
+void AccountSettlementTest::cleanup()
+{
+    f.reset();
+    t.reset();
+}
+
+bool AccountSettlementTest::settle(const std::function<void(TfrmFechamentoCaixa*)>& act)
+{
+    SettlementHandOver h = f->handOver(t->db());
+    h.printBill = [this] { ++billsPrinted; };
+    TfrmFechamentoCaixa w(t->db(), h);
+    w.show();
+    act(&w);
+    QTest::keyClick(w.findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
+    return w.released();
+}
+
+// The rows a settled account leaves, and the table free at the next refresh.
+void AccountSettlementTest::checkSettled()
+{
+    Database& db = t->db();
+    const Row o = *db.first("select * from pedido where numped = ?", {f->numped});
+    QCOMPARE(o.text("faturado"), QString("S"));
+    QCOMPARE(o.date("dtfatura"), QDate::currentDate());
+    const Money receipts = sum(db, "select sum(vlliq) s from contasreceber where numped = ?", f->numped);
+    QCOMPARE(Money::fromDouble(o.number("vlliquido")), receipts);
+    QCOMPARE(db.first("select count(*) n from r000001 where numped = ? and faturado < 1", {f->numped})
+                 ->integer("n"),
+             0);
+    QCOMPARE(db.first("select count(*) n from r000002 where cod_mesa = ? and tipo = 'M' and faturado < 1",
+                      {kTable})
+                 ->integer("n"),
+             0);
+    QCOMPARE(db.first("select count(*) n from cadformapag")->integer("n"), 0);
+    QCOMPARE(TableMap(db).refresh().picture(kTable), TablePicture::Green);
+}
+
+void AccountSettlementTest::checkStillOpen()
+{
+    Database& db = t->db();
+    QCOMPARE(db.first("select count(*) n from contasreceber")->integer("n"), 0);
+    QCOMPARE(db.first("select count(*) n from cadformapag")->integer("n"), 0);
+    QVERIFY(db.first("select dtfatura from pedido where numped = ?", {f->numped})->isNull("dtfatura"));
+    QCOMPARE(TableMap(db).refresh().picture(kTable), TablePicture::Red);
+}
+
+void AccountSettlementTest::splitAndDueDates_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<QStringList>("shares");
+    QTest::newRow("100 in 3") << "100.00" << 3 << QStringList{"33,33", "33,33", "33,34"};
+    QTest::newRow("10 in 3") << "10.00" << 3 << QStringList{"3,33", "3,33", "3,34"};
+    QTest::newRow("0,05 in 2") << "0.05" << 2 << QStringList{"0,03", "0,02"};
+    QTest::newRow("200 in 12 ends lower") << "200.00" << 12
+                                          << QStringList{"16,67", "16,67", "16,67", "16,67", "16,67", "16,67",
+                                                         "16,67", "16,67", "16,67", "16,67", "16,67", "16,63"};
+    QTest::newRow("0 in 3") << "0.00" << 3 << QStringList{"0,00", "0,00", "0,00"};
+}
+
+void AccountSettlementTest::splitAndDueDates()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, parts);
+    QFETCH(QStringList, shares);
+    QStringList got;
+    for (const Money& m : AccountSettlement::split(*Money::fromDecimalText(amount), parts))
+        got << fmt::money(m);
+    QCOMPARE(got, shares);
+
+    // A 31st stays a 31st after a short month; a Sunday moves to Monday and the next date keeps its own.
+    const QDate typed(2027, 1, 31);
+    QCOMPARE(AccountSettlement::dueDate(typed, 1), QDate(2027, 3, 1)); // 28/02/2027 is a Sunday
+    QCOMPARE(AccountSettlement::dueDate(typed, 2), QDate(2027, 3, 31));
+    QCOMPARE(AccountSettlement::dueDate(typed, 3), QDate(2027, 4, 30));
+}
+
+void AccountSettlementTest::oneMethod()
+{
+    ScriptedDialogs dialogs;
+    const bool released = settle([](TfrmFechamentoCaixa* w) {
+        QCOMPARE(field(w, "edVlComanda"), QString("110,00"));
+        QCOMPARE(field(w, "edSaldo"), QString("110,00"));
+        QCOMPARE(field(w, "edValorParcelar"), QString("110,00"));
+        pay(w, {"DINHEIRO"});
+        QCOMPARE(field(w, "edSaldo"), QString("0,00"));
+        QCOMPARE(w->findChild<QTableWidget*>("gridParcelas")->rowCount(), 1);
+    });
+    QVERIFY(released);
+    QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
+    checkSettled();
+    const Row r = *t->db().first("select * from contasreceber");
+    QCOMPARE(r.number("vlliq"), 110.0);
+    QCOMPARE(r.integer("moeda"), 1);
+    QCOMPARE(r.text("acertado"), QString("S"));
+    QCOMPARE(r.integer("codusur"), 7);
+    QCOMPARE(r.text("nomeusur"), QString("CAIXA"));
+    QCOMPARE(r.integer("codcaixa"), 2);
+    QCOMPARE(r.date("dtvencimento"), QDate::currentDate().addMonths(1));
+    QCOMPARE(r.number("vlcomissao"), 11.0);
+}
+
+void AccountSettlementTest::twoMethods()
+{
+    ScriptedDialogs dialogs;
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) {
+        pay(w, {"CARTAO DE DEBITO", "60,00"});
+        QCOMPARE(field(w, "edSaldo"), QString("50,00"));
+        pay(w, {"DINHEIRO"});
+        auto* perMethod = w->findChild<QTableWidget*>("gridFormas");
+        QCOMPARE(perMethod->rowCount(), 2);
+        QCOMPARE(field(w, "edVlParcelas"), QString("110,00"));
+    }));
+    checkSettled();
+    QStringList rows;
+    for (const Row& r : t->db().select("select parcela, moeda, vlliq from contasreceber order by codrec"))
+        rows << r.text("parcela") + "/" + r.text("moeda") + "/" + shown(r, "vlliq");
+    QCOMPARE(rows, (QStringList{"1/4/60,00", "2/1/50,00"}));
+}
+
+void AccountSettlementTest::instalmentsWithDiscount()
+{
+    ScriptedDialogs dialogs;
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) {
+        // Typing the discount proposes the rest: 110,00 - 10,00.
+        auto* discount = w->findChild<QLineEdit*>("edValorDesconto");
+        discount->selectAll();
+        QTest::keyClicks(discount, "10,00");
+        QCOMPARE(field(w, "edValorParcelar"), QString("100,00"));
+        pay(w, {"CARTAO DE CREDITO", "", 3, "", QDate(2027, 1, 31)});
+        QCOMPARE(field(w, "edSaldo"), QString("0,00"));
+        QCOMPARE(field(w, "edDesconto"), QString("10,00"));
+        QCOMPARE(field(w, "edVlComanda"), QString("100,00"));
+        QCOMPARE(field(w, "edVlParcelas"), QString("100,00"));
+    }));
+    checkSettled();
+    Database& db = t->db();
+    QStringList rows;
+    for (const Row& r : db.select("select * from contasreceber order by codrec"))
+        rows << QStringList{r.text("parcela"), shown(r, "vltotal"), shown(r, "vldesc"), shown(r, "vlliq"),
+                            r.date("dtvencimento").toString(Qt::ISODate), shown(r, "txadministrativa")}
+                    .join('/');
+    QCOMPARE(rows, (QStringList{"1/36,66/3,33/33,33/2027-03-01/2,50", "2/36,66/3,33/33,33/2027-03-31/2,50",
+                                "3/36,68/3,34/33,34/2027-04-30/2,50"}));
+    QCOMPARE(sum(db, "select sum(vldesc) s from contasreceber where numped = ?", f->numped), Money::fromCents(1000));
+    const Row o = *db.first("select * from pedido where numped = ?", {f->numped});
+    QCOMPARE(o.number("vlliquido"), 100.0);
+    QCOMPARE(o.number("vldesconto"), -10.0);
+}
+
+void AccountSettlementTest::advanceCoversPart()
+{
+    ScriptedDialogs dialogs;
+    t->db().exec("insert into adiantamento (numped, valor, moeda, parcela, dtvencimento, txadministrativa) "
+                 "values (?, 40, 1, 1, CURRENT_DATE, 0)",
+                 {f->numped});
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) {
+        QCOMPARE(field(w, "edVlAdiantamento"), QString("40,00"));
+        QCOMPARE(field(w, "edSaldo"), QString("70,00"));
+        pay(w, {"CARTAO DE DEBITO"});
+    }));
+    checkSettled();
+    QStringList rows;
+    for (const Row& r : t->db().select("select moeda, vlliq from contasreceber order by codrec"))
+        rows << r.text("moeda") + "/" + shown(r, "vlliq");
+    QCOMPARE(rows, (QStringList{"4/70,00", "1/40,00"}));
+}
+
+void AccountSettlementTest::advancesCoverAll()
+{
+    ScriptedDialogs dialogs;
+    t->db().exec("insert into adiantamento (numped, valor, moeda, parcela) values (?, 60, 1, 1), (?, 50, 4, 2)",
+                 {f->numped, f->numped});
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) { QCOMPARE(field(w, "edSaldo"), QString("0,00")); }));
+    QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
+    checkSettled();
+    QCOMPARE(shown(*t->db().first("select sum(vlliq) s from contasreceber"), "s"), QString("110,00"));
+}
+
+void AccountSettlementTest::cashAboveAmountDoesNotSettle()
+{
+    ScriptedDialogs dialogs;
+    QVERIFY(!settle([](TfrmFechamentoCaixa* w) {
+        pay(w, {"DINHEIRO", "150,00"});
+        QCOMPARE(field(w, "edSaldo"), QString("-40,00"));
+    }));
+    QVERIFY(dialogs.asked.isEmpty());
+    checkStillOpen();
+    // A balance left to pay does not settle either.
+    QVERIFY(!settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO", "100,00"}); }));
+    checkStillOpen();
+}
+
+void AccountSettlementTest::entryRulesAndCancel()
+{
+    ScriptedDialogs dialogs;
+    settle([&dialogs](TfrmFechamentoCaixa* w) {
+        // A card cannot take more than what is left; cash can (the change).
+        pay(w, {"CARTAO DE DEBITO", "120,00"});
+        pay(w, {"CARTAO DE DEBITO", "0,00"});
+        QCOMPARE(dialogs.texts(), (QStringList{"Valor supera parcelas", "Valor inválido"}));
+        QCOMPARE(w->findChild<QTableWidget*>("gridParcelas")->rowCount(), 0);
+
+        // Per method: cheque fields only for cheques; cash locks instalments and due date.
+        auto* method = w->findChild<QComboBox*>("cbFormaPagamento");
+        method->setCurrentIndex(method->findText("CHEQUE"));
+        QVERIFY(w->findChild<QLineEdit*>("edNumCheque")->isEnabled());
+        QVERIFY(!w->findChild<QLineEdit*>("edAutorizacao")->isEnabled());
+        method->setCurrentIndex(method->findText("DINHEIRO"));
+        QVERIFY(!w->findChild<QSpinBox*>("spParcelas")->isEnabled());
+        QVERIFY(!w->findChild<QDateEdit*>("dtVencimento")->isEnabled());
+        QVERIFY(!w->findChild<QLineEdit*>("edNumCheque")->isEnabled());
+
+        // The same card with the same authorization keeps counting its instalments.
+        method->setCurrentIndex(method->findText("CARTAO DE CREDITO"));
+        w->findChild<QLineEdit*>("edAutorizacao")->setText("A1");
+        pay(w, {"CARTAO DE CREDITO", "10,00"});
+        w->findChild<QLineEdit*>("edAutorizacao")->setText("A1");
+        pay(w, {"CARTAO DE CREDITO", "20,00"});
+        auto* parts = w->findChild<QTableWidget*>("gridParcelas");
+        QCOMPARE(parts->rowCount(), 2);
+        QCOMPARE(parts->item(1, 2)->text(), QString("2"));
+        QCOMPARE(field(w, "edSaldo"), QString("80,00"));
+
+        // F2 ticks all, F3 on the parts unticks, a touch on a row ticks it, F4 cancels the ticked.
+        QTest::keyClick(parts, Qt::Key_F2);
+        QCOMPARE(parts->item(0, 0)->checkState(), Qt::Checked);
+        QTest::keyClick(parts, Qt::Key_F3);
+        QCOMPARE(parts->item(1, 0)->checkState(), Qt::Unchecked);
+        emit parts->cellClicked(1, 1);
+        dialogs.asked.clear();
+        dialogs.buttonAnswers = {Dialogs::Yes};
+        QTest::keyClick(parts, Qt::Key_F4);
+        QCOMPARE(dialogs.texts(), QStringList{"Confirma o cancelamento do(s) item(s) selecionado(s)?"});
+        QCOMPARE(parts->rowCount(), 1);
+        QCOMPARE(field(w, "edSaldo"), QString("100,00"));
+        QTest::keyClick(parts, Qt::Key_F2);
+        dialogs.buttonAnswers = {Dialogs::Yes};
+        QTest::keyClick(parts, Qt::Key_F4);
+        QCOMPARE(field(w, "edSaldo"), QString("110,00"));
+    });
+    checkStillOpen();
+}
+
+void AccountSettlementTest::commissionKeepsDecimals()
+{
+    ScriptedDialogs dialogs;
+    t->db().exec("update cadparametros set ComissaoGarcon = 12.5");
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
+    const Row r = *t->db().first("select * from contasreceber");
+    QCOMPARE(r.number("perccomiss"), 12.5);
+    QCOMPARE(r.number("vlcomissao"), 13.75);
+}
+
+void AccountSettlementTest::tableWithControlIsReleasedOnce()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    // Another account whose order number equals this table's control number keeps its lines.
+    db.exec("insert into r000002 (cod_mesa, tipo, controle, numped, faturado, cancelado, total) values "
+            "(77, 'C', ?, 999999, 0, 0, 5)",
+            {f->controle});
+    QVERIFY(f->controle > 0);
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
+    QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
+    checkSettled();
+    QCOMPARE(db.first("select faturado from r000002 where cod_mesa = 77")->integer("faturado"), 0);
+
+    // A comanda without a control number is not released.
+    db.exec("update pedido set faturado = 'N', dtfatura = null");
+    db.exec("delete from contasreceber");
+    Session::current().account.type = "C";
+    f->controle = 0;
+    dialogs.asked.clear();
+    QVERIFY(!settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountSettlementTest::serviceLine()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    db.execIgnoringError("alter table cadparametros add CodProdTxServico int default 0");
+    const auto lineCount = [&db, this] {
+        return db.first("select count(*) n from pedidoitens where numped = ?", {f->numped})->integer("n");
+    };
+    const qint64 before = lineCount();
+    // Not set: no line.
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
+    QCOMPARE(lineCount(), before);
+
+    // Set: one line carrying the service as quantity and value.
+    db.exec("update pedido set faturado = 'N', dtfatura = null, vlliquido = 110");
+    db.exec("update r000001 set faturado = 0");
+    db.exec("update r000002 set faturado = 0");
+    db.exec("delete from contasreceber");
+    db.exec("update cadparametros set CodProdTxServico = 900");
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
+    QCOMPARE(lineCount(), before + 1);
+    const Row line = *db.first("select * from pedidoitens where numped = ? and codprod = 900", {f->numped});
+    QCOMPARE(line.number("vlliq"), 10.0);
+    QCOMPARE(line.number("qt"), 10.0);
+}
+
+void AccountSettlementTest::billPrintedFirstWhenAsked()
+{
+    ScriptedDialogs dialogs;
+    t->db().exec("update cadparametros set ImpContaRecebimento = 'S'");
+    QVERIFY(settle([this](TfrmFechamentoCaixa* w) {
+        QTest::keyClick(w->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_F5);
+        QCOMPARE(billsPrinted, 1);
+        pay(w, {"DINHEIRO"});
+    }));
+    QCOMPARE(billsPrinted, 2);
+}
+
+// The path the cashier takes: "Encerrar Mesa" on the main window, pay, the table turns green.
+void AccountSettlementTest::fromTheMainWindow()
+{
+    ScriptedDialogs dialogs;
+    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    window.show();
+    window.refreshTableMap();
+    QCOMPARE(window.tableButton(kTable)->property("picture").toString(), QString("red"));
+    window.tableClicked(window.tableButton(kTable));
+    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString::number(f->numped));
+
+    bool seen = false;
+    vbt::whenModal<TfrmFechamentoCaixa>([&seen](TfrmFechamentoCaixa* w) {
+        seen = true;
+        QCOMPARE(w->findChild<QLabel*>("lbMesa")->text(), QString("012"));
+        QCOMPARE(field(w, "edVlComanda"), QString("110,00"));
+        pay(w, {"CARTAO DE DEBITO", "50,00"});
+        pay(w, {"DINHEIRO"});
+        QTest::keyClick(w->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
+    });
+    window.findChild<QPushButton*>("bt_EncerraConsumo")->click();
+    QVERIFY(seen);
+    QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
+    checkSettled();
+    QCOMPARE(window.tableButton(kTable)->property("picture").toString(), QString("green"));
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
+}
+
+QTEST_MAIN(AccountSettlementTest)
+#include "tst_account_settlement.moc"
