@@ -15,6 +15,7 @@
 #include "foundation/ui/UiGuard.h"
 #include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/AccountReload.h"
+#include "mainscreen/core/CounterOrders.h"
 #include "mainscreen/core/MainScreen.h"
 #include "mainscreen/ui/TableButton.h"
 #include "printing/core/Bill.h"
@@ -23,6 +24,7 @@
 #include "service/core/AccountOpening.h"
 #include "service/ui/AccountView.h"
 #include "service/ui/ConsumptionEntry.h"
+#include "service/ui/JoinComandas.h"
 #include "service/ui/TfrmComanda.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
@@ -91,6 +93,7 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     m_timerBalcao = new QTimer(this);
     m_timerBalcao->setObjectName(QStringLiteral("Balcao"));
     m_timerBalcao->setInterval(kTimerInterval);
+    connect(m_timerBalcao, &QTimer::timeout, this, &TfrmBrasa::rebuildCounterOrders);
     m_timerBalcao->start();
     m_timerApp = new QTimer(this);
     m_timerApp->setObjectName(QStringLiteral("tmAPP"));
@@ -373,6 +376,10 @@ QWidget* TfrmBrasa::buildServiceTabs()
     m_pages->addTab(buildCaixaPage(), QStringLiteral("CAIXA | DIVERSOS"));
     m_pages->addTab(buildEntregadoresPage(), QStringLiteral("ENTREGADORES"));
     m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 7px; }"));
+    // The counter orders show at once when the tab is brought forward, not at the next tick.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == BalcaoPage) rebuildCounterOrders();
+    });
     return m_pages;
 }
 
@@ -408,7 +415,9 @@ QWidget* TfrmBrasa::buildComandasPage()
     auto* manual = button(QStringLiteral("F5 - Comandas Manuais"), QStringLiteral("bt_comanda"), page);
     connect(manual, &QPushButton::clicked, this, &TfrmBrasa::openComandaPrompt);
     top->addWidget(manual);
-    top->addWidget(button(QStringLiteral("Unir Comandas"), QStringLiteral("bt_transf"), page));
+    auto* join = button(QStringLiteral("Unir Comandas"), QStringLiteral("bt_transf"), page);
+    connect(join, &QPushButton::clicked, this, [this] { guarded([this] { joinComandas(); }); });
+    top->addWidget(join);
     top->addStretch();
     l->addLayout(top);
     m_comandaGrid = new QTableWidget(26, 14, page);
@@ -432,17 +441,24 @@ QWidget* TfrmBrasa::buildComandasPage()
 
 QWidget* TfrmBrasa::buildBalcaoPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsBalcao"));
-    auto* l = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    top->addWidget(button(QStringLiteral("Pedido Balcão"), QStringLiteral("bntInserirBalcao"), page));
+    // The counter-order buttons are placed by hand under the top panel, so the page has no margins.
+    m_balcaoPage = new QWidget;
+    m_balcaoPage->setObjectName(QStringLiteral("tsBalcao"));
+    auto* l = new QVBoxLayout(m_balcaoPage);
+    l->setContentsMargins(0, 0, 0, 0);
+    m_balcaoTop = new QWidget(m_balcaoPage);
+    m_balcaoTop->setObjectName(QStringLiteral("pnBalcao"));
+    m_balcaoTop->setFixedHeight(44);
+    auto* top = new QHBoxLayout(m_balcaoTop);
+    top->setContentsMargins(4, 4, 4, 4);
+    m_btnNewCounterOrder = button(QStringLiteral("Pedido Balcão"), QStringLiteral("bntInserirBalcao"), m_balcaoTop);
+    m_btnNewCounterOrder->setCheckable(true);
+    connect(m_btnNewCounterOrder, &QPushButton::clicked, this, [this] { guarded([this] { newCounterOrder(); }); });
+    top->addWidget(m_btnNewCounterOrder);
     top->addStretch();
-    l->addLayout(top);
-    auto* orders = new QWidget(page);
-    orders->setObjectName(QStringLiteral("pnBalcao"));
-    l->addWidget(orders, 1);
-    return page;
+    l->addWidget(m_balcaoTop);
+    l->addStretch(1);
+    return m_balcaoPage;
 }
 
 QWidget* TfrmBrasa::buildAplicativosPage()
@@ -734,6 +750,9 @@ void TfrmBrasa::resetAccountPanel()
         b->setPicture(TablePicture::ImgVerde);
         b->setToolTip(QString());
     }
+    m_btnNewCounterOrder->setChecked(false);
+    for (QPushButton* b : m_counterButtons)
+        b->setChecked(false);
     m_pnConsumo->setEnabled(false);
     m_lbData->clear();
     m_lbHora->clear();
@@ -1139,6 +1158,130 @@ void TfrmBrasa::sendToClosing()
     refreshTableMap();
 }
 
+void TfrmBrasa::joinComandas()
+{
+    Session::current().account.type = QStringLiteral("C");
+    m_pages->setCurrentIndex(Comandas);
+    MainTimersPause pause;
+    openJoinComandas(this, m_modulo.Conexao());
+}
+
+void TfrmBrasa::clearForCounterOrder()
+{
+    Session::current().account.type = QStringLiteral("B");
+    resetAccountPanel();
+    m_lbFunci->clear();
+    m_lbMesa->clear();
+    setOpening(QString(), QString());
+    setAccountTotal(fmt::money(Money()));
+}
+
+void TfrmBrasa::newCounterOrder()
+{
+    Database& db = m_modulo.Conexao();
+    CurrentAccount& account = Session::current().account;
+    account.waiterCode = QStringLiteral("0");
+    clearForCounterOrder();
+    m_btnNewCounterOrder->setChecked(true);
+
+    CounterOrders orders(db);
+    const qint64 numped = orders.create();
+    m_lblPedido->setText(QString::number(numped));
+    if (const auto open = orders.findOpen(numped)) {
+        m_lbMesa->setText(CounterOrders::caption(numped));
+        setOpening(open->text(QStringLiteral("data")), open->text(QStringLiteral("hora")));
+    }
+    m_lbFunci->setText(AccountOpening(db).waiterNickname(QStringLiteral("0")));
+    setAccountTotal(fmt::money(orders.total(numped)));
+    m_pnConsumo->setEnabled(true);
+    m_pnMesa->setEnabled(true);
+    reloadAccount();
+    enterConsumption();
+    rebuildCounterOrders();
+}
+
+void TfrmBrasa::selectCounterOrder(QPushButton* button)
+{
+    Database& db = m_modulo.Conexao();
+    CurrentAccount& account = Session::current().account;
+    const QString caption = button->text();
+    const qint64 number = text::plainDigits(caption).toLongLong();
+    clearForCounterOrder();
+    button->setChecked(true);
+
+    CounterOrders orders(db);
+    AccountOpening opening(db);
+    if (const auto open = orders.findOpen(number)) {
+        m_lbMesa->setText(caption);
+        setOpening(open->text(QStringLiteral("data")), open->text(QStringLiteral("hora")));
+        m_lbFunci->setText(opening.waiterNickname(open->text(QStringLiteral("cod_funcionario"))));
+        setAccountTotal(fmt::money(orders.total(number)));
+        if (const auto order = opening.order(open->integer(QStringLiteral("NumPed"))))
+            m_lblPedido->setText(order->text(QStringLiteral("numped")));
+    } else {
+        // An order of the list whose account is no longer open: it is reopened for a waiter.
+        account.waiterConfirmed = false;
+        account.waiterCode.clear();
+        account.waiterName.clear();
+        {
+            Tfrmmesa_abertura dialog(db, caption, this);
+            dialog.exec();
+        }
+        if (!account.waiterConfirmed) {
+            resetAccountPanel();
+            button->setChecked(false);
+            button->setProperty("picture", pictureName(TablePicture::ImgVerde));
+            button->setStyleSheet(QStringLiteral("background: #dcf3d4; border: 1px dashed #3f7f34;"));
+            return;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        m_lbFunci->setText(account.waiterName);
+        m_lbMesa->setText(caption);
+        setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
+        setAccountTotal(fmt::money(Money()));
+        const AccountOpening::Opened opened = opening.findOrCreate(number, account.type, account.waiterCode, caption);
+        m_lblPedido->setText(QString::number(opened.numped));
+    }
+    m_pnConsumo->setEnabled(true);
+    m_pnMesa->setEnabled(true);
+    reloadAccount();
+    if (Money::fromDisplay(m_edtVlProdutos->text()).value_or(Money()).isZero()) enterConsumption();
+}
+
+void TfrmBrasa::rebuildCounterOrders()
+{
+    if (!m_pages->isTabVisible(BalcaoPage) || m_pages->currentIndex() != BalcaoPage) return;
+    std::vector<CounterOrder> open;
+    if (!guarded([this, &open] { open = CounterOrders(m_modulo.Conexao()).open(); })) return;
+
+    for (QPushButton* b : m_counterButtons)
+        delete b;
+    m_counterButtons.clear();
+    // The order on the panel stays pressed across rebuilds.
+    const bool counterShown = Session::current().account.type == QLatin1String("B");
+    const qint64 shown = text::plainDigits(m_lblPedido->text()).toLongLong();
+    const int top = m_balcaoTop->height();
+    for (const CounterOrder& order : open) {
+        try {
+            auto* b = new QPushButton(CounterOrders::caption(order.numped), m_balcaoPage);
+            b->setObjectName(QStringLiteral("Btn") + CounterOrders::caption(order.numped));
+            b->setToolTip(CounterOrders::hint(order.net));
+            QFont font = b->font();
+            font.setPointSize(9);
+            b->setFont(font);
+            b->setCheckable(true);
+            b->setChecked(counterShown && shown == order.numped);
+            b->setGeometry(QRect(CounterOrders::buttonPosition(int(m_counterButtons.size()), top),
+                                 QSize(CounterOrders::ButtonWidth, CounterOrders::ButtonHeight)));
+            connect(b, &QPushButton::clicked, this, [this, b] { guarded([this, b] { selectCounterOrder(b); }); });
+            b->show();
+            m_counterButtons.push_back(b);
+        } catch (const std::exception&) {
+            // One button that cannot be made does not keep the others off the counter.
+        }
+    }
+}
+
 void TfrmBrasa::onSpecialKey(int key)
 {
     if (QApplication::activeModalWidget()) return;
@@ -1147,7 +1290,7 @@ void TfrmBrasa::onSpecialKey(int key)
         openTablePrompt();
         break;
     case Qt::Key_F5:
-        m_pages->setCurrentIndex(Comandas);
+        guarded([this] { joinComandas(); });
         break;
     case Qt::Key_Escape:
         clearAccountPanel();

@@ -90,6 +90,14 @@ public:
     void sendToClosing();
     void addCover();
     TableButton* tableButton(int number) const;
+    // "Pedido Balcão": a new counter order straight into its consumption entry.
+    void newCounterOrder();
+    void selectCounterOrder(QPushButton* button);
+    // The counter-order buttons of the "BALCÃO" tab, rebuilt while the tab is shown.
+    void rebuildCounterOrders();
+    const std::vector<QPushButton*>& counterOrderButtons() const { return m_counterButtons; }
+    // "Unir Comandas" and F5.
+    void joinComandas();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,6 +128,7 @@ private:
     void enterConsumption();
     void openLogSistema();
     void onSpecialKey(int key);
+    void clearForCounterOrder();
 
     Tfrmmodulo& m_modulo;
     ConfigLocations m_where;
@@ -156,6 +165,10 @@ private:
     std::vector<TableButton*> m_tableButtons;
     QButtonGroup* m_tableGroup = nullptr;
     QPushButton* m_btnImp = nullptr;
+    QWidget* m_balcaoPage = nullptr;
+    QWidget* m_balcaoTop = nullptr;
+    QPushButton* m_btnNewCounterOrder = nullptr;
+    std::vector<QPushButton*> m_counterButtons;
     QTimer* m_timerMesa = nullptr;
     QTimer* m_timerBalcao = nullptr;
     QTimer* m_timerApp = nullptr;

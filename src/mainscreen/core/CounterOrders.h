@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+#include "foundation/core/Money.h"
+
+#include <optional>
+#include <QPoint>
+#include <vector>
+
+namespace vb {
+
+struct CounterOrder {
+    qint64 numped = 0;
+    Money net; // pedido.vlliquido: what was consumed so far
+};
+
+// Counter sales (type B): an account pair with no table and no waiter, whose account number is
+// its own order number.
+class CounterOrders {
+public:
+    explicit CounterOrders(Database& db)
+        : m_db(db)
+    {}
+
+    // Opens a new counter order and returns its order number.
+    qint64 create();
+    // The orders not yet settled, oldest first.
+    std::vector<CounterOrder> open();
+    // The open account of a counter order, found by its order number.
+    std::optional<Row> findOpen(qint64 numped);
+    Money total(qint64 numped);
+
+    static constexpr int ButtonWidth = 75;
+    static constexpr int ButtonHeight = 25;
+    static constexpr int ButtonsPerRow = 10;
+    // Where the index-th button goes, the first row starting at `top`.
+    static QPoint buttonPosition(int index, int top);
+    static QString caption(qint64 numped);
+    static QString hint(Money net);
+
+private:
+    Database& m_db;
+};
+
+} // namespace vb
