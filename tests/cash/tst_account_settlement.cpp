@@ -375,7 +375,14 @@ void AccountSettlementTest::entryRulesAndCancel()
 
         // The same card with the same authorization keeps counting its instalments.
         method->setCurrentIndex(method->findText("CARTAO DE CREDITO"));
-        w->findChild<QLineEdit*>("edAutorizacao")->setText("A1");
+        // Typing into a field replaces its "0".
+        auto* authorization = w->findChild<QLineEdit*>("edAutorizacao");
+        QCOMPARE(authorization->text(), QString("0"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        authorization->setFocus();
+        QTRY_COMPARE(authorization->selectedText(), QString("0"));
+        QTest::keyClicks(authorization, "A1");
+        QCOMPARE(authorization->text(), QString("A1"));
         pay(w, {"CARTAO DE CREDITO", "10,00"});
         w->findChild<QLineEdit*>("edAutorizacao")->setText("A1");
         pay(w, {"CARTAO DE CREDITO", "20,00"});
@@ -503,6 +510,8 @@ void AccountSettlementTest::fromTheMainWindow()
     checkSettled();
     QCOMPARE(window.tableButton(kTable)->property("picture").toString(), QString("green"));
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
+    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString("---"));
+    QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());
 }
 
 QTEST_MAIN(AccountSettlementTest)

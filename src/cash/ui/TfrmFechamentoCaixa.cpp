@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vb {
@@ -36,11 +37,24 @@ QLineEdit* valueField(const QString& name, QWidget* parent)
     return e;
 }
 
+// What the cashier types replaces the "0" or "0,00" the field holds, however the field was reached.
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, &QLineEdit::selectAll);
+        return false;
+    }
+};
+
 QLineEdit* entryField(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setMinimumHeight(30);
+    e->installEventFilter(new SelectOnFocus(e));
     return e;
 }
 

@@ -1153,6 +1153,8 @@ void TfrmBrasa::sendToClosing()
                                           account->text(QStringLiteral("controle")), [this] { billRoutine(); }});
     }
     if (!released) return;
+    // Nothing of the paid account stays on the panel, nor its actions.
+    resetAccountPanel();
     clearAccountPanel();
     // The freed table turns green here now; the other workstations see it at their next tick.
     refreshTableMap();
