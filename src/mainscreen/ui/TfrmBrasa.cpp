@@ -453,6 +453,7 @@ QWidget* TfrmBrasa::buildBalcaoPage()
     top->setContentsMargins(4, 4, 4, 4);
     m_btnNewCounterOrder = button(QStringLiteral("Pedido Balcão"), QStringLiteral("bntInserirBalcao"), m_balcaoTop);
     m_btnNewCounterOrder->setCheckable(true);
+    m_btnNewCounterOrder->setMinimumSize(150, 34);
     connect(m_btnNewCounterOrder, &QPushButton::clicked, this, [this] { guarded([this] { newCounterOrder(); }); });
     top->addWidget(m_btnNewCounterOrder);
     top->addStretch();
