@@ -401,6 +401,7 @@ void AccountSettlementTest::entryRulesAndCancel()
         dialogs.buttonAnswers = {Dialogs::Yes};
         QTest::keyClick(parts, Qt::Key_F4);
         QCOMPARE(dialogs.texts(), QStringList{"Confirma o cancelamento do(s) item(s) selecionado(s)?"});
+        QVERIFY(dialogs.asked[0].buttons & Dialogs::NoPreselected);
         QCOMPARE(parts->rowCount(), 1);
         QCOMPARE(field(w, "edSaldo"), QString("100,00"));
         QTest::keyClick(parts, Qt::Key_F2);

@@ -409,7 +409,7 @@ void TfrmFechamentoCaixa::cancelChecked()
     if (m_parts->rowCount() == 0) return;
     if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento do(s) item(s) selecionado(s)?"),
                                     QStringLiteral("Atenção"), Dialogs::Icon::Question,
-                                    Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+                                    Dialogs::Yes | Dialogs::No | Dialogs::NoPreselected) != Dialogs::Yes)
         return;
     std::vector<qint64> keys;
     for (int r = 0; r < m_parts->rowCount(); ++r)

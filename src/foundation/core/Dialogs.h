@@ -10,7 +10,8 @@ namespace vb {
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Error, Question };
-    enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+    // NoPreselected is not a button: with it, Enter on the box answers "Não".
+    enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, NoPreselected = 0x10 };
 
     virtual ~Dialogs() = default;
     // Returns the button pressed.

@@ -43,6 +43,7 @@ Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Ic
     };
     for (const Choice& c : choices)
         if (buttons & c.button) box.addButton(c.standard)->setText(QString::fromUtf8(c.caption));
+    if ((buttons & NoPreselected) && (buttons & No)) box.setDefaultButton(QMessageBox::No);
     box.exec();
     for (const Choice& c : choices)
         if (box.clickedButton() == box.button(c.standard)) return c.button;
