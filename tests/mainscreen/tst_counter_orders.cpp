@@ -199,12 +199,20 @@ void CounterOrdersTest::orderWithoutOpenAccountAsksForAWaiter()
     tabs()->setCurrentIndex(TfrmBrasa::BalcaoPage);
     QPushButton* button = window->counterOrderButtons()[0];
 
-    whenModal<Tfrmmesa_abertura>(
-        [](Tfrmmesa_abertura* d) { d->findChild<QPushButton*>("bt_cancelar")->click(); });
+    // The counter tick keeps running while the waiter dialog is open; the button must outlive it.
+    window->timerBalcao()->setInterval(10);
+    whenModal<Tfrmmesa_abertura>([](Tfrmmesa_abertura* d) {
+        QTest::qWait(100);
+        d->findChild<QPushButton*>("bt_cancelar")->click();
+    });
     button->click();
+    QCOMPARE(window->counterOrderButtons()[0], button);
     QCOMPARE(button->property("picture").toString(), QString("imgVerde"));
     QCOMPARE(label("lblPedido"), QString("---"));
     QCOMPARE(db.first("select count(*) n from r000001")->integer("n"), 1);
+    window->timerBalcao()->stop();
+    window->rebuildCounterOrders();
+    button = window->counterOrderButtons()[0];
 
     whenModal<Tfrmmesa_abertura>([](Tfrmmesa_abertura* d) {
         d->findChild<QLineEdit*>("Edit1")->setText("12");

@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -1203,8 +1204,9 @@ void TfrmBrasa::newCounterOrder()
     rebuildCounterOrders();
 }
 
-void TfrmBrasa::selectCounterOrder(QPushButton* button)
+void TfrmBrasa::selectCounterOrder(QPushButton* clicked)
 {
+    const QPointer<QPushButton> button(clicked);
     Database& db = m_modulo.Conexao();
     CurrentAccount& account = Session::current().account;
     const QString caption = button->text();
@@ -1232,9 +1234,11 @@ void TfrmBrasa::selectCounterOrder(QPushButton* button)
         }
         if (!account.waiterConfirmed) {
             resetAccountPanel();
-            button->setChecked(false);
-            button->setProperty("picture", pictureName(TablePicture::ImgVerde));
-            button->setStyleSheet(QStringLiteral("background: #dcf3d4; border: 1px dashed #3f7f34;"));
+            if (button) {
+                button->setChecked(false);
+                button->setProperty("picture", pictureName(TablePicture::ImgVerde));
+                button->setStyleSheet(QStringLiteral("background: #dcf3d4; border: 1px dashed #3f7f34;"));
+            }
             return;
         }
         const QDateTime now = QDateTime::currentDateTime();
@@ -1254,6 +1258,8 @@ void TfrmBrasa::selectCounterOrder(QPushButton* button)
 void TfrmBrasa::rebuildCounterOrders()
 {
     if (!m_pages->isTabVisible(BalcaoPage) || m_pages->currentIndex() != BalcaoPage) return;
+    // Not under a dialog: the order being selected may be waiting on its button there.
+    if (QApplication::activeModalWidget()) return;
     std::vector<CounterOrder> open;
     if (!guarded([this, &open] { open = CounterOrders(m_modulo.Conexao()).open(); })) return;
 
