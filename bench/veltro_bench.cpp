@@ -4,11 +4,13 @@
 // Usage: veltro-bench [small-lines] [large-lines]   (defaults 1000 and 1000000)
 // The server and credentials are found as the program finds them (sys.txt and conexao.ini beside
 // the executable, then the fall-back folder). A database of its own is created and dropped.
+#include "cash/core/AccountSettlement.h"
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
 #include "foundation/core/Tfrmmodulo.h"
 #include "mainscreen/core/AccountReload.h"
+#include "mainscreen/core/CounterOrders.h"
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
@@ -48,7 +50,7 @@ void insertRows(Database& db, const QString& head, const std::vector<QString>& r
 // from the account's index so no key has to be read back.
 void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
 {
-    std::vector<QString> accounts, orders, lines, items;
+    std::vector<QString> accounts, orders, lines, items, receipts;
     for (qint64 a = first; a < first + count; ++a) {
         QString type;
         qint64 number;
@@ -69,14 +71,19 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
                                .arg(day)
                                .arg(a % 3600)
                                .arg(type, fat));
-        orders.push_back(QStringLiteral("(%1,%2,current_time,3,1,'I','S','%3',%4,'%5',%1,%6,%7)")
+        orders.push_back(QStringLiteral("(%1,%2,current_time,3,1,'I','S','%3',%4,'%5',%1,%6,%7,%8)")
                              .arg(a)
                              .arg(day)
                              .arg(billed ? QStringLiteral("F") : QStringLiteral("I"))
                              .arg(number)
                              .arg(type)
                              .arg(billed ? QStringLiteral("'S'") : QStringLiteral("'N'"))
-                             .arg(billed ? 100.0 : 0.0));
+                             .arg(billed ? 100.0 : 0.0)
+                             .arg(billed ? day : QStringLiteral("null")));
+        if (billed)
+            receipts.push_back(QStringLiteral("(%1,%1,1,1,100,0,100,%2,'S',%2,1,'1',1,'CAIXA',1,'F',1)")
+                                   .arg(a)
+                                   .arg(day));
         for (int l = 0; l < kLinesPerAccount; ++l) {
             const qint64 line = a * kLinesPerAccount + l;
             const int product = 1 + int(line % 20);
@@ -110,8 +117,13 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
         db,
         QStringLiteral(
             "insert into pedido (numped,dtpedido,hrpedido,codfunc,codcli,tipopedido,Estatistica,status,"
-            "mesa,tipocomanda,controle,faturado,vltotal) values "),
+            "mesa,tipocomanda,controle,faturado,vltotal,dtfatura) values "),
         orders);
+    insertRows(db,
+               QStringLiteral("insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,"
+                              "dtfaturamento,acertado,dtvencimento,moeda,moedaorig,codusur,nomeusur,codcaixa,"
+                              "tipo,codfilial) values "),
+               receipts);
     insertRows(
         db,
         QStringLiteral(
@@ -129,7 +141,7 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
 // triggers: the history is written as it was billed long ago.
 void bulkLoad(Database& db, const std::function<void()>& load)
 {
-    static const char* const tables[] = {"r000001", "r000002", "pedido", "pedidoitens"};
+    static const char* const tables[] = {"r000001", "r000002", "pedido", "pedidoitens", "contasreceber"};
     for (const auto& trigger : SchemaUpgrade::triggers())
         db.exec(QStringLiteral("drop trigger if exists `%1`").arg(trigger.name));
     for (const char* t : tables)
@@ -191,6 +203,34 @@ std::map<QString, double> measure(Database& db)
     out[QStringLiteral("line_save")] =
         medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->line; },
                  [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
+
+    // The counter tab's list, every five seconds on each workstation that shows it.
+    out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });
+
+    // A table paid in cash and released; put back open afterwards so every run settles the same.
+    const qint64 numped = order.toLongLong();
+    const Money total = Money::fromDouble(AccountOpening(db).order(numped)->number(QStringLiteral("vlliquido")));
+    const SettlementClosing closing{QStringLiteral("M"), QStringLiteral("001"), QStringLiteral("1"), 0,
+                                    QStringLiteral("1"), QStringLiteral("CAIXA"), QStringLiteral("1")};
+    out[QStringLiteral("settle")] = medianMs(
+        [&] {
+            AccountSettlement settlement(db, numped, total);
+            NewPayment cash;
+            cash.method = settlement.methods().front();
+            cash.amount = settlement.totals().balance;
+            cash.firstDue = QDate::currentDate();
+            settlement.add(cash, cash.amount);
+            settlement.settle(closing);
+            settlement.discardParts();
+        },
+        [&] {
+            db.exec(QStringLiteral("delete from contasreceber where numped = ?"), {numped});
+            db.exec(QStringLiteral("update r000001 set faturado = 0 where numped = ?"), {numped});
+            db.exec(QStringLiteral("update r000002 set faturado = 0 where numped = ?"), {numped});
+            db.exec(QStringLiteral("update pedido set faturado = 'N', dtfatura = null, vlliquido = ? where "
+                                   "numped = ?"),
+                    {total.toSql(), numped});
+        });
     return out;
 }
 
@@ -258,6 +298,8 @@ int main(int argc, char** argv)
                 products.join(QLatin1Char(',')));
         db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
                                "(3, 'ZECA', 'ZECA', 'S', 'S')"));
+        db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values "
+                               "(1, 'DINHEIRO', 'D', 0)"));
 
         QElapsedTimer seeding;
         seeding.start();

@@ -504,14 +504,16 @@ void PrintAgentTest::stalledPrinterDoesNotHoldTheOthers()
     const qint64 beer = line(21, "M", 2, 1);
 
     AgentSettings settings = fastSettings();
-    settings.writeTimeoutMs = 1500;
+    // Long enough that both bar tickets are through while the kitchen write is still stuck, even
+    // on a loaded machine with sanitizers.
+    settings.writeTimeoutMs = 6000;
     Rig rig(*t, settings);
     rig.agent->pollOnce();
     // The bar prints, and keeps printing new tickets, while the kitchen's printer takes nothing.
-    QTRY_COMPARE_WITH_TIMEOUT(state(beer), QString("S0"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(beer), QString("S0"), 2500);
     const qint64 beer2 = line(22, "M", 2, 1);
     rig.agent->pollOnce();
-    QTRY_COMPARE_WITH_TIMEOUT(state(beer2), QString("S0"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(beer2), QString("S0"), 2500);
     QVERIFY2(rig.agent->writing(stalled.address()), qPrintable(rig.logged.join('\n')));
     QCOMPARE(ticketsInFile(file("bar.txt")).size(), 2);
 

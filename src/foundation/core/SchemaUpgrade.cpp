@@ -231,6 +231,12 @@ void SchemaUpgrade::addHotPathIndexes()
         "CREATE INDEX IF NOT EXISTS idx_imprimir_codigo ON imprimir (codigo)",
         // The print agent reads the tickets that are ready.
         "CREATE INDEX IF NOT EXISTS idx_imprimir_impressao ON imprimir (impressao)",
+        // The counter tab lists the unsettled counter orders every five seconds.
+        "CREATE INDEX IF NOT EXISTS idx_pedido_balcao ON pedido (tipocomanda, dtfatura)",
+        // The settlement sums an order's receipts, advances and parts.
+        "CREATE INDEX IF NOT EXISTS idx_contasreceber_numped ON contasreceber (numped)",
+        "CREATE INDEX IF NOT EXISTS idx_adiantamento_numped ON adiantamento (numped)",
+        "CREATE INDEX IF NOT EXISTS idx_cadformapag_numped ON cadformapag (numped)",
     };
     for (const char* statement : indexes)
         m_db.execIgnoringError(QString::fromLatin1(statement));
