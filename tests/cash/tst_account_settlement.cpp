@@ -78,10 +78,10 @@ struct Fixture {
 
 struct Payment {
     QString method;
-    QString amount; // empty: what the window proposes
+    QString amount = {}; // empty: what the window proposes
     int instalments = 1;
-    QString discount;
-    QDate firstDue;
+    QString discount = {};
+    QDate firstDue = {};
 };
 
 void pay(TfrmFechamentoCaixa* w, const Payment& p)

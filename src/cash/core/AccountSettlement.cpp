@@ -170,28 +170,33 @@ void AccountSettlement::writeReceipts(const SettlementClosing& closing)
     const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
     // The waiters' percentage as a number: 12,5 % stays 12.5, it does not become 125.
     const double percent = params ? params->number(QStringLiteral("ComissaoGarcon")) : 0;
-    const QString order = QString::number(m_order);
     int instalment = 0;
-    for (const Row& r : m_db.select(QStringLiteral("select * from cadformapag where numped=") + order +
-                                    QStringLiteral(" order by codforma"))) {
+    for (const Row& r : m_db.select(QStringLiteral("select * from cadformapag where numped=") +
+                                    QString::number(m_order) + QStringLiteral(" order by codforma"))) {
         const Money value = money(r, QStringLiteral("valor"));
-        m_db.exec(
-            QStringLiteral(
-                "insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,dtfaturamento,"
-                "acertado,dtvencimento,txadministrativa,moeda,moedaorig,lote,codusur,nomeusur,numerodocumento,"
-                "autorizacao,NumCheque,NumBanco,NossoNumero,VLCOMISSAO,PERCCOMISS,CodVendedor,codbanco,codcaixa,"
-                "tipo,codfilial) values (") +
-                order + QLatin1Char(',') + order +
-                QStringLiteral(",?,?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,?,?,0,?,?,'F',1)"),
-            {digits(closing.customer), ++instalment, money(r, QStringLiteral("vlbruto")).toSql(),
-             money(r, QStringLiteral("vldesconto")).toSql(), value.toSql(), r.date(QStringLiteral("dtvencimento")),
-             money(r, QStringLiteral("txadministrativa")).toSql(), r.integer(QStringLiteral("codmoeda")),
-             r.text(QStringLiteral("codmoeda")), digits(closing.userCode), closing.loginName,
-             r.text(QStringLiteral("documento")), r.text(QStringLiteral("autorizacao")),
-             r.text(QStringLiteral("numcheque")), r.text(QStringLiteral("numbanco")),
-             r.text(QStringLiteral("NossoNumero")), value.times(percent / 100.0).rounded(2).toSql(),
-             QString::number(percent, 'f', 2), digits(closing.cashRegister), digits(closing.cashRegister)});
+        insertReceipt(closing, {++instalment, money(r, QStringLiteral("vlbruto")),
+                                money(r, QStringLiteral("vldesconto")).toSql(), value,
+                                r.date(QStringLiteral("dtvencimento")), money(r, QStringLiteral("txadministrativa")),
+                                r.integer(QStringLiteral("codmoeda")), r.text(QStringLiteral("documento")),
+                                r.text(QStringLiteral("autorizacao")), r.text(QStringLiteral("numcheque")),
+                                r.text(QStringLiteral("numbanco")), r.text(QStringLiteral("NossoNumero")),
+                                value.times(percent / 100.0).rounded(2), QString::number(percent, 'f', 2)});
     }
+}
+
+void AccountSettlement::insertReceipt(const SettlementClosing& closing, const Receipt& receipt)
+{
+    m_db.exec(
+        QStringLiteral(
+            "insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,dtfaturamento,"
+            "acertado,dtvencimento,txadministrativa,moeda,moedaorig,lote,codusur,nomeusur,numerodocumento,"
+            "autorizacao,NumCheque,NumBanco,NossoNumero,VLCOMISSAO,PERCCOMISS,CodVendedor,codbanco,codcaixa,"
+            "tipo,codfilial) values (?,?,?,?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,?,?,0,?,?,'F',1)"),
+        {m_order, m_order, digits(closing.customer), receipt.instalment, receipt.gross.toSql(), receipt.discount,
+         receipt.net.toSql(), receipt.due, receipt.fee.toSql(), receipt.method, QString::number(receipt.method),
+         digits(closing.userCode), closing.loginName, receipt.document, receipt.authorization, receipt.cheque,
+         receipt.bank, receipt.ourNumber, receipt.commission.toSql(), receipt.commissionPercent,
+         digits(closing.cashRegister), digits(closing.cashRegister)});
 }
 
 bool AccountSettlement::release(const SettlementClosing& closing)
@@ -240,23 +245,15 @@ void AccountSettlement::writeServiceLine()
 
 void AccountSettlement::writeAdvanceReceipts(const SettlementClosing& closing)
 {
-    const QString order = QString::number(m_order);
-    for (const Row& a : m_db.select(QStringLiteral("select * from adiantamento where numped=") + order +
-                                    QStringLiteral(" order by id"))) {
+    for (const Row& a : m_db.select(QStringLiteral("select * from adiantamento where numped=") +
+                                    QString::number(m_order) + QStringLiteral(" order by id"))) {
         const Money value = money(a, QStringLiteral("valor"));
-        m_db.exec(
-            QStringLiteral(
-                "insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vlliq,dtfaturamento,acertado,"
-                "dtvencimento,txadministrativa,moeda,moedaorig,lote,codusur,nomeusur,numerodocumento,autorizacao,"
-                "NumCheque,NumBanco,NossoNumero,CodVendedor,codbanco,codcaixa,tipo,codfilial) values (") +
-                order + QLatin1Char(',') + order +
-                QStringLiteral(",?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,0,?,?,'F',1)"),
-            {digits(closing.customer), a.text(QStringLiteral("parcela")), value.toSql(), value.toSql(),
-             a.date(QStringLiteral("dtvencimento")), money(a, QStringLiteral("txadministrativa")).toSql(),
-             a.integer(QStringLiteral("moeda")), a.text(QStringLiteral("moeda")), digits(closing.userCode),
-             closing.loginName, a.text(QStringLiteral("numerodocumento")), a.text(QStringLiteral("autorizacao")),
-             a.text(QStringLiteral("NumCheque")), a.text(QStringLiteral("NumBanco")),
-             a.text(QStringLiteral("NossoNumero")), digits(closing.cashRegister), digits(closing.cashRegister)});
+        insertReceipt(closing, {a.text(QStringLiteral("parcela")), value, QVariant(), value,
+                                a.date(QStringLiteral("dtvencimento")), money(a, QStringLiteral("txadministrativa")),
+                                a.integer(QStringLiteral("moeda")), a.text(QStringLiteral("numerodocumento")),
+                                a.text(QStringLiteral("autorizacao")), a.text(QStringLiteral("NumCheque")),
+                                a.text(QStringLiteral("NumBanco")), a.text(QStringLiteral("NossoNumero")), Money(),
+                                QStringLiteral("0")});
     }
 }
 

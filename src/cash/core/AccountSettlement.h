@@ -107,6 +107,24 @@ private:
     bool release(const SettlementClosing& closing);
     void writeServiceLine();
     void writeAdvanceReceipts(const SettlementClosing& closing);
+    // One row of contasreceber: a part of the payment, or an advance.
+    struct Receipt {
+        QVariant instalment;
+        Money gross;
+        QVariant discount; // NULL for an advance
+        Money net;
+        QDate due;
+        Money fee;
+        qint64 method = 0;
+        QString document;
+        QString authorization;
+        QString cheque;
+        QString bank;
+        QString ourNumber;
+        Money commission;
+        QString commissionPercent;
+    };
+    void insertReceipt(const SettlementClosing& closing, const Receipt& receipt);
 
     Database& m_db;
     qint64 m_order;

@@ -107,6 +107,16 @@ void LoginService::loadCompanyContext(Session& session)
     session.company = m_db.select(QStringLiteral("SELECT * FROM cadempresa WHERE codempresa=") + code);
 }
 
+void LoginService::readCompanies(Session& session)
+{
+    session.company = m_db.select(QStringLiteral("select * from cadempresa"));
+}
+
+void LoginService::readBranchParameters(Session& session)
+{
+    session.branchParameters = m_db.select(QStringLiteral("select * from cadparametos"));
+}
+
 QString LoginService::hashPassword(const QString& password)
 {
     const QByteArray utf8 = password.toUtf8();

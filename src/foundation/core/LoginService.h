@@ -33,6 +33,10 @@ public:
 
     // Loads the company and branch parameters the main window works with.
     void loadCompanyContext(Session& session);
+    // Every company, read when the password field is left (before the user is known).
+    void readCompanies(Session& session);
+    // Every branch's parameters, as the login reads them before the company is chosen.
+    void readBranchParameters(Session& session);
 
     static QString hashPassword(const QString& password);
     static bool isHash(const QString& stored);

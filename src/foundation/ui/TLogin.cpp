@@ -150,7 +150,7 @@ void TLogin::leavePassword()
 {
     if (m_busy || !isVisible()) return;
     if (!guarded(
-            [this] { Session::current().company = m_db.select(QStringLiteral("select * from cadempresa")); }))
+            [this] { LoginService(m_db, m_credentials).readCompanies(Session::current()); }))
         return;
     okAction();
 }
@@ -192,7 +192,7 @@ void TLogin::login()
     Session& session = Session::current();
     session.user = found->user;
     if (m_host) m_host->adaptToUser(found->user.waiter, found->seesAllTabs);
-    session.branchParameters = m_db.select(QStringLiteral("select * from cadparametos"));
+    service.readBranchParameters(session);
 
     if (found->blocked) {
         Dialogs::instance().message(

@@ -14,16 +14,19 @@ const QString kLineJoin = QStringLiteral(" where r000002.cod_produto = cadprod.c
                                          " and r000002.tipo = r000001.tipo");
 } // namespace
 
+void AccountReload::ensureSearchField(Session& session)
+{
+    if (!session.searchFieldName.isEmpty()) return;
+    if (const auto row = m_db.first(QStringLiteral("SELECT TipoPesquisa FROM cadparametros;")))
+        session.searchFieldName = SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa")));
+}
+
 AccountValues AccountReload::reload(const QString& numberLabel, const QString& orderLabel,
                                     const QString& type, Session& session)
 {
     const QString n = text::digitsOnly(numberLabel);
     const QString p = text::digitsOnly(orderLabel);
-    if (session.searchFieldName.isEmpty()) {
-        if (const auto row = m_db.first(QStringLiteral("SELECT TipoPesquisa FROM cadparametros;")))
-            session.searchFieldName =
-                SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa")));
-    }
+    ensureSearchField(session);
     // The name is one of three known columns, never typed text; an unknown search type still shows
     // the internal code rather than failing every reload.
     const QString f = session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName;
@@ -141,10 +144,10 @@ AccountValues AccountReload::reload(const QString& numberLabel, const QString& o
                                                 " ,ifnull(sum(vlcomissao),0) vlcomissao"
                                                 " from pedidoitens where numped=") +
                                  p);
-    const double soma = sums.number(QStringLiteral("soma"));
-    const double commission = sums.number(QStringLiteral("vlcomissao"));
+    const Money soma = Money::fromDouble(sums.number(QStringLiteral("soma")));
+    const Money commission = Money::fromDouble(sums.number(QStringLiteral("vlcomissao")));
     m_db.exec(QStringLiteral("update pedido set vltotal=?,  TaxGarcon=?,  vlcomissao=? where numped=") + p,
-              {soma, commission, commission});
+              {soma.toSql(), commission.toSql(), commission.toSql()});
     m_db.exec(QStringLiteral(
                   " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
               p);
@@ -154,7 +157,7 @@ AccountValues AccountReload::reload(const QString& numberLabel, const QString& o
                        ? 0
                        : int(order->integer(QStringLiteral("qtPessoas")));
 
-    v.productsValue = Money::fromDouble(soma);
+    v.productsValue = soma;
     if (const auto charges =
             m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
                                       "ifnull(TaxCouvert,0) TaxCouvert "

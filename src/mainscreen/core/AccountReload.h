@@ -55,6 +55,8 @@ public:
         : m_db(db)
     {}
 
+    // Reads the product code column the screens show, once per session.
+    void ensureSearchField(Session& session);
     // numberLabel and orderLabel as the panel shows them; type is the current account type.
     AccountValues reload(const QString& numberLabel, const QString& orderLabel, const QString& type,
                          Session& session);

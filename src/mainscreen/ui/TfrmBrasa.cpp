@@ -878,6 +878,28 @@ void TfrmBrasa::enterConsumption()
     reloadAccount();
 }
 
+std::optional<AccountOpening::Opened> TfrmBrasa::openForWaiter(AccountOpening& opening, qint64 number,
+                                                              const QString& label, const QString& mesa)
+{
+    CurrentAccount& account = Session::current().account;
+    account.waiterConfirmed = false;
+    account.waiterCode.clear();
+    account.waiterName.clear();
+    {
+        Tfrmmesa_abertura dialog(m_modulo.Conexao(), label, this);
+        dialog.exec();
+    }
+    if (!account.waiterConfirmed) return std::nullopt;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_lbFunci->setText(account.waiterName);
+    m_lbMesa->setText(label);
+    setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
+    setAccountTotal(fmt::money(Money()));
+    const AccountOpening::Opened opened = opening.findOrCreate(number, account.type, account.waiterCode, mesa);
+    m_lblPedido->setText(QString::number(opened.numped));
+    return opened;
+}
+
 void TfrmBrasa::tableClicked(TableButton* button)
 {
     Database& db = m_modulo.Conexao();
@@ -898,28 +920,14 @@ void TfrmBrasa::tableClicked(TableButton* button)
     AccountOpening opening(db);
     auto open = opening.findOpen(number, account.type);
     if (!open) {
-        account.waiterConfirmed = false;
-        account.waiterCode.clear();
-        account.waiterName.clear();
-        {
-            Tfrmmesa_abertura dialog(db, label, this);
-            dialog.exec();
-        }
-        if (!account.waiterConfirmed) {
+        const auto opened = openForWaiter(opening, number, label, QString::number(number));
+        if (!opened) {
             resetAccountPanel();
             button->setPicture(TablePicture::ImgVerde);
             return;
         }
-        const QDateTime now = QDateTime::currentDateTime();
-        m_lbFunci->setText(account.waiterName);
-        m_lbMesa->setText(label);
-        setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
-        setAccountTotal(fmt::money(Money()));
-        const AccountOpening::Opened opened =
-            opening.findOrCreate(number, account.type, account.waiterCode, QString::number(number));
-        m_lblPedido->setText(QString::number(opened.numped));
         // Another workstation opened the table meanwhile: carry on with its account.
-        if (!opened.created) open = opening.findOpen(number, account.type);
+        if (!opened->created) open = opening.findOpen(number, account.type);
     }
     if (open) {
         const qint64 numped = open->integer(QStringLiteral("NumPed"));
@@ -993,23 +1001,9 @@ void TfrmBrasa::openComanda(const QString& typed)
     AccountOpening opening(db);
     auto open = opening.findOpen(number, account.type);
     if (!open) {
-        account.waiterConfirmed = false;
-        account.waiterCode.clear();
-        account.waiterName.clear();
-        {
-            Tfrmmesa_abertura dialog(db, typed, this);
-            dialog.exec();
-        }
-        if (!account.waiterConfirmed) return;
-        const QDateTime now = QDateTime::currentDateTime();
-        m_lbFunci->setText(account.waiterName);
-        m_lbMesa->setText(typed);
-        setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
-        setAccountTotal(fmt::money(Money()));
-        const AccountOpening::Opened opened =
-            opening.findOrCreate(number, account.type, account.waiterCode, typed);
-        m_lblPedido->setText(QString::number(opened.numped));
-        if (!opened.created) open = opening.findOpen(number, account.type);
+        const auto opened = openForWaiter(opening, number, typed, typed);
+        if (!opened) return;
+        if (!opened->created) open = opening.findOpen(number, account.type);
     }
     if (open) {
         setOpening(open->text(QStringLiteral("data")), open->text(QStringLiteral("hora")));
@@ -1093,11 +1087,7 @@ void TfrmBrasa::showConsumption()
 {
     if (waiterRefused()) return;
     Session& session = Session::current();
-    if (session.searchFieldName.isEmpty())
-        if (const auto row =
-                m_modulo.Conexao().first(QStringLiteral("SELECT TipoPesquisa FROM cadparametros;")))
-            session.searchFieldName =
-                SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa")));
+    AccountReload(m_modulo.Conexao()).ensureSearchField(session);
     m_timerMesa->stop();
     struct Restart {
         QTimer* timer;
@@ -1208,7 +1198,6 @@ void TfrmBrasa::selectCounterOrder(QPushButton* clicked)
 {
     const QPointer<QPushButton> button(clicked);
     Database& db = m_modulo.Conexao();
-    CurrentAccount& account = Session::current().account;
     const QString caption = button->text();
     const qint64 number = text::plainDigits(caption).toLongLong();
     clearForCounterOrder();
@@ -1225,14 +1214,7 @@ void TfrmBrasa::selectCounterOrder(QPushButton* clicked)
             m_lblPedido->setText(order->text(QStringLiteral("numped")));
     } else {
         // An order of the list whose account is no longer open: it is reopened for a waiter.
-        account.waiterConfirmed = false;
-        account.waiterCode.clear();
-        account.waiterName.clear();
-        {
-            Tfrmmesa_abertura dialog(db, caption, this);
-            dialog.exec();
-        }
-        if (!account.waiterConfirmed) {
+        if (!openForWaiter(opening, number, caption, caption)) {
             resetAccountPanel();
             if (button) {
                 button->setChecked(false);
@@ -1241,13 +1223,6 @@ void TfrmBrasa::selectCounterOrder(QPushButton* clicked)
             }
             return;
         }
-        const QDateTime now = QDateTime::currentDateTime();
-        m_lbFunci->setText(account.waiterName);
-        m_lbMesa->setText(caption);
-        setOpening(fmt::date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")));
-        setAccountTotal(fmt::money(Money()));
-        const AccountOpening::Opened opened = opening.findOrCreate(number, account.type, account.waiterCode, caption);
-        m_lblPedido->setText(QString::number(opened.numped));
     }
     m_pnConsumo->setEnabled(true);
     m_pnMesa->setEnabled(true);

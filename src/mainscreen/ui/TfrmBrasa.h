@@ -4,7 +4,9 @@
 #include "foundation/ui/TLogin.h"
 #include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/TableMap.h"
+#include "service/core/AccountOpening.h"
 
+#include <optional>
 #include <QMainWindow>
 #include <vector>
 
@@ -129,6 +131,10 @@ private:
     void openLogSistema();
     void onSpecialKey(int key);
     void clearForCounterOrder();
+    // The waiter dialog for an account that is not open, then its opening with the confirmed
+    // waiter, shown on the panel; nothing when no waiter was confirmed.
+    std::optional<AccountOpening::Opened> openForWaiter(AccountOpening& opening, qint64 number,
+                                                        const QString& label, const QString& mesa);
 
     Tfrmmodulo& m_modulo;
     ConfigLocations m_where;
