@@ -5,6 +5,7 @@
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
 #include "foundation/core/TextRules.h"
+#include "foundation/ui/Fields.h"
 #include "foundation/ui/UiGuard.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vb {
@@ -27,34 +27,13 @@ namespace vb {
 namespace {
 enum PartColumn { ColCheck = 0, ColMethod = 1, ColInstalment = 2, ColValue = 3, ColKey = 4 };
 
-QLineEdit* valueField(const QString& name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-// What the cashier types replaces the "0" or "0,00" the field holds, however the field was reached.
-class SelectOnFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, &QLineEdit::selectAll);
-        return false;
-    }
-};
-
 QLineEdit* entryField(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setMinimumHeight(30);
-    e->installEventFilter(new SelectOnFocus(e));
+    // What the cashier types replaces the "0" or "0,00" the field holds.
+    selectAllOnFocus(e);
     return e;
 }
 

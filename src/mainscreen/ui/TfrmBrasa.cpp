@@ -10,6 +10,7 @@
 #include "foundation/core/SystemLog.h"
 #include "foundation/core/TextRules.h"
 #include "foundation/core/Tfrmmodulo.h"
+#include "foundation/ui/Fields.h"
 #include "foundation/ui/MainTimers.h"
 #include "foundation/ui/TfrmLogSistema.h"
 #include "foundation/ui/UiGuard.h"
@@ -242,14 +243,7 @@ QWidget* TfrmBrasa::buildLeftColumn()
         lb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
         return lb;
     };
-    auto value = [panel](const QString& name) {
-        auto* e = new QLineEdit(panel);
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
+    auto value = [panel](const QString& name) { return valueField(name, panel); };
     m_lbMesa = label(QStringLiteral("lb_mesa"));
     m_lbFunci = label(QStringLiteral("lb_funci"));
     m_lbFunciCaption = new QLabel(QStringLiteral("Garçon/Atend.:"), panel);

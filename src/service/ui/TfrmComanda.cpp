@@ -1,12 +1,9 @@
 #include "service/ui/TfrmComanda.h"
 
-#include "foundation/ui/NumericKeypad.h"
 #include "service/ui/TfrmMesa.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace vb {
 
@@ -16,16 +13,7 @@ TfrmComanda::TfrmComanda(std::function<void(const QString&)> openComanda, QWidge
 {
     setObjectName(QStringLiteral("frmComanda"));
     setWindowTitle(QStringLiteral("COMANDA"));
-    auto* l = new QVBoxLayout(clientPanel());
-    auto* label = new QLabel(QStringLiteral("Número da Comanda"), clientPanel());
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
-    l->addWidget(label);
-    m_edit = makeNumberField(QStringLiteral("EDIT1"), clientPanel());
-    l->addWidget(m_edit);
-    l->addWidget(new NumericKeypad(m_edit, clientPanel()));
-    setMinimumWidth(300);
-    m_edit->setFocus();
+    m_edit = buildNumberPrompt(this, QStringLiteral("Número da Comanda"), QStringLiteral("EDIT1"));
 }
 
 void TfrmComanda::confirm()

@@ -7,6 +7,7 @@
 #include "foundation/core/LoginService.h"
 #include "foundation/core/Session.h"
 #include "foundation/core/TextRules.h"
+#include "foundation/ui/Fields.h"
 #include "foundation/ui/UiGuard.h"
 #include "mainscreen/core/ScaleSettings.h"
 #include "mainscreen/ui/TfrmBalanca.h"
@@ -60,16 +61,6 @@ QString titleFor(const QString& type)
     if (type == QLatin1String("B")) return QStringLiteral("CONSUMO DO BALCÃO");
     if (type == QLatin1String("D")) return QStringLiteral("CONSUMO DO DELIVERY");
     return QStringLiteral("LANÇAMENTO DE CONSUMO");
-}
-
-QLineEdit* valueField(const QString& name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    return e;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Session.h"
+#include "foundation/ui/Fields.h"
 #include "foundation/ui/NumericKeypad.h"
 #include "mainscreen/core/TableMap.h"
 
@@ -9,26 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vb {
 
 namespace {
-// Entering the field selects what is there, so the next number replaces it.
-class SelectOnFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        return false;
-    }
-};
-} // namespace
-
+// Large, centred, digits only.
 QLineEdit* makeNumberField(const QString& name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -37,7 +24,24 @@ QLineEdit* makeNumberField(const QString& name, QWidget* parent)
     edit->setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold;"));
     edit->setMaxLength(9);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
-    edit->installEventFilter(new SelectOnFocus(edit));
+    selectAllOnFocus(edit);
+    return edit;
+}
+} // namespace
+
+QLineEdit* buildNumberPrompt(TfrmModelo* window, const QString& caption, const QString& fieldName)
+{
+    QWidget* client = window->clientPanel();
+    auto* l = new QVBoxLayout(client);
+    auto* label = new QLabel(caption, client);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+    l->addWidget(label);
+    QLineEdit* edit = makeNumberField(fieldName, client);
+    l->addWidget(edit);
+    l->addWidget(new NumericKeypad(edit, client));
+    window->setMinimumWidth(300);
+    edit->setFocus();
     return edit;
 }
 
@@ -47,16 +51,7 @@ TfrmMesa::TfrmMesa(std::function<void()> openTable, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMesa"));
     setWindowTitle(QStringLiteral("MESA"));
-    auto* l = new QVBoxLayout(clientPanel());
-    auto* label = new QLabel(QStringLiteral("Número da Mesa"), clientPanel());
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
-    l->addWidget(label);
-    m_edit = makeNumberField(QStringLiteral("edtMesa"), clientPanel());
-    l->addWidget(m_edit);
-    l->addWidget(new NumericKeypad(m_edit, clientPanel()));
-    setMinimumWidth(300);
-    m_edit->setFocus();
+    m_edit = buildNumberPrompt(this, QStringLiteral("Número da Mesa"), QStringLiteral("edtMesa"));
 }
 
 void TfrmMesa::confirm()

@@ -27,7 +27,7 @@ private:
     QLineEdit* m_edit;
 };
 
-// The number field both prompts share: large, centred, digits only.
-QLineEdit* makeNumberField(const QString& name, QWidget* parent);
+// The body both prompts share: the caption, the number field and the keypad that types into it.
+QLineEdit* buildNumberPrompt(TfrmModelo* window, const QString& caption, const QString& fieldName);
 
 } // namespace vb
