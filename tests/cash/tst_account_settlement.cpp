@@ -1,3 +1,4 @@
+#include "EntryFixtures.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -43,15 +44,8 @@ struct Fixture {
                 "10, 'N'), (2, 'PICANHA', 'UN', 30, 'N')");
         db.exec("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
                 "(3, 'CARTAO DE CREDITO', 'CC', 2.5), (4, 'CARTAO DE DEBITO', 'CD', 0), (8, 'CHEQUE', 'CH', 0)");
-        const AccountOpening::Opened account = AccountOpening(db).findOrCreate(kTable, "M", "3", "12");
-        numped = account.numped;
-        EntryAccount a;
-        a.number = "012";
-        a.order = QString::number(numped);
-        a.type = "M";
-        a.waiterCode = "3";
-        a.waiterLabel = "ZECA";
-        a.shown = true;
+        const EntryAccount a = vbt::openForEntry(db, kTable, "M", "012", "3", "ZECA");
+        numped = a.order.toLongLong();
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 1, "", "O");
         const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 3, "", "O");

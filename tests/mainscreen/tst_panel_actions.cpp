@@ -1,3 +1,4 @@
+#include "EntryFixtures.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -41,14 +42,8 @@ struct Fixture {
 
     void open(Database& db)
     {
-        numped = AccountOpening(db).findOrCreate(12, "M", "3", "12").numped;
-        EntryAccount a;
-        a.number = "012";
-        a.order = QString::number(numped);
-        a.type = "M";
-        a.waiterCode = "3";
-        a.waiterLabel = "ZECA";
-        a.shown = true;
+        const EntryAccount a = vbt::openForEntry(db, 12, "M", "012", "3", "ZECA");
+        numped = a.order.toLongLong();
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
         const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O");

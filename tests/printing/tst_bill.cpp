@@ -1,3 +1,4 @@
+#include "EntryFixtures.h"
 #include "TestDatabase.h"
 
 #include "platform/posprinter/PosPrinter.h"
@@ -59,14 +60,8 @@ struct Fixture {
                 "(1, 'BRASA VIVA PIZZARIA', '', '(11)3456-7890', '(11)98765-4321')");
         db.exec("insert into cadmoeda (codmoeda, moeda, tipo) values (1, 'DINHEIRO', 'D'), (2, 'CARTÃO DE "
                 "CRÉDITO', 'CC')");
-        numped = AccountOpening(db).findOrCreate(12, "M", "3", "12").numped;
-        EntryAccount a;
-        a.number = "012";
-        a.order = QString::number(numped);
-        a.type = "M";
-        a.waiterCode = "3";
-        a.waiterLabel = "ZECA";
-        a.shown = true;
+        EntryAccount a = vbt::openForEntry(db, 12, "M", "012", "3", "ZECA");
+        numped = a.order.toLongLong();
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
         const qint64 steak = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O")->line;
