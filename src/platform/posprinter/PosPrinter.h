@@ -3,6 +3,8 @@
 // The receipt-printer layer: the markup of the printouts turned into ESC/POS bytes, the code pages
 // of the printers, the ports they hang on and the status check before a job.
 
+#include "platform/ReadableBytes.h"
+
 #include <memory>
 #include <QByteArray>
 #include <QString>
@@ -93,8 +95,7 @@ int escPosCodeTable(CodePage page);
 QByteArray statusRequest();
 QString statusRefusal(const QByteArray& answers);
 
-// Bytes as a person reads them in a log: control codes by name, others above 126 in hex.
-QString readableBytes(const QByteArray& bytes);
+using vb::readableBytes;
 
 // Where the bytes go: "/path/or/device" (file or device), "tcp://host[:port]" (9100 by default),
 // "serial:<device>" or a known serial device name, anything else a system printer queue (raw).

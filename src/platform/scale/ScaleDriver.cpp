@@ -1,5 +1,7 @@
 #include "platform/scale/ScaleDriver.h"
 
+#include "platform/ReadableBytes.h"
+
 #include <algorithm>
 #include <QDateTime>
 #include <QFile>
@@ -13,25 +15,6 @@ constexpr qsizetype BufferLimit = 4096;
 constexpr qsizetype BufferKeep = 1024;
 // Monitoring never spins faster than this, whatever the time-out text said.
 constexpr int MinimumPolling = 50;
-
-QString readable(const QByteArray& bytes)
-{
-    static const char* const names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                          "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                          "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                          "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-    QString out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 32)
-            out += QLatin1Char('<') + QLatin1String(names[c]) + QLatin1Char('>');
-        else if (c >= 127)
-            out += QStringLiteral("<%1>").arg(c, 2, 16, QLatin1Char('0')).toUpper();
-        else
-            out += QLatin1Char(ch);
-    }
-    return out;
-}
 
 QSerialPort::Parity portParity(Parity p)
 {
@@ -272,7 +255,7 @@ void ScaleDriver::log(const char* what, const QByteArray& bytes, const QString& 
     QFile file(m_logFile);
     if (!file.open(QIODevice::Append | QIODevice::Text)) return;
     QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz ")) +
-                   QLatin1String(what) + QLatin1String(": ") + readable(bytes);
+                   QLatin1String(what) + QLatin1String(": ") + readableBytes(bytes);
     if (!note.isEmpty())
         line +=
             (bytes.isEmpty() ? QString() : QStringLiteral(" ")) + QLatin1Char('(') + note + QLatin1Char(')');
