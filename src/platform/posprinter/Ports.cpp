@@ -147,7 +147,15 @@ QString serialParamsText(const SerialParams& p)
 // A file or a device node. A regular file is appended to, so a person can watch the tickets
 // arrive; a device (a USB printer's /dev/usb/lp0) must already exist: creating a plain file
 // in its place would swallow every ticket while the printer is unplugged.
-class FilePort final : public Port {
+// Files and system queues carry nothing back from the printer.
+class WriteOnlyPort : public Port {
+public:
+    QByteArray read(int) override { return {}; }
+    bool canReadStatus() const override { return false; }
+    bool isSerial() const override { return false; }
+};
+
+class FilePort final : public WriteOnlyPort {
 public:
     explicit FilePort(QString path)
         : m_path(std::move(path))
@@ -205,19 +213,6 @@ public:
             close();
             throw PrinterError(sendFailed(m_path, why));
         }
-    }
-
-    QByteArray read(int) override
-    {
-        return {};
-    }
-    bool canReadStatus() const override
-    {
-        return false;
-    }
-    bool isSerial() const override
-    {
-        return false;
     }
 
 private:
@@ -430,7 +425,7 @@ private:
 };
 
 // A printer queue of the system, fed raw so the spooler passes the commands through.
-class QueuePort final : public Port {
+class QueuePort final : public WriteOnlyPort {
 public:
     explicit QueuePort(QString queue)
         : m_queue(std::move(queue))
@@ -488,19 +483,6 @@ public:
         if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
             throw PrinterError(
                 sendFailed(m_queue, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
-    }
-
-    QByteArray read(int) override
-    {
-        return {};
-    }
-    bool canReadStatus() const override
-    {
-        return false;
-    }
-    bool isSerial() const override
-    {
-        return false;
     }
 
 private:
