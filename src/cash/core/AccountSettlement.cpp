@@ -45,7 +45,8 @@ std::vector<SettlementPart> AccountSettlement::parts()
                                                    "cadformapag.codmoeda and  cadformapag.numped=") +
                                     QString::number(m_order) + QStringLiteral(" order by cadformapag.codforma")))
         out.push_back({r.integer(QStringLiteral("codforma")), r.text(QStringLiteral("moeda")),
-                       int(r.integer(QStringLiteral("parcela"))), money(r, QStringLiteral("valor"))});
+                       int(r.integer(QStringLiteral("parcela"))), money(r, QStringLiteral("valor")),
+                       money(r, QStringLiteral("vldesconto"))});
     return out;
 }
 
@@ -62,7 +63,7 @@ std::vector<MethodTotal> AccountSettlement::partsPerMethod()
     return out;
 }
 
-SettlementTotals AccountSettlement::totals()
+SettlementTotals AccountSettlement::totals(const std::vector<SettlementPart>& parts)
 {
     SettlementTotals t;
     const auto advance = m_db.first(
@@ -70,11 +71,9 @@ SettlementTotals AccountSettlement::totals()
         QString::number(m_order));
     t.advances = advance ? money(*advance, QStringLiteral("valor")) : Money();
     // Summed part by part as the screen shows them, so the balance is exact to the centavo.
-    for (const Row& r : m_db.select(QStringLiteral("select valor, vldesconto from cadformapag where numped=") +
-                                    QString::number(m_order))) {
-        const Money discount = money(r, QStringLiteral("vldesconto"));
-        t.entered += money(r, QStringLiteral("valor")) + discount;
-        t.discount += discount;
+    for (const SettlementPart& part : parts) {
+        t.entered += part.value + part.discount;
+        t.discount += part.discount;
     }
     t.balance = m_accountTotal - (t.entered + t.advances);
     t.accountNet = m_accountTotal - t.discount;
@@ -151,8 +150,9 @@ bool AccountSettlement::printsBillFirst()
 
 bool AccountSettlement::settle(const SettlementClosing& closing)
 {
-    writeReceipts(closing);
-    const bool released = release(closing);
+    const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
+    writeReceipts(closing, params);
+    const bool released = release(closing, params);
     writeAdvanceReceipts(closing);
     const QString order = QString::number(m_order);
     m_db.exec(QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
@@ -165,9 +165,8 @@ bool AccountSettlement::settle(const SettlementClosing& closing)
     return released;
 }
 
-void AccountSettlement::writeReceipts(const SettlementClosing& closing)
+void AccountSettlement::writeReceipts(const SettlementClosing& closing, const std::optional<Row>& params)
 {
-    const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
     // The waiters' percentage as a number: 12,5 % stays 12.5, it does not become 125.
     const double percent = params ? params->number(QStringLiteral("ComissaoGarcon")) : 0;
     int instalment = 0;
@@ -199,7 +198,7 @@ void AccountSettlement::insertReceipt(const SettlementClosing& closing, const Re
          digits(closing.cashRegister), digits(closing.cashRegister)});
 }
 
-bool AccountSettlement::release(const SettlementClosing& closing)
+bool AccountSettlement::release(const SettlementClosing& closing, const std::optional<Row>& params)
 {
     const bool table = closing.accountType == QLatin1String("M");
     if (!table && closing.controle <= 0) return false;
@@ -219,11 +218,11 @@ bool AccountSettlement::release(const SettlementClosing& closing)
         m_db.exec(QStringLiteral("update r000002 set faturado=1 where faturado<1 and numped=") + order);
     }
     m_db.exec(QStringLiteral("update pedido set faturado='S', dtfatura=CURRENT_DATE where numped=") + order);
-    if (table) writeServiceLine();
+    if (table) writeServiceLine(params);
     return true;
 }
 
-void AccountSettlement::writeServiceLine()
+void AccountSettlement::writeServiceLine(const std::optional<Row>& params)
 {
     const QString order = QString::number(m_order);
     const auto o = m_db.first(QStringLiteral("select * from pedido where numped=") + order);
@@ -235,7 +234,6 @@ void AccountSettlement::writeServiceLine()
         m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) valor from pedidoitens where numped=") + order);
     const Money products = lines ? money(*lines, QStringLiteral("valor")) : Money();
     if (money(*o, QStringLiteral("vlliquido")).rounded(2) != (services + products).rounded(2)) return;
-    const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
     const qint64 serviceProduct = params ? params->integer(QStringLiteral("CodProdTxServico")) : 0;
     if (serviceProduct <= 0) return;
     m_db.exec(QStringLiteral("insert into pedidoitens (codprod, qt, punit, vlliq, numped) values (?, ?, 1, ?, ") +

@@ -25,6 +25,7 @@ struct SettlementPart {
     QString method;
     int instalment = 0;
     Money value;
+    Money discount;
 };
 
 struct MethodTotal {
@@ -81,7 +82,9 @@ public:
     std::vector<SettlementPart> parts();
     // The parts summed per method, in the order the bill prints them.
     std::vector<MethodTotal> partsPerMethod();
-    SettlementTotals totals();
+    SettlementTotals totals() { return totals(parts()); }
+    // The totals with the parts already read.
+    SettlementTotals totals(const std::vector<SettlementPart>& parts);
 
     enum class AddResult { Added, InvalidAmount, ExceedsBalance };
     // Splits the payment into its instalments; `balance` is what is still to be split.
@@ -103,9 +106,10 @@ public:
     static QDate dueDate(const QDate& typed, int k);
 
 private:
-    void writeReceipts(const SettlementClosing& closing);
-    bool release(const SettlementClosing& closing);
-    void writeServiceLine();
+    // params: the cadparametros row, read once per settlement.
+    void writeReceipts(const SettlementClosing& closing, const std::optional<Row>& params);
+    bool release(const SettlementClosing& closing, const std::optional<Row>& params);
+    void writeServiceLine(const std::optional<Row>& params);
     void writeAdvanceReceipts(const SettlementClosing& closing);
     // One row of contasreceber: a part of the payment, or an advance.
     struct Receipt {

@@ -283,9 +283,10 @@ Money TfrmFechamentoCaixa::amountOf(const QLineEdit* field) const
 
 void TfrmFechamentoCaixa::recompute()
 {
-    m_totals = m_settlement.totals();
+    const std::vector<SettlementPart> parts = m_settlement.parts();
+    m_totals = m_settlement.totals(parts);
     m_parts->setRowCount(0);
-    for (const SettlementPart& part : m_settlement.parts()) {
+    for (const SettlementPart& part : parts) {
         const int r = m_parts->rowCount();
         m_parts->insertRow(r);
         auto* check = new QTableWidgetItem;

@@ -1,5 +1,6 @@
 #include "printing/core/Bill.h"
 
+#include "cash/core/AccountSettlement.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/TextRules.h"
 
@@ -256,19 +257,12 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnCe, QString());
 
     // Payments already recorded.
-    const Rows payments =
-        m_db.select(QStringLiteral("select  cadmoeda.codmoeda,cadmoeda.moeda, sum(cadformapag.valor) valor "
-                                   " from cadformapag, cadmoeda where cadmoeda.codmoeda= "
-                                   "cadformapag.codmoeda AND cadformapag.numped=") +
-                    p +
-                    QStringLiteral(" GROUP BY cadmoeda.codmoeda order by cadmoeda.tipo desc, "
-                                   "cadmoeda.moeda"));
+    const std::vector<MethodTotal> payments = AccountSettlement(m_db, p.toLongLong(), Money()).partsPerMethod();
     if (!payments.empty()) {
         both(kFnCe + QStringLiteral("<N>FORMA DE PAGAMENTO</N>"),
              layout::centred(QStringLiteral("FORMA DE PAGAMENTO"), width));
-        for (const Row& pay : payments) {
-            const QString line = layout::valueLine(text::cleanText(pay.text(QStringLiteral("moeda"))),
-                                                   money(pay, "valor"), width);
+        for (const MethodTotal& pay : payments) {
+            const QString line = layout::valueLine(text::cleanText(pay.method), pay.value, width);
             both(kFnAe + QStringLiteral("<N>") + line + QStringLiteral("</N>"), line);
         }
         both(kFnCe, QString());
