@@ -81,9 +81,8 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
                              .arg(billed ? 100.0 : 0.0)
                              .arg(billed ? day : QStringLiteral("null")));
         if (billed)
-            receipts.push_back(QStringLiteral("(%1,%1,1,1,100,0,100,%2,'S',%2,1,'1',1,'CAIXA',1,'F',1)")
-                                   .arg(a)
-                                   .arg(day));
+            receipts.push_back(
+                QStringLiteral("(%1,%1,1,1,100,0,100,%2,'S',%2,1,'1',1,'CAIXA',1,'F',1)").arg(a).arg(day));
         for (int l = 0; l < kLinesPerAccount; ++l) {
             const qint64 line = a * kLinesPerAccount + l;
             const int product = 1 + int(line % 20);
@@ -119,11 +118,12 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
             "insert into pedido (numped,dtpedido,hrpedido,codfunc,codcli,tipopedido,Estatistica,status,"
             "mesa,tipocomanda,controle,faturado,vltotal,dtfatura) values "),
         orders);
-    insertRows(db,
-               QStringLiteral("insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,"
-                              "dtfaturamento,acertado,dtvencimento,moeda,moedaorig,codusur,nomeusur,codcaixa,"
-                              "tipo,codfilial) values "),
-               receipts);
+    insertRows(
+        db,
+        QStringLiteral("insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,"
+                       "dtfaturamento,acertado,dtvencimento,moeda,moedaorig,codusur,nomeusur,codcaixa,"
+                       "tipo,codfilial) values "),
+        receipts);
     insertRows(
         db,
         QStringLiteral(
@@ -178,27 +178,25 @@ std::map<QString, double> measure(Database& db)
 {
     Session& session = Session::current();
     const qint64 table = 1;
-    const auto open = AccountOpening(db).findOpen(table, QStringLiteral("M"));
-    const QString order = open ? open->text(QStringLiteral("NumPed")) : QStringLiteral("0");
+    const auto open = AccountOpening(db).findOpen(table, AccountKind::Table);
+    const AccountRef tableOne{AccountKind::Table, table, open ? open->ref.order : 0};
     std::map<QString, double> out;
     out[QStringLiteral("refresh")] = medianMs([&db] { TableMap(db).refresh(); });
     out[QStringLiteral("initial_colouring")] = medianMs([&db] { TableMap(db).initialColouring(); });
-    out[QStringLiteral("reload")] = medianMs(
-        [&] { AccountReload(db).reload(QStringLiteral("001"), order, QStringLiteral("M"), session); });
+    out[QStringLiteral("reload")] =
+        medianMs([&] { AccountReload(db).readAndRecompute(tableOne, session.searchFieldName); });
     out[QStringLiteral("open_lookup")] =
-        medianMs([&db] { AccountOpening(db).findOpen(table, QStringLiteral("M")); });
+        medianMs([&db] { AccountOpening(db).findOpen(table, AccountKind::Table); });
 
     // One line saved on a table that already has ten, as the consumption entry saves it; the line
     // is taken away again outside the timing so every save meets the same table.
     EntryAccount account;
-    account.number = QStringLiteral("001");
-    account.order = order;
-    account.type = QStringLiteral("M");
+    account.ref = tableOne;
     account.waiterCode = QStringLiteral("3");
     account.waiterLabel = QStringLiteral("ZECA");
     account.shown = true;
     ConsumptionEntry entry(db);
-    const EntryProduct beer = *entry.loadByCode(QStringLiteral("7"), QStringLiteral("CODPROD"));
+    const SaleProduct beer = *entry.loadByCode(QStringLiteral("7"), QStringLiteral("CODPROD"));
     qint64 saved = 0;
     out[QStringLiteral("line_save")] =
         medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->line; },
@@ -208,10 +206,12 @@ std::map<QString, double> measure(Database& db)
     out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });
 
     // A table paid in cash and released; put back open afterwards so every run settles the same.
-    const qint64 numped = order.toLongLong();
-    const Money total = Money::fromDouble(AccountOpening(db).order(numped)->number(QStringLiteral("vlliquido")));
-    const SettlementClosing closing{QStringLiteral("M"), QStringLiteral("001"), QStringLiteral("1"), 0,
-                                    QStringLiteral("1"), QStringLiteral("CAIXA"), QStringLiteral("1")};
+    const qint64 numped = tableOne.order;
+    const Money total =
+        Money::fromDouble(db.first(QStringLiteral("select vlliquido from pedido where numped = ?"), {numped})
+                              ->number(QStringLiteral("vlliquido")));
+    const SettlementClosing closing{
+        tableOne, QStringLiteral("1"), 0, QStringLiteral("1"), QStringLiteral("CAIXA"), QStringLiteral("1")};
     out[QStringLiteral("settle")] = medianMs(
         [&] {
             AccountSettlement settlement(db, numped, total);

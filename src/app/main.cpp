@@ -1,7 +1,7 @@
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/Tfrmmodulo.h"
 #include "foundation/ui/QtDialogs.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainwindow/TfrmBrasa.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -8,8 +8,10 @@
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
 #include "mainscreen/core/TableMap.h"
+#include "mainscreen/ui/ServiceDesk.h"
 #include "mainscreen/ui/TableButton.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainscreen/ui/TableMapPage.h"
+#include "mainwindow/TfrmBrasa.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 
@@ -35,6 +37,7 @@ constexpr int kTable = 12;
 struct Fixture {
     qint64 numped = 0;
     qint64 controle = 0;
+    AccountKind kind = AccountKind::Table;
     explicit Fixture(Database& db)
     {
         db.exec("update cadparametros set ComissaoGarcon = 10, ImpContaRecebimento = 'N'");
@@ -42,10 +45,11 @@ struct Fixture {
                 "'ZECA', 'S', 'S')");
         db.exec("insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'CERVEJA', 'UN', "
                 "10, 'N'), (2, 'PICANHA', 'UN', 30, 'N')");
-        db.exec("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
-                "(3, 'CARTAO DE CREDITO', 'CC', 2.5), (4, 'CARTAO DE DEBITO', 'CD', 0), (8, 'CHEQUE', 'CH', 0)");
-        const EntryAccount a = vbt::openForEntry(db, kTable, "M", "012", "3", "ZECA");
-        numped = a.order.toLongLong();
+        db.exec(
+            "insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
+            "(3, 'CARTAO DE CREDITO', 'CC', 2.5), (4, 'CARTAO DE DEBITO', 'CD', 0), (8, 'CHEQUE', 'CH', 0)");
+        const EntryAccount a = vbt::openForEntry(db, kTable, AccountKind::Table, "3", "ZECA");
+        numped = a.ref.order;
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 1, "", "O");
         const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 3, "", "O");
@@ -56,16 +60,17 @@ struct Fixture {
     SettlementHandOver handOver(Database& db) const
     {
         const Row o = *db.first("select * from pedido where numped = ?", {numped});
-        return {fmt::money(Money::fromDouble(o.number("vltotal"))),
-                fmt::money(Money::fromDouble(o.number("TaxGarcon"))),
-                fmt::money(Money::fromDouble(o.number("TaxCouvert"))),
-                fmt::money(Money::fromDouble(o.number("vlliquido"))),
-                fmt::money(Money::fromDouble(o.number("vlliquido"))),
-                "012",
+        const auto amount = [&o](const char* column) {
+            return Money::fromDouble(o.number(column)).rounded(2);
+        };
+        return {{kind, kTable, numped},
+                amount("vltotal"),
+                amount("TaxGarcon"),
+                amount("TaxCouvert"),
+                amount("vlliquido"),
                 "ZECA",
-                QString::number(numped),
                 o.text("codcli"),
-                QString::number(controle),
+                controle,
                 {}};
     }
 };
@@ -150,7 +155,6 @@ void AccountSettlementTest::init()
     Session::current().user.loginName = "CAIXA";
     Session::current().user.userCode = "7";
     Session::current().user.cashRegisterCode = "2";
-    Session::current().account.type = "M";
     billsPrinted = 0;
 }
 
@@ -208,9 +212,9 @@ void AccountSettlementTest::splitAndDueDates_data()
     QTest::newRow("100 in 3") << "100.00" << 3 << QStringList{"33,33", "33,33", "33,34"};
     QTest::newRow("10 in 3") << "10.00" << 3 << QStringList{"3,33", "3,33", "3,34"};
     QTest::newRow("0,05 in 2") << "0.05" << 2 << QStringList{"0,03", "0,02"};
-    QTest::newRow("200 in 12 ends lower") << "200.00" << 12
-                                          << QStringList{"16,67", "16,67", "16,67", "16,67", "16,67", "16,67",
-                                                         "16,67", "16,67", "16,67", "16,67", "16,67", "16,63"};
+    QTest::newRow("200 in 12 ends lower")
+        << "200.00" << 12 << QStringList{"16,67", "16,67", "16,67", "16,67", "16,67", "16,67",
+                                         "16,67", "16,67", "16,67", "16,67", "16,67", "16,63"};
     QTest::newRow("0 in 3") << "0.00" << 3 << QStringList{"0,00", "0,00", "0,00"};
 }
 
@@ -293,12 +297,17 @@ void AccountSettlementTest::instalmentsWithDiscount()
     Database& db = t->db();
     QStringList rows;
     for (const Row& r : db.select("select * from contasreceber order by codrec"))
-        rows << QStringList{r.text("parcela"), shown(r, "vltotal"), shown(r, "vldesc"), shown(r, "vlliq"),
-                            r.date("dtvencimento").toString(Qt::ISODate), shown(r, "txadministrativa")}
+        rows << QStringList{r.text("parcela"),
+                            shown(r, "vltotal"),
+                            shown(r, "vldesc"),
+                            shown(r, "vlliq"),
+                            r.date("dtvencimento").toString(Qt::ISODate),
+                            shown(r, "txadministrativa")}
                     .join('/');
     QCOMPARE(rows, (QStringList{"1/36,66/3,33/33,33/2027-03-01/2,50", "2/36,66/3,33/33,33/2027-03-31/2,50",
                                 "3/36,68/3,34/33,34/2027-04-30/2,50"}));
-    QCOMPARE(sum(db, "select sum(vldesc) s from contasreceber where numped = ?", f->numped), Money::fromCents(1000));
+    QCOMPARE(sum(db, "select sum(vldesc) s from contasreceber where numped = ?", f->numped),
+             Money::fromCents(1000));
     const Row o = *db.first("select * from pedido where numped = ?", {f->numped});
     QCOMPARE(o.number("vlliquido"), 100.0);
     QCOMPARE(o.number("vldesconto"), -10.0);
@@ -325,8 +334,9 @@ void AccountSettlementTest::advanceCoversPart()
 void AccountSettlementTest::advancesCoverAll()
 {
     ScriptedDialogs dialogs;
-    t->db().exec("insert into adiantamento (numped, valor, moeda, parcela) values (?, 60, 1, 1), (?, 50, 4, 2)",
-                 {f->numped, f->numped});
+    t->db().exec(
+        "insert into adiantamento (numped, valor, moeda, parcela) values (?, 60, 1, 1), (?, 50, 4, 2)",
+        {f->numped, f->numped});
     QVERIFY(settle([](TfrmFechamentoCaixa* w) { QCOMPARE(field(w, "edSaldo"), QString("0,00")); }));
     QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
     checkSettled();
@@ -433,7 +443,7 @@ void AccountSettlementTest::tableWithControlIsReleasedOnce()
     // A comanda without a control number is not released.
     db.exec("update pedido set faturado = 'N', dtfatura = null");
     db.exec("delete from contasreceber");
-    Session::current().account.type = "C";
+    f->kind = AccountKind::Comanda;
     f->controle = 0;
     dialogs.asked.clear();
     QVERIFY(!settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
@@ -485,9 +495,9 @@ void AccountSettlementTest::fromTheMainWindow()
     TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
                      TestServer::fromEnvironment().credentials());
     window.show();
-    window.refreshTableMap();
-    QCOMPARE(window.tableButton(kTable)->property("picture").toString(), QString("red"));
-    window.tableClicked(window.tableButton(kTable));
+    window.desk().refreshTableMap();
+    QCOMPARE(window.tableMap().button(kTable)->property("picture").toString(), QString("red"));
+    window.desk().tableClicked(window.tableMap().button(kTable));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString::number(f->numped));
 
     bool seen = false;
@@ -503,7 +513,7 @@ void AccountSettlementTest::fromTheMainWindow()
     QVERIFY(seen);
     QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
     checkSettled();
-    QCOMPARE(window.tableButton(kTable)->property("picture").toString(), QString("green"));
+    QCOMPARE(window.tableMap().button(kTable)->property("picture").toString(), QString("green"));
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString("---"));
     QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());

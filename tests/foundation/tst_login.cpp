@@ -4,7 +4,7 @@
 #include "foundation/core/LoginService.h"
 #include "foundation/core/Session.h"
 #include "foundation/ui/TLogin.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainwindow/TfrmBrasa.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "foundation/core/Session.h"
 #include "foundation/core/Tfrmmodulo.h"
 #include "mainscreen/core/MainScreen.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainwindow/TfrmBrasa.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

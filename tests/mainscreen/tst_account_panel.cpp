@@ -1,10 +1,14 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
 #include "mainscreen/core/AccountReload.h"
+#include "mainscreen/ui/AccountPanel.h"
+#include "mainscreen/ui/ServiceDesk.h"
 #include "mainscreen/ui/TableButton.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainscreen/ui/TableMapPage.h"
+#include "mainwindow/TfrmBrasa.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +63,13 @@ struct Fixture {
                 {steak, steak});
     }
 };
+// The panel's reading of table 12's account, with the run's search field as the panel finds it.
+AccountValues reload(Database& db, qint64 numped, AccountKind kind = AccountKind::Table)
+{
+    Session& session = Session::current();
+    SchemaUpgrade(db).ensureSearchField(session.searchFieldName);
+    return AccountReload(db).readAndRecompute({kind, 12, numped}, session.searchFieldName);
+}
 } // namespace
 
 class AccountPanelTest : public QObject {
@@ -76,8 +87,7 @@ void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
     TestDatabase t;
     Database& db = t.db();
     const Fixture f(db);
-    const AccountValues v =
-        AccountReload(db).reload("012", QString::number(f.numped), "M", Session::current());
+    const AccountValues v = reload(db, f.numped);
 
     QCOMPARE(v.productsValue, Money::fromDisplay("25,50").value());
     QCOMPARE(v.service, Money::fromDisplay("2,55").value());
@@ -92,7 +102,7 @@ void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
     QCOMPARE(v.lines[0].code, QString("1"));
     QCOMPARE(v.lines[0].product, QString("CERVEJA "));
     QCOMPARE(v.lines[1].product, QString("PICANHA G"));
-    QCOMPARE(v.lines[1].lineKey, f.steak);
+    QCOMPARE(v.lines[1].key, f.steak);
     QCOMPARE(v.lines[1].complements.size(), size_t(2));
     QCOMPARE(v.lines[1].complements[0].name, QString("FAROFA"));
     QCOMPARE(v.lines[1].complements[1].value, Money::fromDisplay("2,50").value());
@@ -102,7 +112,7 @@ void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
     QCOMPARE(v.products.size(), size_t(1));
     QCOMPARE(v.products[0].product, QString("CERVEJA"));
     QCOMPARE(v.products[0].quantity, 2.0);
-    QCOMPARE(v.products[0].total, 20.0);
+    QCOMPARE(v.products[0].total, Money::fromCents(2000));
 
     // The order line that pointed elsewhere follows its consumption line; the order sums are written.
     QCOMPARE(db.first("select numped from pedidoitens where PkR000002 = ?", {f.steak})->integer("numped"),
@@ -113,10 +123,9 @@ void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
     QCOMPARE(order.number("vlcomissao"), 2.55);
     QCOMPARE(order.number("vlliquido"), 25.5 + 2.55 + 8 + 5.5);
 
-    const AccountValues again =
-        AccountReload(db).reload("012", QString::number(f.numped), "M", Session::current());
+    const AccountValues again = reload(db, f.numped);
     QCOMPARE(again.products.size(), size_t(2));
-    QCOMPARE(again.products[1].total, 5.5);
+    QCOMPARE(again.products[1].total, Money::fromCents(550));
     QCOMPARE(again.total, v.total);
 }
 
@@ -126,8 +135,7 @@ void AccountPanelTest::reloadOfCancelledAccountShowsZero()
     Database& db = t.db();
     const Fixture f(db);
     db.exec("update r000002 set cancelado = 1"); // the trigger removes their order lines
-    const AccountValues v =
-        AccountReload(db).reload("12", QString::number(f.numped), "M", Session::current());
+    const AccountValues v = reload(db, f.numped);
     QVERIFY(v.lines.empty());
     QVERIFY(v.productsValue.isZero());
     QVERIFY(v.complements.isZero());
@@ -135,7 +143,7 @@ void AccountPanelTest::reloadOfCancelledAccountShowsZero()
     QCOMPARE(db.first("select vltotal from pedido where numped = ?", {f.numped})->number("vltotal"), 0.0);
     // A counter or delivery account has no people count.
     db.exec("update r000001 set Tipo = 'B'");
-    QCOMPARE(AccountReload(db).reload("12", QString::number(f.numped), "B", Session::current()).people, 0);
+    QCOMPARE(reload(db, f.numped, AccountKind::Counter).people, 0);
 }
 
 void AccountPanelTest::searchFieldChoosesTheCodeShown()
@@ -145,16 +153,14 @@ void AccountPanelTest::searchFieldChoosesTheCodeShown()
     const Fixture f(db);
     Session::current().searchFieldName.clear();
     db.exec("update cadparametros set TipoPesquisa = 'BARRAS'");
-    const AccountValues v =
-        AccountReload(db).reload("12", QString::number(f.numped), "M", Session::current());
+    const AccountValues v = reload(db, f.numped);
     QCOMPARE(Session::current().searchFieldName, QString("EAN13"));
     QCOMPARE(v.lines[0].code, QString("7891234567895"));
     QCOMPARE(v.products[0].code, QString("7891234567895"));
     // An unknown search type still shows the lines.
     Session::current().searchFieldName.clear();
     db.exec("update cadparametros set TipoPesquisa = 'outro'");
-    QCOMPARE(AccountReload(db).reload("12", QString::number(f.numped), "M", Session::current()).lines.size(),
-             size_t(2));
+    QCOMPARE(reload(db, f.numped).lines.size(), size_t(2));
 }
 
 void AccountPanelTest::panelShowsTheReload()
@@ -164,10 +170,8 @@ void AccountPanelTest::panelShowsTheReload()
     const Fixture f(t.db());
     TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
                      TestServer::fromEnvironment().credentials());
-    Session::current().account.type = "M";
-    window.findChild<QLabel*>("lb_mesa")->setText("012");
-    window.findChild<QLabel*>("lblPedido")->setText(QString::number(f.numped));
-    window.reloadAccount();
+    window.accountPanel().setAccount({AccountKind::Table, 12, f.numped});
+    window.accountPanel().reloadAndRecompute();
     QCOMPARE(window.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("25,50"));
     QCOMPARE(window.findChild<QLineEdit*>("edtVlServico")->text(), QString("2,55"));
     QCOMPARE(window.findChild<QLineEdit*>("edtVlCouvert")->text(), QString("8,00"));
@@ -195,17 +199,19 @@ void AccountPanelTest::clearAndReset()
                      TestServer::fromEnvironment().credentials());
     auto* pedido = window.findChild<QLabel*>("lblPedido");
     auto* total = window.findChild<QLineEdit*>("ed_total_comanda");
-    pedido->setText("77");
-    window.findChild<QLabel*>("lb_data")->setText("12/12/2026");
-    window.clearAccountPanel();
+    window.accountPanel().setAccount({AccountKind::Table, 5, 77});
+    window.accountPanel().showOpening(QDate(2026, 12, 12), QTime(20, 15));
+    QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString("12/12/2026"));
+    window.accountPanel().clear();
     QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString("---"));
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
-    QCOMPARE(pedido->text(), QString("77")); // clearing leaves the order label
+    QCOMPARE(pedido->text(), QString("77"));   // clearing leaves the order label in sight...
+    QVERIFY(!window.accountPanel().account()); // ...but no longer acts on it
     QCOMPARE(total->text(), QString());
-    auto* table = window.tableButton(5);
+    auto* table = window.tableMap().button(5);
     table->setChecked(true);
     table->setToolTip("x");
-    window.resetAccountPanel();
+    window.desk().resetSelection();
     QCOMPARE(pedido->text(), QString("---"));
     QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString());
     QCOMPARE(total->text(), QString("0,00"));

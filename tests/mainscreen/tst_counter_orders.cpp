@@ -4,7 +4,10 @@
 
 #include "foundation/core/Session.h"
 #include "mainscreen/core/CounterOrders.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainscreen/ui/AccountPanel.h"
+#include "mainscreen/ui/CounterOrdersPage.h"
+#include "mainscreen/ui/ServiceDesk.h"
+#include "mainwindow/TfrmBrasa.h"
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/Tfrmmesa_abertura.h"
 
@@ -103,12 +106,12 @@ void CounterOrdersTest::newOrdersAreConsecutiveAndOpenTheEntry()
 
         QCOMPARE(label("lb_mesa"), CounterOrders::caption(numped));
         QCOMPARE(label("lb_funci"), QString("BALCÃO"));
-        QCOMPARE(Session::current().account.type, QString("B"));
+        QCOMPARE(window->accountPanel().account()->kind, AccountKind::Counter);
         QVERIFY(newOrder->isChecked());
         QVERIFY(window->findChild<QWidget*>("pn_mesa")->isEnabled());
     }
     // The new orders are on the tab at once.
-    QCOMPARE(int(window->counterOrderButtons().size()), 2);
+    QCOMPARE(int(window->counterOrders().orderButtons().size()), 2);
 }
 
 void CounterOrdersTest::buttonsTenPerRowWhileTheTabIsShown()
@@ -122,11 +125,11 @@ void CounterOrdersTest::buttonsTenPerRowWhileTheTabIsShown()
     db.exec("update pedido set vlliquido = 1234.5 where numped = ?", {numbers[0]});
 
     // Another tab in front: nothing is built.
-    window->rebuildCounterOrders();
-    QVERIFY(window->counterOrderButtons().empty());
+    window->desk().rebuildCounterOrders();
+    QVERIFY(window->counterOrders().orderButtons().empty());
 
     tabs()->setCurrentIndex(TfrmBrasa::BalcaoPage);
-    const auto& buttons = window->counterOrderButtons();
+    const auto& buttons = window->counterOrders().orderButtons();
     QCOMPARE(int(buttons.size()), 11);
     const int top = window->findChild<QWidget*>("pnBalcao")->height();
     QCOMPARE(buttons[0]->geometry(), QRect(1, top, 75, 25));
@@ -141,9 +144,9 @@ void CounterOrdersTest::buttonsTenPerRowWhileTheTabIsShown()
     // A settled order leaves at the next tick, even with its account row still open.
     db.exec("update pedido set dtfatura = current_date where numped = ?", {numbers[0]});
     window->timerBalcao()->setInterval(10);
-    QTRY_COMPARE(int(window->counterOrderButtons().size()), 10);
-    QCOMPARE(window->counterOrderButtons()[0]->text(), CounterOrders::caption(numbers[1]));
-    QCOMPARE(window->counterOrderButtons()[9]->geometry().topLeft(), QPoint(1 + 9 * 75, top));
+    QTRY_COMPARE(int(window->counterOrders().orderButtons().size()), 10);
+    QCOMPARE(window->counterOrders().orderButtons()[0]->text(), CounterOrders::caption(numbers[1]));
+    QCOMPARE(window->counterOrders().orderButtons()[9]->geometry().topLeft(), QPoint(1 + 9 * 75, top));
     QCOMPARE(int(window->findChildren<QPushButton*>(QRegularExpression("^Btn")).size()), 10);
 
     // Tab hidden for this user: the buttons are not rebuilt.
@@ -151,8 +154,8 @@ void CounterOrdersTest::buttonsTenPerRowWhileTheTabIsShown()
     db.exec("update pedido set dtfatura = null");
     window->adaptToUser(true, false);
     tabs()->setCurrentIndex(TfrmBrasa::BalcaoPage);
-    window->rebuildCounterOrders();
-    QCOMPARE(int(window->counterOrderButtons().size()), 10);
+    window->desk().rebuildCounterOrders();
+    QCOMPARE(int(window->counterOrders().orderButtons().size()), 10);
 }
 
 void CounterOrdersTest::selectingAnOrder()
@@ -162,7 +165,8 @@ void CounterOrdersTest::selectingAnOrder()
     CounterOrders orders(db);
     const qint64 empty = orders.create();
     const qint64 served = orders.create();
-    db.exec("insert into r000002 (cod_mesa, tipo, controle, numped, cod_produto, qtde, unitario, total, faturado, "
+    db.exec("insert into r000002 (cod_mesa, tipo, controle, numped, cod_produto, qtde, unitario, total, "
+            "faturado, "
             "cancelado) values (?, 'B', ?, ?, 1, 2, 10, 20, 0, 0)",
             {served, served, served});
     db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, mesa, TipoMesa, PkR000002) "
@@ -172,21 +176,21 @@ void CounterOrdersTest::selectingAnOrder()
     // With consumption: shown, no entry.
     bool entered = false;
     closeEntry(&entered, 200);
-    window->counterOrderButtons()[1]->click();
+    window->counterOrders().orderButtons()[1]->click();
     QCOMPARE(label("lblPedido"), QString::number(served));
     QCOMPARE(label("lb_mesa"), CounterOrders::caption(served));
     QCOMPARE(label("lb_funci"), QString("BALCÃO"));
     QCOMPARE(window->findChild<QLineEdit*>("ed_total_comanda")->text(), QString("20,00"));
-    QVERIFY(window->counterOrderButtons()[1]->isChecked());
+    QVERIFY(window->counterOrders().orderButtons()[1]->isChecked());
     QTest::qWait(300);
     QVERIFY(!entered);
 
     // Without: straight into the entry.
     closeEntry(&entered);
-    window->counterOrderButtons()[0]->click();
+    window->counterOrders().orderButtons()[0]->click();
     QVERIFY(entered);
     QCOMPARE(label("lblPedido"), QString::number(empty));
-    QVERIFY(!window->counterOrderButtons()[1]->isChecked());
+    QVERIFY(!window->counterOrders().orderButtons()[1]->isChecked());
     QVERIFY(dialogs.asked.isEmpty());
 }
 
@@ -197,7 +201,7 @@ void CounterOrdersTest::orderWithoutOpenAccountAsksForAWaiter()
     const qint64 numped = CounterOrders(db).create();
     db.exec("update r000001 set faturado = 1");
     tabs()->setCurrentIndex(TfrmBrasa::BalcaoPage);
-    QPushButton* button = window->counterOrderButtons()[0];
+    QPushButton* button = window->counterOrders().orderButtons()[0];
 
     // The counter tick keeps running while the waiter dialog is open; the button must outlive it.
     window->timerBalcao()->setInterval(10);
@@ -206,13 +210,13 @@ void CounterOrdersTest::orderWithoutOpenAccountAsksForAWaiter()
         d->findChild<QPushButton*>("bt_cancelar")->click();
     });
     button->click();
-    QCOMPARE(window->counterOrderButtons()[0], button);
+    QCOMPARE(window->counterOrders().orderButtons()[0], button);
     QCOMPARE(button->property("picture").toString(), QString("imgVerde"));
     QCOMPARE(label("lblPedido"), QString("---"));
     QCOMPARE(db.first("select count(*) n from r000001")->integer("n"), 1);
     window->timerBalcao()->stop();
-    window->rebuildCounterOrders();
-    button = window->counterOrderButtons()[0];
+    window->desk().rebuildCounterOrders();
+    button = window->counterOrders().orderButtons()[0];
 
     whenModal<Tfrmmesa_abertura>([](Tfrmmesa_abertura* d) {
         d->findChild<QLineEdit*>("Edit1")->setText("12");
@@ -235,9 +239,7 @@ void CounterOrdersTest::orderWithoutOpenAccountAsksForAWaiter()
 
 void CounterOrdersTest::joinComandasGoesToComandas()
 {
-    Session::current().account.type = "M";
     window->findChild<QPushButton*>("bt_transf")->click();
-    QCOMPARE(Session::current().account.type, QString("C"));
     QCOMPARE(tabs()->currentIndex(), int(TfrmBrasa::Comandas));
 }
 

@@ -6,7 +6,7 @@
 #include "catalogue/ui/TfrmPrecificacao.h"
 #include "foundation/core/Session.h"
 #include "foundation/ui/TfrmLogSistema.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainwindow/TfrmBrasa.h"
 #include "service/ui/TfrmMesa.h"
 
 #include <QApplication>

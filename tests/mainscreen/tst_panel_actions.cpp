@@ -7,7 +7,8 @@
 #include "foundation/core/Session.h"
 #include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/TableMap.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainscreen/ui/AccountPanel.h"
+#include "mainwindow/TfrmBrasa.h"
 #include "printing/core/ReceiptPrinter.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
@@ -42,8 +43,8 @@ struct Fixture {
 
     void open(Database& db)
     {
-        const EntryAccount a = vbt::openForEntry(db, 12, "M", "012", "3", "ZECA");
-        numped = a.order.toLongLong();
+        const EntryAccount a = vbt::openForEntry(db, 12, AccountKind::Table, "3", "ZECA");
+        numped = a.ref.order;
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
         const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O");
@@ -98,12 +99,10 @@ void PanelActionsTest::cleanup()
 // Table 12 chosen on the panel, as a click on a busy table does.
 void PanelActionsTest::select()
 {
-    Session::current().account.type = "M";
-    window->findChild<QLabel*>("lb_mesa")->setText("012");
-    window->findChild<QLabel*>("lblPedido")->setText(QString::number(f->numped));
-    window->reloadAccount();
-    window->findChild<QWidget*>("pn_mesa")->setEnabled(true);
-    window->findChild<QWidget*>("pn_consumo")->setEnabled(true);
+    AccountPanel& panel = window->accountPanel();
+    panel.setAccount({AccountKind::Table, 12, f->numped});
+    panel.reloadAndRecompute();
+    panel.enableActions(true);
 }
 
 void PanelActionsTest::serviceComesBackAfterRemoval()
@@ -122,7 +121,7 @@ void PanelActionsTest::serviceComesBackAfterRemoval()
     QCOMPARE(order(db, f->numped).number("TaxGarcon"), 5.0);
     QCOMPARE(order(db, f->numped).number("vlliquido"), 55.0);
     QCOMPARE(db.first("select sum(vlcomissao) s from pedidoitens")->number("s"), 5.0);
-    window->reloadAccount();
+    window->accountPanel().reloadAndRecompute();
     QCOMPARE(service->text(), QString("5,00"));
     QVERIFY(dialogs.asked.isEmpty());
 }
@@ -157,8 +156,9 @@ void PanelActionsTest::sendToClosing()
     // The closing window gets the account as the panel shows it; leaving it unpaid keeps the account.
     QString handedOver;
     vbt::whenModal<TfrmFechamentoCaixa>([&handedOver](TfrmFechamentoCaixa* w) {
-        handedOver = w->findChild<QLabel*>("lbMesa")->text() + " " + w->findChild<QLabel*>("lbGarcon")->text() +
-                     " " + w->findChild<QLineEdit*>("edVlComanda")->text();
+        handedOver = w->findChild<QLabel*>("lbMesa")->text() + " " +
+                     w->findChild<QLabel*>("lbGarcon")->text() + " " +
+                     w->findChild<QLineEdit*>("edVlComanda")->text();
         QTest::keyClick(w, Qt::Key_Escape);
     });
     window->findChild<QPushButton*>("bt_EncerraConsumo")->click();

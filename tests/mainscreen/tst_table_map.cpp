@@ -2,8 +2,10 @@
 #include "TestDatabase.h"
 
 #include "mainscreen/core/TableMap.h"
+#include "mainscreen/ui/ServiceDesk.h"
 #include "mainscreen/ui/TableButton.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainscreen/ui/TableMapPage.h"
+#include "mainwindow/TfrmBrasa.h"
 
 #include <QTableWidget>
 #include <QtTest>
@@ -152,18 +154,19 @@ void TableMapTest::windowFollowsTheDatabase()
     TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
                      TestServer::fromEnvironment().credentials());
     window.show();
-    auto* nine = window.tableButton(9);
+    auto* nine = window.tableMap().button(9);
     QCOMPARE(nine->property("picture").toString(), QString("red"));
     QCOMPARE(window.findChild<QTableWidget*>("grid")->rowCount(), 26);
 
     // Another workstation writes; the next tick shows it.
     w.line(20, "M", w.open(20, "M", 31), 88.9);
     w.line(15, "C", w.open(15, "C", 40), 7);
-    window.refreshTableMap();
+    window.desk().refreshTableMap();
     QCOMPARE(nine->property("picture").toString(), QString("green"));
-    QCOMPARE(window.tableButton(20)->property("picture").toString(), QString("yellow"));
-    QCOMPARE(window.tableButton(20)->property("hint").toString(), QString("CONSUMO ATÉ O MOMENTO\rR$ 88,90"));
-    QCOMPARE(window.tableButton(20)->font().pointSize(), 8);
+    QCOMPARE(window.tableMap().button(20)->property("picture").toString(), QString("yellow"));
+    QCOMPARE(window.tableMap().button(20)->property("hint").toString(),
+             QString("CONSUMO ATÉ O MOMENTO\rR$ 88,90"));
+    QCOMPARE(window.tableMap().button(20)->font().pointSize(), 8);
     auto* grid = window.findChild<QTableWidget*>("grid");
     QCOMPARE(grid->item(0, 0)->text(), QString("15"));
     QCOMPARE(grid->item(0, 0)->background().color(), QColor(Qt::yellow));

@@ -60,8 +60,8 @@ struct Fixture {
                 "(1, 'BRASA VIVA PIZZARIA', '', '(11)3456-7890', '(11)98765-4321')");
         db.exec("insert into cadmoeda (codmoeda, moeda, tipo) values (1, 'DINHEIRO', 'D'), (2, 'CARTÃO DE "
                 "CRÉDITO', 'CC')");
-        EntryAccount a = vbt::openForEntry(db, 12, "M", "012", "3", "ZECA");
-        numped = a.order.toLongLong();
+        EntryAccount a = vbt::openForEntry(db, 12, AccountKind::Table, "3", "ZECA");
+        numped = a.ref.order;
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
         const qint64 steak = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O")->line;
@@ -134,7 +134,7 @@ void BillTest::detailedBill()
 {
     TestDatabase t;
     const Fixture f(t.db());
-    const Bill::Input in{"M", "012", QString::number(f.numped), "3", "0", "CODPROD"};
+    const Bill::Input in{{AccountKind::Table, 12, f.numped}, "3", "0", "CODPROD"};
     const Printout bill = Bill(t.db()).compose(in, 48, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
     compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_detailed.txt");
     compareWithFile(bill.plain.join('\n').toUtf8() + '\n', "bill_detailed_plain.txt");
@@ -156,7 +156,7 @@ void BillTest::summaryBill()
     t.db().exec(
         "insert into pedidoitens (numped, codprod, qt, punit, vlliq, TipoMesa) values (?, 1, 1, 15, 15, 'M')",
         {f.numped});
-    const Bill::Input in{"M", "012", QString::number(f.numped), "3", "0", "CODPROD"};
+    const Bill::Input in{{AccountKind::Table, 12, f.numped}, "3", "0", "CODPROD"};
     const Printout bill = Bill(t.db()).compose(in, 48, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
     compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_summary.txt");
 }
@@ -164,8 +164,8 @@ void BillTest::summaryBill()
 void BillTest::emptyAccount()
 {
     TestDatabase t;
-    const qint64 numped = AccountOpening(t.db()).findOrCreate(7, "C", "0", "7").numped;
-    const Bill::Input in{"C", "7", QString::number(numped), "0", "0", "CODPROD"};
+    const qint64 numped = AccountOpening(t.db()).findOrCreate(7, AccountKind::Comanda, "0", "7").numped;
+    const Bill::Input in{{AccountKind::Comanda, 7, numped}, "0", "0", "CODPROD"};
     const Printout bill = Bill(t.db()).compose(in, 40, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
     const int items = bill.printer.indexOf("<N>DESCRICAO DOS PRODUTOS</N>");
     QCOMPARE(bill.printer[items + 1], QString("</Linha_Simples>"));
@@ -181,7 +181,7 @@ void BillTest::preparationWritesTheOrder()
     const Fixture f(t.db());
     Database& db = t.db();
     db.exec("update pedido set vltotal = 0, vlliquido = 0, TaxGarcon = 0 where numped = ?", {f.numped});
-    Bill(db).prepare(QString::number(f.numped));
+    Bill(db).prepare(f.numped);
     const Row o =
         *db.first("select *, timediff(now(), HrSaidaCli) age from pedido where numped = ?", {f.numped});
     QCOMPARE(o.number("vltotal"), 30.0 + 98 + 30 + 25);

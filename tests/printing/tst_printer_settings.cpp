@@ -1,9 +1,9 @@
 #include "ScriptedDialogs.h"
 
+#include "devices/ui/PrinterConfigPanel.h"
 #include "platform/posprinter/PosPrinter.h"
 #include "printing/core/PrinterSettings.h"
 #include "printing/core/ReceiptPrinter.h"
-#include "printing/ui/PrinterConfigPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +16,7 @@
 
 using namespace vb;
 using namespace vb::printing;
+using namespace vb::devices;
 using vbt::ScriptedDialogs;
 
 namespace {

@@ -23,11 +23,11 @@ private Q_SLOTS:
     void otherAccountsWithTheSameNumberStayHeld();
 
 private:
-    EntryAccount account(qint64 number, const QString& type);
+    EntryAccount account(qint64 number, AccountKind kind);
     QString state(qint64 line);
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<ConsumptionEntry> entry;
-    EntryProduct beer;
+    SaleProduct beer;
 };
 
 void TicketQueueTest::init()
@@ -45,12 +45,11 @@ void TicketQueueTest::cleanup()
     t.reset();
 }
 
-EntryAccount TicketQueueTest::account(qint64 number, const QString& type)
+EntryAccount TicketQueueTest::account(qint64 number, AccountKind kind)
 {
     EntryAccount a;
-    a.number = QString::number(number);
-    a.type = type;
-    a.order = QString::number(AccountOpening(t->db()).findOrCreate(number, type, "0", a.number).numped);
+    a.ref = {kind, number,
+             AccountOpening(t->db()).findOrCreate(number, kind, "0", QString::number(number)).numped};
     a.shown = true;
     return a;
 }
@@ -63,7 +62,7 @@ QString TicketQueueTest::state(qint64 line)
 
 void TicketQueueTest::heldUntilTheEntryCloses()
 {
-    const EntryAccount a = account(5, "M");
+    const EntryAccount a = account(5, AccountKind::Table);
     const auto first = entry->saveLine(a, beer, 1, "", "O");
     const auto second = entry->saveLine(a, beer, 2, "", "O");
     QCOMPARE(state(first->line), QString("O0"));
@@ -75,7 +74,7 @@ void TicketQueueTest::heldUntilTheEntryCloses()
 
 void TicketQueueTest::defaultProductsAreNeverPrinted()
 {
-    const EntryAccount a = account(45, "C");
+    const EntryAccount a = account(45, AccountKind::Comanda);
     const auto saved = entry->saveLine(a, beer, 1, "", "P");
     entry->close(a, saved->values.lines);
     QCOMPARE(state(saved->line), QString("P0"));
@@ -83,7 +82,7 @@ void TicketQueueTest::defaultProductsAreNeverPrinted()
 
 void TicketQueueTest::cancelledBeforeClosingLeavesNothing()
 {
-    const EntryAccount a = account(5, "M");
+    const EntryAccount a = account(5, AccountKind::Table);
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
     entry->cancelLines(a, saved->values.lines, false);
     entry->close(a, {});
@@ -92,18 +91,18 @@ void TicketQueueTest::cancelledBeforeClosingLeavesNothing()
 
 void TicketQueueTest::cancelledAfterClosingAsksForACancellation()
 {
-    const EntryAccount a = account(5, "M");
+    const EntryAccount a = account(5, AccountKind::Table);
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
     entry->close(a, saved->values.lines);
     // The agent printed it.
     t->db().exec("update imprimir set impressao = 'S'");
-    entry->cancelLines(a, entry->reload(a).lines, false);
+    entry->cancelLines(a, entry->readAndRecompute(a).lines, false);
     QCOMPARE(state(saved->line), QString("N1"));
 }
 
 void TicketQueueTest::movedLinesKeepTheirTicketNumber()
 {
-    const EntryAccount a = account(5, "M");
+    const EntryAccount a = account(5, AccountKind::Table);
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
     t->db().exec("update r000002 set cod_mesa = 9, transf_mesa = 5 where codigo = ?", {saved->line});
     QCOMPARE(t->db().first("select mesa from imprimir where codigo = ?", {saved->line})->integer("mesa"), 5);
@@ -112,8 +111,8 @@ void TicketQueueTest::movedLinesKeepTheirTicketNumber()
 
 void TicketQueueTest::otherAccountsWithTheSameNumberStayHeld()
 {
-    const EntryAccount table = account(5, "M");
-    const EntryAccount comanda = account(5, "C");
+    const EntryAccount table = account(5, AccountKind::Table);
+    const EntryAccount comanda = account(5, AccountKind::Comanda);
     const auto kitchen = entry->saveLine(comanda, beer, 1, "", "O");
     const auto bar = entry->saveLine(table, beer, 1, "", "O");
     entry->close(table, bar->values.lines);

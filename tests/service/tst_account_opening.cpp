@@ -3,8 +3,11 @@
 #include "TestDatabase.h"
 
 #include "foundation/core/Session.h"
+#include "mainscreen/ui/AccountPanel.h"
+#include "mainscreen/ui/ServiceDesk.h"
 #include "mainscreen/ui/TableButton.h"
-#include "mainscreen/ui/TfrmBrasa.h"
+#include "mainscreen/ui/TableMapPage.h"
+#include "mainwindow/TfrmBrasa.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/Waiters.h"
 #include "service/ui/TfrmComanda.h"
@@ -102,7 +105,7 @@ void AccountOpeningTest::cleanup()
 void AccountOpeningTest::openingWritesTheAccountPair()
 {
     Database& db = t->db();
-    const auto opened = AccountOpening(db).findOrCreate(7, "M", "000012", "7");
+    const auto opened = AccountOpening(db).findOrCreate(7, AccountKind::Table, "000012", "7");
     QVERIFY(opened.created);
     const Row a = *db.first("select *, timediff(current_time, hora) age from r000001 where controle = ?",
                             {opened.controle});
@@ -125,7 +128,7 @@ void AccountOpeningTest::openingWritesTheAccountPair()
     QVERIFY(!p.isNull("HrPed"));
     QVERIFY(!p.isNull("hrpedido"));
     // A comanda keeps the digits of what was typed as its number in the order.
-    const auto comanda = AccountOpening(db).findOrCreate(45, "C", "13", "0045");
+    const auto comanda = AccountOpening(db).findOrCreate(45, AccountKind::Comanda, "13", "0045");
     QCOMPARE(db.first("select mesa from pedido where numped = ?", {comanda.numped})->integer("mesa"), 45);
 }
 
@@ -133,17 +136,17 @@ void AccountOpeningTest::secondOpeningResumesAndBilledAccountsAreNotFound()
 {
     Database& db = t->db();
     AccountOpening opening(db);
-    const auto first = opening.findOrCreate(7, "M", "12", "7");
-    const auto again = opening.findOrCreate(7, "M", "13", "7");
+    const auto first = opening.findOrCreate(7, AccountKind::Table, "12", "7");
+    const auto again = opening.findOrCreate(7, AccountKind::Table, "13", "7");
     QVERIFY(!again.created);
     QCOMPARE(again.numped, first.numped);
     QCOMPARE(openAccounts(db, 7, "M"), 1);
     QCOMPARE(db.first("select count(*) n from pedido")->integer("n"), 1);
     // A comanda 7 is another account.
-    QVERIFY(opening.findOrCreate(7, "C", "12", "7").created);
+    QVERIFY(opening.findOrCreate(7, AccountKind::Comanda, "12", "7").created);
     db.exec("update r000001 set faturado = 1 where controle = ?", {first.controle});
-    QVERIFY(!opening.findOpen(7, "M"));
-    const auto next = opening.findOrCreate(7, "M", "12", "7");
+    QVERIFY(!opening.findOpen(7, AccountKind::Table));
+    const auto next = opening.findOrCreate(7, AccountKind::Table, "12", "7");
     QVERIFY(next.created);
     QVERIFY(next.numped != first.numped);
 }
@@ -160,7 +163,7 @@ void AccountOpeningTest::workstationsRacingForOneTableGetOneAccount()
             AccountOpening opening(*db);
             for (int round = 0; round < rounds; ++round) {
                 start.arrive_and_wait();
-                if (opening.findOrCreate(33, "M", "12", "33").created) ++created;
+                if (opening.findOrCreate(33, AccountKind::Table, "12", "33").created) ++created;
                 start.arrive_and_wait();
                 // One workstation checks and bills the table before the next round.
                 if (id == 0) {
@@ -202,7 +205,6 @@ void AccountOpeningTest::waiterLookups()
 void AccountOpeningTest::waiterDialog()
 {
     ScriptedDialogs dialogs;
-    Session::current().account = {};
     Tfrmmesa_abertura d(t->db(), "007");
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -232,19 +234,19 @@ void AccountOpeningTest::waiterDialog()
     // "Confirmar" takes any employee typed in, even one the list does not offer.
     code->setText("21");
     d.findChild<QPushButton*>("bt_confirmar")->click();
-    const CurrentAccount& a = Session::current().account;
-    QVERIFY(a.waiterConfirmed);
-    QVERIFY(a.additionConfirmed);
-    QCOMPARE(a.waiterCode, QString("21"));
-    QCOMPARE(a.waiterName, QString("PEDRO"));
+    QVERIFY(d.confirmed());
+    QCOMPARE(d.confirmed()->code, QString("21"));
+    QCOMPARE(d.confirmed()->name, QString("PEDRO"));
     QCOMPARE(d.result(), int(QDialog::Accepted));
 
     Tfrmmesa_abertura again(t->db(), "007");
     again.show();
     QVERIFY(QTest::qWaitForWindowActive(&again));
+    QTest::keyClicks(again.findChild<QLineEdit*>("Edit1"), "12");
+    QTest::keyClick(again.findChild<QLineEdit*>("Edit1"), Qt::Key_Return);
+    // A waiter looked up but not confirmed is no answer.
     QTest::keyClick(&again, Qt::Key_Escape);
-    QVERIFY(!Session::current().account.additionConfirmed);
-    QVERIFY(Session::current().account.waiterConfirmed); // left to the caller
+    QVERIFY(!again.confirmed());
 }
 
 void AccountOpeningTest::emptyWaiterListGetsTheDefaultWaiter()
@@ -291,9 +293,9 @@ void AccountOpeningTest::tablePromptChecksTheNumber()
     ScriptedDialogs dialogs;
     int opened = 0;
     int typedNumber = 0;
-    TfrmMesa prompt([&] {
+    TfrmMesa prompt([&](int number) {
         ++opened;
-        typedNumber = Session::current().account.typedTableNumber;
+        typedNumber = number;
     });
     prompt.show();
     QVERIFY(QTest::qWaitForWindowActive(&prompt));
@@ -328,7 +330,7 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
     TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
                      TestServer::fromEnvironment().credentials());
     window.show();
-    TableButton* seven = window.tableButton(7);
+    TableButton* seven = window.tableMap().button(7);
     confirmWaiter("12");
     closeEntry(); // no line yet: the entry opens at once
     seven->click();
@@ -354,7 +356,7 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
             "1, 1, 9.9, "
             "9.9, codigo, 'M' from r000002");
     cancelWaiter(); // table 3 is free: the dialog comes, and is cancelled
-    window.tableButton(3)->click();
+    window.tableMap().button(3)->click();
     seven->click();
     QCOMPARE(openAccounts(db, 7, "M"), 1);
     QCOMPARE(db.first("select count(*) n from pedido")->integer("n"), 1);
@@ -368,7 +370,7 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
         QTest::keyClick(prompt->edtMesa(), Qt::Key_Return);
         QTest::keyClick(prompt->edtMesa(), Qt::Key_Escape);
     });
-    window.openTablePrompt();
+    window.desk().openTablePrompt();
     QVERIFY(dialogs.texts().contains("Mesa não existe"));
 }
 
@@ -384,12 +386,11 @@ void AccountOpeningTest::cancellingTheWaiterLeavesTheTableFree()
         prompt->edtMesa()->setText("9");
         QTest::keyClick(prompt->edtMesa(), Qt::Key_Return);
     });
-    window.openTablePrompt();
+    window.desk().openTablePrompt();
     QCOMPARE(openAccounts(t->db(), 9, "M"), 0);
-    QCOMPARE(window.tableButton(9)->property("picture").toString(), QString("imgVerde"));
-    QCOMPARE(window.tableButton(1)->property("picture").toString(), QString("green"));
+    QCOMPARE(window.tableMap().button(9)->property("picture").toString(), QString("imgVerde"));
+    QCOMPARE(window.tableMap().button(1)->property("picture").toString(), QString("green"));
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
-    QCOMPARE(Session::current().account.typedTableNumber, 0);
     QVERIFY(dialogs.asked.isEmpty());
 }
 
@@ -430,14 +431,13 @@ void AccountOpeningTest::comandaPromptOpensTheComanda()
     QCOMPARE(a.integer("cod_funcionario"), 13);
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("45"));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), a.text("NumPed"));
-    QCOMPARE(Session::current().account.type, QString("C"));
+    QCOMPARE(window.accountPanel().account()->kind, AccountKind::Comanda);
 
     // Typed again: resumed, no waiter asked.
     typeComanda("45");
     closeEntry();
     window.findChild<QPushButton*>("bt_comanda")->click();
     QCOMPARE(openAccounts(db, 45, "C"), 1);
-    QVERIFY(Session::current().account.waiterConfirmed);
     QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("BIA"));
     QVERIFY(dialogs.asked.isEmpty());
 }
@@ -447,12 +447,12 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
     ScriptedDialogs dialogs;
     Database& db = t->db();
     db.exec("insert into cadprod (codprod, descricao) values (1, 'CHOPP')");
-    const auto opened = AccountOpening(db).findOrCreate(52, "C", "12", "52");
+    const auto opened = AccountOpening(db).findOrCreate(52, AccountKind::Comanda, "12", "52");
     db.exec(
         "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) values "
         "(1, 2, 8, 16, 52, 'C', ?, ?)",
         {opened.numped, opened.numped});
-    const auto allCancelled = AccountOpening(db).findOrCreate(53, "C", "12", "53");
+    const auto allCancelled = AccountOpening(db).findOrCreate(53, AccountKind::Comanda, "12", "53");
     db.exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
             "cancelado) "
             "values (1, 1, 8, 8, 53, 'C', ?, ?, 1)",
@@ -460,10 +460,10 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
     TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
                      TestServer::fromEnvironment().credentials());
     window.show();
-    window.refreshTableMap();
+    window.desk().refreshTableMap();
     auto* grid = window.findChild<QTableWidget*>("grid");
     QCOMPARE(grid->item(0, 0)->text(), QString("52"));
-    window.selectComandaCell(0, 0);
+    window.desk().selectComandaCell(0, 0);
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("52"));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString::number(opened.numped));
     QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
@@ -471,7 +471,7 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
     // The comanda whose lines are all cancelled cannot be selected; an empty cell neither.
     QCOMPARE(grid->item(0, 1)->text(), QString("53"));
     for (int column : {1, 5}) {
-        window.selectComandaCell(0, column);
+        window.desk().selectComandaCell(0, column);
         QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
         QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString("---"));
         QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString());

@@ -2,8 +2,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "catalogue/ui/TfrmLoc_produto.h"
 #include "foundation/core/Session.h"
-#include "mainscreen/ui/TfrmLoc_produto.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/ui/TfrmLancConsumo.h"
@@ -56,16 +56,19 @@ struct Fixture {
         db.exec("insert into cadcomplemento (CodCompl, Complemento, valor) values (1, 'LIMAO', 1.5)");
         db.exec("insert into cadcomplementosecao (codcompl, codsecao) values (1, 1)");
         AccountOpening opening(db);
-        table = opening.findOrCreate(12, "M", "3", "12").numped;
-        comanda = opening.findOrCreate(45, "C", "3", "45").numped;
+        table = opening.findOrCreate(12, AccountKind::Table, "3", "12").numped;
+        comanda = opening.findOrCreate(45, AccountKind::Comanda, "3", "45").numped;
     }
 
-    EntryAccount account(const QString& type = "M") const
+    AccountRef ref(AccountKind kind = AccountKind::Table) const
+    {
+        return kind == AccountKind::Table ? AccountRef{kind, 12, table} : AccountRef{kind, 45, comanda};
+    }
+
+    EntryAccount account(AccountKind kind = AccountKind::Table) const
     {
         EntryAccount a;
-        a.type = type;
-        a.number = type == "M" ? "012" : "45";
-        a.order = QString::number(type == "M" ? table : comanda);
+        a.ref = ref(kind);
         a.waiterCode = "3";
         a.waiterLabel = "ZECA";
         a.people = 2;
@@ -74,7 +77,7 @@ struct Fixture {
     }
 };
 
-EntryProduct product(Database& db, int code)
+SaleProduct product(Database& db, int code)
 {
     return *ConsumptionEntry(db).loadByCode(QString::number(code), "CODPROD");
 }
@@ -89,16 +92,9 @@ qint64 count(Database& db, const QString& from, const QVariantList& binds = {})
     return db.first("select count(*) n from " + from, binds)->integer("n");
 }
 
-ConsumptionHandOver handOver(const Fixture& f, const QString& type = "M")
+ConsumptionHandOver handOver(const Fixture& f, AccountKind kind = AccountKind::Table)
 {
-    return {type == "M" ? "012" : "45",
-            "ZECA",
-            "0,00",
-            "0,00",
-            "0,00",
-            "0,00",
-            QString::number(type == "M" ? f.table : f.comanda),
-            nullptr};
+    return {f.ref(kind), "3", "ZECA", {}, {}, {}, {}, nullptr};
 }
 
 void typeInto(QWidget* w, const QString& text)
@@ -144,8 +140,6 @@ void ConsumptionEntryTest::init()
     f = std::make_unique<Fixture>(t->db());
     Session::current().user = {};
     Session::current().searchFieldName = "CODPROD";
-    Session::current().account.type = "M";
-    Session::current().account.waiterCode = "3";
 }
 
 void ConsumptionEntryTest::cleanup()
@@ -217,8 +211,8 @@ void ConsumptionEntryTest::amountsAreExact()
     // Ten lines of 0,10 make exactly 1,00.
     db.exec("update cadprod set punit = 0.1 where codprod = 9");
     for (int i = 0; i < 10; ++i)
-        entry.saveLine(f->account("C"), product(db, 9), 1, "", "O");
-    QCOMPARE(entry.reload(f->account("C")).products, Money::fromCents(100));
+        entry.saveLine(f->account(AccountKind::Comanda), product(db, 9), 1, "", "O");
+    QCOMPARE(entry.readAndRecompute(f->account(AccountKind::Comanda)).products, Money::fromCents(100));
 }
 
 void ConsumptionEntryTest::twoSavesOfOneProduct()
@@ -243,7 +237,7 @@ void ConsumptionEntryTest::workstationsSavingTheSameProductKeepTheirOrderLines()
         try {
             auto db = t->openClient(QString("estacao-%1").arg(id));
             ConsumptionEntry entry(*db);
-            const EntryProduct beer = product(*db, 1);
+            const SaleProduct beer = product(*db, 1);
             for (int round = 0; round < rounds; ++round) {
                 start.arrive_and_wait();
                 // A quantity of its own marks each workstation's line.
@@ -311,7 +305,7 @@ void ConsumptionEntryTest::coverFollowsTheOrdersWeekday()
     // An order of a Friday; only Fridays charge the cover.
     db.exec("update pedido set dtpedido = '2026-12-11' where numped = ?", {f->table});
     db.exec("update cadparametros set CovertSex = 'S', QtCovert = 3");
-    const auto info = entry.orderInfo(QString::number(f->table));
+    const auto info = entry.orderInfo(f->table);
     QCOMPARE(info.reference, QDate(2026, 12, 11));
     const auto friday = entry.coverRule(info.reference);
     QVERIFY(friday.coverDay);
@@ -360,7 +354,7 @@ void ConsumptionEntryTest::cancelBeforeAndAfterClosing()
     const auto second = entry.saveLine(account, product(db, 1), 2, "", "O");
     const auto third = entry.saveLine(account, product(db, 2), 1, "", "O");
     entry.close(account, third->values.lines);
-    const auto lines = entry.reload(account).lines;
+    const auto lines = entry.readAndRecompute(account).lines;
     cancelled = entry.cancelLines(account, {lines.front()}, false);
     const Row line = *db.first("select * from r000002 where codigo = ?", {second->line});
     QCOMPARE(line.integer("cancelado"), 1);
@@ -379,7 +373,7 @@ void ConsumptionEntryTest::waiterCannotCancelSentLines()
     ConsumptionEntry entry(db);
     const auto saved = entry.saveLine(f->account(), product(db, 1), 2, "", "O");
     entry.close(f->account(), saved->values.lines);
-    const auto lines = entry.reload(f->account()).lines;
+    const auto lines = entry.readAndRecompute(f->account()).lines;
     const auto result = entry.cancelLines(f->account(), lines, true);
     QCOMPARE(result.refused, 1);
     QCOMPARE(db.first("select cancelado from r000002")->integer("cancelado"), 0);
@@ -400,12 +394,12 @@ void ConsumptionEntryTest::pizzaFlavoursGoTogether()
                 "(?, ?, 0.5, 50, 25, 77, ?, 'M')",
                 {f->table, flavour, line});
     }
-    const auto lines = entry.reload(f->account()).lines;
+    const auto lines = entry.readAndRecompute(f->account()).lines;
     QCOMPARE(lines.size(), size_t(2));
     entry.cancelLines(f->account(), {lines.front()}, false);
     QCOMPARE(count(db, "r000002 where codpizza = 77 and cancelado = 1"), 2);
     QCOMPARE(count(db, "pedidoitens where CodPizza = 77"), 0);
-    QVERIFY(entry.reload(f->account()).lines.empty());
+    QVERIFY(entry.readAndRecompute(f->account()).lines.empty());
 }
 
 void ConsumptionEntryTest::comboLinesGoTogether()
@@ -425,7 +419,7 @@ void ConsumptionEntryTest::comboLinesGoTogether()
                 {f->table, line});
         if (QString(novo) == "N") sent = line;
     }
-    const auto lines = entry.reload(f->account()).lines;
+    const auto lines = entry.readAndRecompute(f->account()).lines;
     entry.cancelLines(f->account(), {lines.back()}, false);
     // The line already sent stays as a cancellation; the new one is gone.
     QCOMPARE(count(db, "r000002"), 1);
@@ -446,11 +440,11 @@ void ConsumptionEntryTest::recipeConsumptionBookedOnce()
     QVERIFY(qAbs(db.first("select qtestoque from cadprod where codprod = 8")->number("qtestoque") - 9.7) <
             1e-6);
     // Closing again (the entry reopened and closed) books nothing more.
-    entry.close(f->account(), entry.reload(f->account()).lines);
+    entry.close(f->account(), entry.readAndRecompute(f->account()).lines);
     QCOMPARE(count(db, "cadcomposicaoitens"), 2);
     QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 98.0);
     // Cancelling the sold line gives the ingredients back.
-    entry.cancelLines(f->account(), entry.reload(f->account()).lines, false);
+    entry.cancelLines(f->account(), entry.readAndRecompute(f->account()).lines, false);
     QCOMPARE(count(db, "cadcomposicaoitens"), 0);
     QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 100.0);
 }
@@ -460,10 +454,9 @@ void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
     Database& db = t->db();
     ConsumptionEntry entry(db);
     // Comanda 12 is being entered at another station while table 12 closes.
-    const qint64 comanda12 = AccountOpening(db).findOrCreate(12, "C", "3", "12").numped;
-    EntryAccount other = f->account("C");
-    other.number = "12";
-    other.order = QString::number(comanda12);
+    const qint64 comanda12 = AccountOpening(db).findOrCreate(12, AccountKind::Comanda, "3", "12").numped;
+    EntryAccount other = f->account(AccountKind::Comanda);
+    other.ref = {AccountKind::Comanda, 12, comanda12};
     const auto elsewhere = entry.saveLine(other, product(db, 2), 1, "", "O");
     const auto held = entry.saveLine(f->account(), product(db, 1), 1, "", "O");
     const auto never = entry.saveLine(f->account(), product(db, 9), 1, "", "P");
@@ -486,9 +479,8 @@ void ConsumptionEntryTest::defaultProductsOfAComanda()
     db.exec(
         "insert into cadprodpadrao (CodProd, ComandaInicial, ComandaFinal, QtVenda) values (1, 1, 100, 2), "
         "(5, 1, 100, 1), (2, 200, 300, 1)");
-    Session::current().account.type = "C";
     for (int visit = 0; visit < 2; ++visit) {
-        TfrmLancConsumo w(db, handOver(*f, "C"));
+        TfrmLancConsumo w(db, handOver(*f, AccountKind::Comanda));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.closeEntry();
@@ -509,7 +501,7 @@ void ConsumptionEntryTest::windowEntersAndShowsLines()
     Database& db = t->db();
     QString lastOrder;
     ConsumptionHandOver h = handOver(*f);
-    h.lastOrderTime = [&lastOrder](const QString& time) { lastOrder = time; };
+    h.lastOrderTime = [&lastOrder](const QTime& time) { lastOrder = time.toString("HH:mm:ss"); };
     TfrmLancConsumo w(db, h);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -647,8 +639,7 @@ void ConsumptionEntryTest::keysAndLook()
 {
     ScriptedDialogs dialogs;
     Session::current().user.waiter = true;
-    Session::current().account.type = "C";
-    TfrmLancConsumo w(t->db(), handOver(*f, "C"));
+    TfrmLancConsumo w(t->db(), handOver(*f, AccountKind::Comanda));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.findChild<QLabel*>("Label2")->text(), QString("CONSUMO DA COMANDA"));
@@ -670,7 +661,6 @@ void ConsumptionEntryTest::keysAndLook()
     QVERIFY(!w.isVisible());
     Session::current().user.waiter = false;
 
-    Session::current().account.type = "M";
     TfrmLancConsumo table(t->db(), handOver(*f));
     table.show();
     QCOMPARE(table.width(), 741);

@@ -6,18 +6,16 @@
 namespace vbt {
 
 // Opens a table or comanda for a waiter, as a click and the waiter dialog do, and returns the
-// account as the consumption entry sees it (`order` is the new order number).
-inline vb::EntryAccount openForEntry(vb::Database& db, qint64 number, const QString& type, const QString& label,
+// account as the consumption entry sees it.
+inline vb::EntryAccount openForEntry(vb::Database& db, qint64 number, vb::AccountKind kind,
                                      const QString& waiterCode, const QString& waiterLabel)
 {
     vb::EntryAccount a;
-    a.number = label;
-    a.type = type;
     a.waiterCode = waiterCode;
     a.waiterLabel = waiterLabel;
     a.shown = true;
-    a.order = QString::number(
-        vb::AccountOpening(db).findOrCreate(number, type, waiterCode, QString::number(number)).numped);
+    a.ref = {kind, number,
+             vb::AccountOpening(db).findOrCreate(number, kind, waiterCode, QString::number(number)).numped};
     return a;
 }
 

@@ -33,17 +33,19 @@ std::vector<PaymentMethod> AccountSettlement::methods()
              "union select  codmoeda,moeda,tipo,txadministrativa,1 ordenacao from cadmoeda  where tipo not "
              "in ('D') order by ordenacao , moeda")))
         out.push_back({r.integer(QStringLiteral("codmoeda")), r.text(QStringLiteral("moeda")),
-                       r.text(QStringLiteral("tipo")).trimmed(), money(r, QStringLiteral("txadministrativa"))});
+                       r.text(QStringLiteral("tipo")).trimmed(),
+                       money(r, QStringLiteral("txadministrativa"))});
     return out;
 }
 
 std::vector<SettlementPart> AccountSettlement::parts()
 {
     std::vector<SettlementPart> out;
-    for (const Row& r : m_db.select(QStringLiteral("select cadmoeda.codmoeda,cadmoeda.moeda,  cadformapag.* from "
-                                                   "cadformapag, cadmoeda where cadmoeda.codmoeda= "
-                                                   "cadformapag.codmoeda and  cadformapag.numped=") +
-                                    QString::number(m_order) + QStringLiteral(" order by cadformapag.codforma")))
+    for (const Row& r :
+         m_db.select(QStringLiteral("select cadmoeda.codmoeda,cadmoeda.moeda,  cadformapag.* from "
+                                    "cadformapag, cadmoeda where cadmoeda.codmoeda= "
+                                    "cadformapag.codmoeda and  cadformapag.numped=") +
+                     QString::number(m_order) + QStringLiteral(" order by cadformapag.codforma")))
         out.push_back({r.integer(QStringLiteral("codforma")), r.text(QStringLiteral("moeda")),
                        int(r.integer(QStringLiteral("parcela"))), money(r, QStringLiteral("valor")),
                        money(r, QStringLiteral("vldesconto"))});
@@ -66,9 +68,9 @@ std::vector<MethodTotal> AccountSettlement::partsPerMethod()
 SettlementTotals AccountSettlement::totals(const std::vector<SettlementPart>& parts)
 {
     SettlementTotals t;
-    const auto advance = m_db.first(
-        QStringLiteral("select ifnull(sum(valor),0) valor from adiantamento  where numped=") +
-        QString::number(m_order));
+    const auto advance =
+        m_db.first(QStringLiteral("select ifnull(sum(valor),0) valor from adiantamento  where numped=") +
+                   QString::number(m_order));
     t.advances = advance ? money(*advance, QStringLiteral("valor")) : Money();
     // Summed part by part as the screen shows them, so the balance is exact to the centavo.
     for (const SettlementPart& part : parts) {
@@ -119,14 +121,16 @@ AccountSettlement::AddResult AccountSettlement::add(const NewPayment& payment, M
     for (int k = 1; k <= n; ++k) {
         const Money value = shares[size_t(k - 1)];
         const Money discount = discounts[size_t(k - 1)];
-        m_db.exec(QStringLiteral("insert into cadformapag set parcela=?, dtvencimento=?, forma=?, numped=") + order +
-                      QStringLiteral(", valor=?, vldesconto=?, vlbruto=?, tipo=1, codmoeda=?, txadministrativa=?, "
-                                     "documento=?, autorizacao=?, NumCheque=?, NumBanco=?, NossoNumero=?, "
-                                     "codfilial=1"),
-                  {n == 1 ? first : k, dueDate(payment.firstDue, k), payment.method.name, value.toSql(),
-                   discount.toSql(), (value + discount).toSql(), payment.method.code, payment.method.fee.toSql(),
-                   documentText(payment.document), documentText(payment.authorization),
-                   documentText(payment.cheque), digits(payment.bank), documentText(payment.ourNumber)});
+        m_db.exec(
+            QStringLiteral("insert into cadformapag set parcela=?, dtvencimento=?, forma=?, numped=") +
+                order +
+                QStringLiteral(", valor=?, vldesconto=?, vlbruto=?, tipo=1, codmoeda=?, txadministrativa=?, "
+                               "documento=?, autorizacao=?, NumCheque=?, NumBanco=?, NossoNumero=?, "
+                               "codfilial=1"),
+            {n == 1 ? first : k, dueDate(payment.firstDue, k), payment.method.name, value.toSql(),
+             discount.toSql(), (value + discount).toSql(), payment.method.code, payment.method.fee.toSql(),
+             documentText(payment.document), documentText(payment.authorization),
+             documentText(payment.cheque), digits(payment.bank), documentText(payment.ourNumber)});
     }
     return AddResult::Added;
 }
@@ -159,8 +163,9 @@ bool AccountSettlement::settle(const SettlementClosing& closing)
                              "where numped=") +
               order + QStringLiteral(") where numped=") + order);
     m_db.execIgnoringError(
-        QStringLiteral("update pedido set vldesconto=vlliquido-(vltotal+TaxGarcon+TaxEntrega+VlOutras+TaxCouvert) "
-                       "where numped=") +
+        QStringLiteral(
+            "update pedido set vldesconto=vlliquido-(vltotal+TaxGarcon+TaxEntrega+VlOutras+TaxCouvert) "
+            "where numped=") +
         order);
     return released;
 }
@@ -173,13 +178,14 @@ void AccountSettlement::writeReceipts(const SettlementClosing& closing, const st
     for (const Row& r : m_db.select(QStringLiteral("select * from cadformapag where numped=") +
                                     QString::number(m_order) + QStringLiteral(" order by codforma"))) {
         const Money value = money(r, QStringLiteral("valor"));
-        insertReceipt(closing, {++instalment, money(r, QStringLiteral("vlbruto")),
-                                money(r, QStringLiteral("vldesconto")).toSql(), value,
-                                r.date(QStringLiteral("dtvencimento")), money(r, QStringLiteral("txadministrativa")),
-                                r.integer(QStringLiteral("codmoeda")), r.text(QStringLiteral("documento")),
-                                r.text(QStringLiteral("autorizacao")), r.text(QStringLiteral("numcheque")),
-                                r.text(QStringLiteral("numbanco")), r.text(QStringLiteral("NossoNumero")),
-                                value.times(percent / 100.0).rounded(2), QString::number(percent, 'f', 2)});
+        insertReceipt(closing,
+                      {++instalment, money(r, QStringLiteral("vlbruto")),
+                       money(r, QStringLiteral("vldesconto")).toSql(), value,
+                       r.date(QStringLiteral("dtvencimento")), money(r, QStringLiteral("txadministrativa")),
+                       r.integer(QStringLiteral("codmoeda")), r.text(QStringLiteral("documento")),
+                       r.text(QStringLiteral("autorizacao")), r.text(QStringLiteral("numcheque")),
+                       r.text(QStringLiteral("numbanco")), r.text(QStringLiteral("NossoNumero")),
+                       value.times(percent / 100.0).rounded(2), QString::number(percent, 'f', 2)});
     }
 }
 
@@ -190,17 +196,35 @@ void AccountSettlement::insertReceipt(const SettlementClosing& closing, const Re
             "insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,dtfaturamento,"
             "acertado,dtvencimento,txadministrativa,moeda,moedaorig,lote,codusur,nomeusur,numerodocumento,"
             "autorizacao,NumCheque,NumBanco,NossoNumero,VLCOMISSAO,PERCCOMISS,CodVendedor,codbanco,codcaixa,"
-            "tipo,codfilial) values (?,?,?,?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,?,?,0,?,?,'F',1)"),
-        {m_order, m_order, digits(closing.customer), receipt.instalment, receipt.gross.toSql(), receipt.discount,
-         receipt.net.toSql(), receipt.due, receipt.fee.toSql(), receipt.method, QString::number(receipt.method),
-         digits(closing.userCode), closing.loginName, receipt.document, receipt.authorization, receipt.cheque,
-         receipt.bank, receipt.ourNumber, receipt.commission.toSql(), receipt.commissionPercent,
-         digits(closing.cashRegister), digits(closing.cashRegister)});
+            "tipo,codfilial) values "
+            "(?,?,?,?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,?,?,0,?,?,'F',1)"),
+        {m_order,
+         m_order,
+         digits(closing.customer),
+         receipt.instalment,
+         receipt.gross.toSql(),
+         receipt.discount,
+         receipt.net.toSql(),
+         receipt.due,
+         receipt.fee.toSql(),
+         receipt.method,
+         QString::number(receipt.method),
+         digits(closing.userCode),
+         closing.loginName,
+         receipt.document,
+         receipt.authorization,
+         receipt.cheque,
+         receipt.bank,
+         receipt.ourNumber,
+         receipt.commission.toSql(),
+         receipt.commissionPercent,
+         digits(closing.cashRegister),
+         digits(closing.cashRegister)});
 }
 
 bool AccountSettlement::release(const SettlementClosing& closing, const std::optional<Row>& params)
 {
-    const bool table = closing.accountType == QLatin1String("M");
+    const bool table = closing.account.kind == AccountKind::Table;
     if (!table && closing.controle <= 0) return false;
     const QString order = QString::number(m_order);
     // One release for the account, whichever way it is found: by its order, or by its control
@@ -208,11 +232,11 @@ bool AccountSettlement::release(const SettlementClosing& closing, const std::opt
     // since another account's order number may equal it.
     if (closing.controle > 0) {
         m_db.exec(QStringLiteral("update r000001 set faturado=1 where faturado<1 and (numped=") + order +
-                  QStringLiteral(" or controle=?)"),
+                      QStringLiteral(" or controle=?)"),
                   {closing.controle});
         m_db.exec(QStringLiteral("update r000002 set faturado=1 where faturado<1 and (numped=") + order +
                       QStringLiteral(" or (controle=? and cod_mesa=? and tipo=?))"),
-                  {closing.controle, digits(closing.accountNumber), closing.accountType});
+                  {closing.controle, closing.account.number, closing.account.letter()});
     } else {
         m_db.exec(QStringLiteral("update r000001 set faturado=1 where faturado<1 and numped=") + order);
         m_db.exec(QStringLiteral("update r000002 set faturado=1 where faturado<1 and numped=") + order);
@@ -230,15 +254,16 @@ void AccountSettlement::writeServiceLine(const std::optional<Row>& params)
     const Money services = money(*o, QStringLiteral("TaxEntrega")) + money(*o, QStringLiteral("TaxGarcon")) +
                            money(*o, QStringLiteral("TaxCouvert"));
     if (services <= Money()) return;
-    const auto lines =
-        m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) valor from pedidoitens where numped=") + order);
+    const auto lines = m_db.first(
+        QStringLiteral("select ifnull(sum(vlliq),0) valor from pedidoitens where numped=") + order);
     const Money products = lines ? money(*lines, QStringLiteral("valor")) : Money();
     if (money(*o, QStringLiteral("vlliquido")).rounded(2) != (services + products).rounded(2)) return;
     const qint64 serviceProduct = params ? params->integer(QStringLiteral("CodProdTxServico")) : 0;
     if (serviceProduct <= 0) return;
-    m_db.exec(QStringLiteral("insert into pedidoitens (codprod, qt, punit, vlliq, numped) values (?, ?, 1, ?, ") +
-                  order + QLatin1Char(')'),
-              {serviceProduct, services.toSql(), services.toSql()});
+    m_db.exec(
+        QStringLiteral("insert into pedidoitens (codprod, qt, punit, vlliq, numped) values (?, ?, 1, ?, ") +
+            order + QLatin1Char(')'),
+        {serviceProduct, services.toSql(), services.toSql()});
 }
 
 void AccountSettlement::writeAdvanceReceipts(const SettlementClosing& closing)
@@ -246,12 +271,13 @@ void AccountSettlement::writeAdvanceReceipts(const SettlementClosing& closing)
     for (const Row& a : m_db.select(QStringLiteral("select * from adiantamento where numped=") +
                                     QString::number(m_order) + QStringLiteral(" order by id"))) {
         const Money value = money(a, QStringLiteral("valor"));
-        insertReceipt(closing, {a.text(QStringLiteral("parcela")), value, QVariant(), value,
-                                a.date(QStringLiteral("dtvencimento")), money(a, QStringLiteral("txadministrativa")),
-                                a.integer(QStringLiteral("moeda")), a.text(QStringLiteral("numerodocumento")),
-                                a.text(QStringLiteral("autorizacao")), a.text(QStringLiteral("NumCheque")),
-                                a.text(QStringLiteral("NumBanco")), a.text(QStringLiteral("NossoNumero")), Money(),
-                                QStringLiteral("0")});
+        insertReceipt(closing,
+                      {a.text(QStringLiteral("parcela")), value, QVariant(), value,
+                       a.date(QStringLiteral("dtvencimento")), money(a, QStringLiteral("txadministrativa")),
+                       a.integer(QStringLiteral("moeda")), a.text(QStringLiteral("numerodocumento")),
+                       a.text(QStringLiteral("autorizacao")), a.text(QStringLiteral("NumCheque")),
+                       a.text(QStringLiteral("NumBanco")), a.text(QStringLiteral("NossoNumero")), Money(),
+                       QStringLiteral("0")});
     }
 }
 

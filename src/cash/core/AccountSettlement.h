@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
 
@@ -34,12 +35,12 @@ struct MethodTotal {
 };
 
 struct SettlementTotals {
-    Money advances;          // already paid in advance
-    Money entered;           // parts with their discounts
-    Money discount;          // the parts' discounts
-    Money balance;           // still to be split
-    Money accountNet;        // account total less the discount
-    Money partsNet;          // parts without their discounts
+    Money advances;   // already paid in advance
+    Money entered;    // parts with their discounts
+    Money discount;   // the parts' discounts
+    Money balance;    // still to be split
+    Money accountNet; // account total less the discount
+    Money partsNet;   // parts without their discounts
 };
 
 // What the cashier typed before "Adicionar".
@@ -58,10 +59,9 @@ struct NewPayment {
 
 // Who settles and which account: what the receipts and the release need.
 struct SettlementClosing {
-    QString accountType;   // "M", "C", "B", ...
-    QString accountNumber; // as the panel shows it
-    QString customer;      // pedido.codcli
-    qint64 controle = 0;   // r000001.controle of the account sent to closing; 0 when none
+    AccountRef account;
+    QString customer;    // pedido.codcli
+    qint64 controle = 0; // r000001.controle of the account sent to closing; 0 when none
     QString userCode;
     QString loginName;
     QString cashRegister;

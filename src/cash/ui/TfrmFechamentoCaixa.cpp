@@ -1,11 +1,11 @@
 #include "cash/ui/TfrmFechamentoCaixa.h"
 
-#include "cash/ui/Advances.h"
+#include "cash/ui/CashWindows.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
 #include "foundation/core/TextRules.h"
-#include "foundation/ui/Fields.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 
 #include <QComboBox>
@@ -57,8 +57,7 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(Database& db, const SettlementHandOver&
     : TfrmModelo(parent)
     , m_db(db)
     , m_handOver(handOver)
-    , m_settlement(db, text::digitsOnly(handOver.order).toLongLong(),
-                   Money::fromDisplay(handOver.total).value_or(Money()))
+    , m_settlement(db, handOver.account.order, handOver.total)
 {
     setObjectName(QStringLiteral("frmFechamentoCaixa"));
     setWindowTitle(QStringLiteral("FECHAMENTO DE CONTA"));
@@ -71,12 +70,12 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(Database& db, const SettlementHandOver&
     buildGrids(l);
     buildButtons(l);
 
-    m_number->setText(handOver.number);
-    m_waiter->setText(handOver.waiter);
-    m_order->setText(handOver.order);
-    m_products->setText(handOver.products);
-    m_service->setText(handOver.service);
-    m_cover->setText(handOver.cover);
+    m_number->setText(handOver.account.label());
+    m_waiter->setText(handOver.waiterName);
+    m_order->setText(handOver.account.orderText());
+    m_products->setText(fmt::money(handOver.products));
+    m_service->setText(fmt::money(handOver.service));
+    m_cover->setText(fmt::money(handOver.cover));
 
     guarded([this] {
         m_methods = m_settlement.methods();
@@ -251,7 +250,8 @@ void TfrmFechamentoCaixa::buildButtons(QVBoxLayout* layout)
         auto* b = new QPushButton(caption, clientPanel());
         b->setObjectName(name);
         b->setMinimumHeight(44);
-        connect(b, &QPushButton::clicked, this, [this, action] { guarded([this, action] { action(this); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, action] { guarded([this, action] { action(this); }); });
         row->addWidget(b);
         return b;
     };
@@ -406,7 +406,7 @@ void TfrmFechamentoCaixa::printBill()
 
 void TfrmFechamentoCaixa::openAdvances()
 {
-    vb::openAdvances(this, m_db, m_handOver.order);
+    vb::openAdvances(this, m_db, {m_handOver.account.order, m_totals.accountNet - m_totals.partsNet});
     recompute();
 }
 
@@ -416,8 +416,7 @@ void TfrmFechamentoCaixa::closeWindow()
     if (m_totals.balance.isZero()) {
         if (m_settlement.printsBillFirst()) printBill();
         const LoggedUser& user = Session::current().user;
-        m_released = m_settlement.settle({Session::current().account.type, m_handOver.number,
-                                          m_handOver.customer, text::plainDigits(m_handOver.controle).toLongLong(),
+        m_released = m_settlement.settle({m_handOver.account, m_handOver.customer, m_handOver.controle,
                                           user.userCode, user.loginName, user.cashRegisterCode});
         if (m_released) Dialogs::inform(QStringLiteral("Mesa liberada com sucesso"));
     }

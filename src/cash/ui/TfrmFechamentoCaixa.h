@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cash/core/AccountSettlement.h"
-#include "cash/ui/AccountSettlement.h"
+#include "cash/ui/CashWindows.h"
 #include "foundation/ui/TfrmModelo.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "catalogue/ui/CatalogueWindows.h"
 
 #include "catalogue/ui/TfrmCadProd.h"
+#include "catalogue/ui/TfrmLoc_produto.h"
 #include "catalogue/ui/TfrmPrecificacao.h"
 
 namespace vb {
@@ -15,6 +16,22 @@ void openPricing(QWidget* parent, Database& db)
 {
     TfrmPrecificacao window(db, parent);
     window.exec();
+}
+
+std::optional<QString> chooseProduct(QWidget* parent, Database& db)
+{
+    TfrmLoc_produto lookup(db, parent);
+    lookup.exec();
+    return lookup.chosenCode();
+}
+
+std::optional<QString> chooseProduct(QWidget* parent, Database& db, const std::vector<SaleProduct>& found,
+                                     ProductLookup::By by)
+{
+    TfrmLoc_produto lookup(db, parent);
+    lookup.showFound(found, by);
+    lookup.exec();
+    return lookup.chosenCode();
 }
 
 } // namespace vb

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "catalogue/core/ProductLookup.h"
+
+#include <optional>
+#include <QString>
+#include <vector>
+
 class QWidget;
 
 namespace vb {
@@ -7,8 +13,15 @@ namespace vb {
 class Database;
 
 // The catalogue windows other subsystems open. Each is modal; the caller applies the waiter check
-// and pauses the main window's timers.
+// and pauses the main window's timers where it needs to.
 void openProductRegister(QWidget* parent, Database& db);
 void openPricing(QWidget* parent, Database& db);
+
+// The product lookup. The answer is the code of the product chosen (by the search field's rule of
+// the lookup); nothing when it was closed without a choice.
+std::optional<QString> chooseProduct(QWidget* parent, Database& db);
+// The same, showing products another screen already found, under the search that found them.
+std::optional<QString> chooseProduct(QWidget* parent, Database& db, const std::vector<SaleProduct>& found,
+                                     ProductLookup::By by);
 
 } // namespace vb

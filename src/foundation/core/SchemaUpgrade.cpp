@@ -104,6 +104,13 @@ QString SchemaUpgrade::searchFieldFor(const QString& tipoPesquisa)
     return {};
 }
 
+void SchemaUpgrade::ensureSearchField(QString& searchFieldName)
+{
+    if (!searchFieldName.isEmpty()) return;
+    if (const auto row = m_db.first(QStringLiteral("SELECT TipoPesquisa FROM cadparametros;")))
+        searchFieldName = searchFieldFor(row->text(QStringLiteral("TipoPesquisa")));
+}
+
 void SchemaUpgrade::afterConnect(QString& searchFieldName)
 {
     Database& db = m_db;

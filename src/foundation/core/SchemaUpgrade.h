@@ -25,6 +25,9 @@ public:
     // fail. Sets the search field name from cadparametros.TipoPesquisa when it is one of the
     // three known values and leaves it alone otherwise.
     void afterConnect(QString& searchFieldName);
+    // Reads the search field again when the run has none yet; leaves it empty while cadparametros
+    // names none of the three known values.
+    void ensureSearchField(QString& searchFieldName);
     // Once per start, after the first connect.
     void createSchema();
     // When the main window is first shown.

@@ -21,28 +21,16 @@ struct LoggedUser {
     QString mayCancelWithdrawals; // CancelaSangria
 };
 
-// The account being worked on, shared by the main window and the service windows.
-struct CurrentAccount {
-    QString type;             // "M", "C", "B", "D" or "A"
-    int typedTableNumber = 0; // from the table-number prompt; 0 when a button was clicked
-    QString waiterCode;
-    QString waiterName;
-    bool waiterConfirmed = false;
-    bool additionConfirmed = false;
-};
-
-// Values several windows share for the whole run.
+// The logged-in user and the settings of the run, read once and shared by every window. The
+// account being worked on is not here: the windows hand it to each other.
 struct Session {
     LoggedUser user;
-    CurrentAccount account;
     // The cadprod column that product-code searches compare with; empty until the first connect
     // finds a known TipoPesquisa.
     QString searchFieldName;
     // Print width in columns and font size of plain-text printouts.
     int printWidth = 48;
     int printFontSize = 8;
-    // The product chosen in the product lookup, for the screen that opened it.
-    QString chosenProductCode;
     // Company whose parameters and data are in use; empty until the first login.
     QString companyCode;
     // The main window's company query and branch parameter query, as the last login left them.

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
+#include "service/core/ConsumptionLine.h"
+
+#include <optional>
+#include <vector>
 
 namespace vb {
 
@@ -13,32 +18,24 @@ public:
         : m_db(db)
     {}
 
-    // The account as the panel shows it: number and order labels, type.
-    struct Account {
-        QString number;
-        QString order;
-        QString type;
-    };
-
     // The account's active lines, as the account view lists them.
-    Rows lines(const Account& account, const QString& searchField);
+    std::vector<ConsumptionLine> lines(const AccountRef& account, const QString& searchField);
 
     // Removes the whole account (the log entry is written by the caller first).
-    void cancel(const Account& account);
+    void cancel(const AccountRef& account);
 
-    // Marks the account as sent to closing; false (and nothing changed) when it has no active line.
-    // The account row afterwards is returned for the settlement.
-    std::optional<Row> sendToClosing(const Account& account);
+    // Marks the account as sent to closing and returns its r000001.controle for the settlement;
+    // nothing (and nothing changed) when it has no active line.
+    std::optional<qint64> sendToClosing(const AccountRef& account);
 
-    void removeService(const Account& account);
+    void removeService(const AccountRef& account);
     // Service back on the order and on its lines, at the lines' own percent (the general one for
     // lines written without any).
-    void addService(const Account& account, Money productsValue);
-    void addCover(const Account& account, int people);
-    void removeCover(const Account& account);
+    void addService(const AccountRef& account, Money productsValue);
+    void addCover(const AccountRef& account, int people);
+    void removeCover(const AccountRef& account);
 
 private:
-    void recomputeNet(const QString& order);
     Database& m_db;
 };
 

@@ -1,9 +1,8 @@
 #include "mainscreen/core/AccountReload.h"
 
-#include "foundation/core/SchemaUpgrade.h"
-#include "foundation/core/TextRules.h"
-
-#include <map>
+#include "catalogue/core/SaleProduct.h"
+#include "service/core/OrderCharges.h"
+#include "service/core/Waiters.h"
 
 namespace vb {
 
@@ -14,22 +13,12 @@ const QString kLineJoin = QStringLiteral(" where r000002.cod_produto = cadprod.c
                                          " and r000002.tipo = r000001.tipo");
 } // namespace
 
-void AccountReload::ensureSearchField(Session& session)
+AccountValues AccountReload::readAndRecompute(const AccountRef& account, const QString& searchField)
 {
-    if (!session.searchFieldName.isEmpty()) return;
-    if (const auto row = m_db.first(QStringLiteral("SELECT TipoPesquisa FROM cadparametros;")))
-        session.searchFieldName = SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa")));
-}
-
-AccountValues AccountReload::reload(const QString& numberLabel, const QString& orderLabel,
-                                    const QString& type, Session& session)
-{
-    const QString n = text::digitsOnly(numberLabel);
-    const QString p = text::digitsOnly(orderLabel);
-    ensureSearchField(session);
-    // The name is one of three known columns, never typed text; an unknown search type still shows
-    // the internal code rather than failing every reload.
-    const QString f = session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName;
+    const QString n = QString::number(account.number);
+    const QString p = account.orderText();
+    const QString type = account.letter();
+    const QString f = searchColumn(searchField);
 
     AccountValues v;
     const Rows lines = m_db.select(
@@ -49,115 +38,43 @@ AccountValues AccountReload::reload(const QString& numberLabel, const QString& o
                            " order by codigo"),
         {type, type});
 
-    const Rows products =
-        m_db.select(QStringLiteral("select cadprod.") + f +
-                    QStringLiteral(" codprod,"
-                                   " sum(pedidoitens.vlliq) total,  sum(pedidoitens.qt) qtde,"
-                                   " pedidoitens.punit unitario,"
-                                   " cadprod.descricao produto"
-                                   " from  cadprod,pedidoitens,pedido"
-                                   " where pedidoitens.codprod = cadprod.codprod"
-                                   " and pedido.numped = pedidoitens.numped"
-                                   " and pedido.numped=") +
-                    p +
-                    QStringLiteral(" group by  cadprod.codprod"
-                                   " order by produto"));
-    for (const Row& r : products)
-        v.products.push_back({r.text(QStringLiteral("codprod")), r.text(QStringLiteral("produto")),
-                              r.number(QStringLiteral("qtde")), r.number(QStringLiteral("unitario")),
-                              r.number(QStringLiteral("total"))});
+    v.products = readProductSummary(m_db, account.order, searchField);
 
     if (!lines.empty()) v.lastOrderTime = lines.front().text(QStringLiteral("HoraConsumo"));
 
-    // The complements of the account's active lines; `tables` and `where` narrow it down further.
-    auto complementQuery = [&](const QString& select, const QString& tables, const QString& where) {
-        return select + QStringLiteral(" from r000002, cadprod,R000001,pedidoitens, cadcomplementoitens") +
-               tables + kLineJoin +
-               QStringLiteral(" and pedidoitens.PkR000002 = cadcomplementoitens.PkR000002"
-                              " and pedidoitens.TipoMesa = r000002.tipo"
-                              " and pedidoitens.PkR000002 = r000002.codigo"
-                              " and cancelado = 0 and R000002.cod_mesa = ") +
-               n + QStringLiteral(" and R000001.tipo=? and R000002.tipo=? and r000001.faturado<1") + where;
-    };
-    const auto complements = m_db.first(
-        complementQuery(QStringLiteral("select   ifnull(SUM( cadcomplementoitens.valor),0) VlComplemento"),
-                        {}, {}),
-        {type, type});
+    const auto complements =
+        m_db.first(QStringLiteral("select   ifnull(SUM( cadcomplementoitens.valor),0) VlComplemento"
+                                  " from r000002, cadprod,R000001,pedidoitens, cadcomplementoitens") +
+                       kLineJoin +
+                       QStringLiteral(" and pedidoitens.PkR000002 = cadcomplementoitens.PkR000002"
+                                      " and pedidoitens.TipoMesa = r000002.tipo"
+                                      " and pedidoitens.PkR000002 = r000002.codigo"
+                                      " and cancelado = 0 and R000002.cod_mesa = ") +
+                       n + QStringLiteral(" and R000001.tipo=? and R000002.tipo=? and r000001.faturado<1"),
+                   {type, type});
     v.complements = Money::fromDouble(complements ? complements->number(QStringLiteral("VlComplemento")) : 0);
 
-    std::map<qint64, size_t> byKey;
-    QStringList keys;
-    for (const Row& r : lines) {
-        ConsumptionLine line;
-        line.code = r.text(QStringLiteral("cod_produto"));
-        line.product = r.text(QStringLiteral("produto"));
-        line.quantity = r.number(QStringLiteral("qtde"));
-        line.unitPrice = r.number(QStringLiteral("unitario"));
-        line.total = r.number(QStringLiteral("total"));
-        line.lineKey = r.integer(QStringLiteral("controlei"));
-        line.account = r.integer(QStringLiteral("cod_mesa"));
-        line.pizzaGroup = r.integer(QStringLiteral("pipi"));
-        line.size = r.text(QStringLiteral("tamanho"));
-        byKey[line.lineKey] = v.lines.size();
-        keys << QString::number(line.lineKey);
-        v.lines.push_back(std::move(line));
-    }
-    // The complements of all the lines in one read rather than one read per line: the panel is
-    // reloaded every time an account is chosen.
-    if (!keys.isEmpty()) {
-        const Rows extras = m_db.select(
-            complementQuery(QStringLiteral("select   r000002.codigo linha, cadcomplemento.complemento,"
-                                           "cadcomplementoitens.valor "),
-                            QStringLiteral(", cadcomplemento"),
-                            QStringLiteral(" and cadcomplemento.CodCompl= cadcomplementoitens.codcompl"
-                                           " and r000002.codigo in (") +
-                                keys.join(QLatin1Char(',')) +
-                                QStringLiteral(") group by cadcomplementoitens.codComplItem"
-                                               " order by cadcomplementoitens.codComplItem")),
-            {type, type});
-        for (const Row& e : extras)
-            v.lines[byKey.at(e.integer(QStringLiteral("linha")))].complements.push_back(
-                {e.text(QStringLiteral("complemento")),
-                 Money::fromDouble(e.number(QStringLiteral("valor")))});
-    }
+    for (const Row& r : lines)
+        v.lines.push_back(ConsumptionLine::fromRow(r));
+    readComplements(m_db, v.lines);
 
-    if (const auto account = m_db.first(QStringLiteral("select * from r000001"
-                                                       " where codigo = ") +
-                                            n +
-                                            QStringLiteral(" and R000001.tipo=? and r000001.faturado<1"
-                                                           " and R000001.numped=") +
-                                            p,
-                                        {type})) {
-        if (const auto waiter =
-                m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ") +
-                           text::digitsOnly(account->text(QStringLiteral("cod_funcionario")))))
-            v.waiterName = waiter->text(QStringLiteral("nome"));
-    }
+    if (const auto open = m_db.first(QStringLiteral("select * from r000001"
+                                                    " where codigo = ") +
+                                         n +
+                                         QStringLiteral(" and R000001.tipo=? and r000001.faturado<1"
+                                                        " and R000001.numped=") +
+                                         p,
+                                     {type}))
+        v.waiterName = Waiters(m_db).nickname(open->text(QStringLiteral("cod_funcionario")));
 
-    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
-                             " where pedidoitens.PkR000002= r000002.codigo"
-                             " and r000002.controle=") +
-              p);
-
-    const Row sums = *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) soma,ifnull(sum(punit),0) punit,"
-                                                " ifnull(sum(punit*qt),0) total"
-                                                " ,ifnull(sum(vlcomissao),0) vlcomissao"
-                                                " from pedidoitens where numped=") +
-                                 p);
-    const Money soma = Money::fromDouble(sums.number(QStringLiteral("soma")));
-    const Money commission = Money::fromDouble(sums.number(QStringLiteral("vlcomissao")));
-    m_db.exec(QStringLiteral("update pedido set vltotal=?,  TaxGarcon=?,  vlcomissao=? where numped=") + p,
-              {soma.toSql(), commission.toSql(), commission.toSql()});
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
-              p);
+    const OrderCharges::ItemSums sums = OrderCharges(m_db, account.order).writeFromItems();
 
     if (const auto order = m_db.first(QStringLiteral("select * from pedido where numped=") + p))
-        v.people = (type == QLatin1String("B") || type == QLatin1String("D"))
+        v.people = (account.kind == AccountKind::Counter || account.kind == AccountKind::Delivery)
                        ? 0
                        : int(order->integer(QStringLiteral("qtPessoas")));
 
-    v.productsValue = soma;
+    v.productsValue = sums.net;
     if (const auto charges =
             m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
                                       "ifnull(TaxCouvert,0) TaxCouvert "

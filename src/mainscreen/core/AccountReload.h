@@ -1,37 +1,14 @@
 #pragma once
 
+#include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
-#include "foundation/core/Session.h"
+#include "service/core/ConsumptionLine.h"
+#include "service/core/ProductSummary.h"
 
 #include <vector>
 
 namespace vb {
-
-struct ConsumptionLine {
-    struct Complement {
-        QString name;
-        Money value;
-    };
-    QString code; // by the search field
-    QString product;
-    double quantity = 0;
-    double unitPrice = 0;
-    double total = 0;
-    qint64 lineKey = 0;
-    qint64 account = 0;
-    qint64 pizzaGroup = 0;
-    QString size;
-    std::vector<Complement> complements;
-};
-
-struct ProductSummary {
-    QString code;
-    QString product;
-    double quantity = 0;
-    double unitPrice = 0;
-    double total = 0;
-};
 
 // Everything the account panel shows for the selected account.
 struct AccountValues {
@@ -47,19 +24,17 @@ struct AccountValues {
     int people = 0;
 };
 
-// Re-reads an account for the panel and, on the way, brings its order up to date: the order lines
-// follow their consumption lines and the order's sums are written again.
+// What the account panel shows of an account. Reading it also brings its order up to date: the
+// order lines follow their consumption lines and the order's charges are written again.
 class AccountReload {
 public:
     explicit AccountReload(Database& db)
         : m_db(db)
     {}
 
-    // Reads the product code column the screens show, once per session.
-    void ensureSearchField(Session& session);
-    // numberLabel and orderLabel as the panel shows them; type is the current account type.
-    AccountValues reload(const QString& numberLabel, const QString& orderLabel, const QString& type,
-                         Session& session);
+    // The products are read before the order lines are re-pointed, as the panel always did: a line
+    // moved in from another order shows in the summary at the next reading.
+    AccountValues readAndRecompute(const AccountRef& account, const QString& searchField);
 
 private:
     Database& m_db;

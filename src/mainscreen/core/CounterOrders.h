@@ -2,6 +2,7 @@
 
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
+#include "service/core/AccountOpening.h"
 
 #include <optional>
 #include <QPoint>
@@ -27,7 +28,7 @@ public:
     // The orders not yet settled, oldest first.
     std::vector<CounterOrder> open();
     // The open account of a counter order, found by its order number.
-    std::optional<Row> findOpen(qint64 numped);
+    std::optional<OpenAccount> findOpen(qint64 numped);
     Money total(qint64 numped);
 
     static constexpr int ButtonWidth = 75;
@@ -35,7 +36,9 @@ public:
     static constexpr int ButtonsPerRow = 10;
     // Where the index-th button goes, the first row starting at `top`.
     static QPoint buttonPosition(int index, int top);
-    static QString caption(qint64 numped);
+    // The order's account, whose number is its order number.
+    static AccountRef account(qint64 numped) { return {AccountKind::Counter, numped, numped}; }
+    static QString caption(qint64 numped) { return account(numped).label(); }
     static QString hint(Money net);
 
 private:

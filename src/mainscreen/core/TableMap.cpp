@@ -62,7 +62,8 @@ MapSnapshot TableMap::refresh()
         const QString total = fmt::decimal(r.number(QStringLiteral("total")));
         if (type == QLatin1String("C")) {
             if (int(map.comandas.size()) < cells)
-                map.comandas.push_back({QString::number(number), late, QStringLiteral("R$ ") + total});
+                map.comandas.push_back(
+                    {QString::number(number), late, QStringLiteral("R$ ") + total, number});
         } else if (type == QLatin1String("M") && number >= 1 && number <= MapSnapshot::Tables) {
             const int i = int(number) - 1;
             map.hints[i] = QStringLiteral("CONSUMO ATÉ O MOMENTO\rR$ ") + total;
@@ -88,7 +89,7 @@ MapSnapshot TableMap::initialColouring()
         const qint64 number = r.integer(QStringLiteral("codigo"));
         if (r.text(QStringLiteral("Tipo")) != QLatin1String("M")) {
             if (int(map.comandas.size()) < cells)
-                map.comandas.push_back({QString::number(number), false, QString()});
+                map.comandas.push_back({QString::number(number), false, QString(), number});
         } else if (number >= 1 && number <= MapSnapshot::Tables) {
             map.pictures[int(number) - 1] = TablePicture::Red;
         }

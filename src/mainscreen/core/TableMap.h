@@ -16,6 +16,7 @@ struct ComandaCell {
     QString text;
     bool late = false;
     QString hint;
+    qint64 number = 0;
 };
 
 // What the map and the comanda grid show after one read of the open accounts.

@@ -1,8 +1,11 @@
 #include "printing/core/Bill.h"
 
 #include "cash/core/AccountSettlement.h"
+#include "catalogue/core/SaleProduct.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/TextRules.h"
+#include "service/core/OrderCharges.h"
+#include "service/core/ProductSummary.h"
 
 namespace vb {
 
@@ -47,48 +50,41 @@ QString itemName(const QString& name)
     return text::cleanText(name).left(28);
 }
 
-QString serviceTitle(const QString& type)
+QString serviceTitle(AccountKind kind)
 {
-    if (type == QLatin1String("D")) return QStringLiteral("ATENDIMENTO DELIVERY");
-    if (type == QLatin1String("C")) return QStringLiteral("ATENDIMENTO COMANDA");
-    if (type == QLatin1String("M")) return QStringLiteral("ATENDIMENTO MESA");
-    if (type == QLatin1String("B")) return QStringLiteral("ATENDIMENTO BALCÃO");
-    if (type == QLatin1String("A")) return QStringLiteral("ATENDIMENTO APLICATIVO");
+    switch (kind) {
+    case AccountKind::Delivery:
+        return QStringLiteral("ATENDIMENTO DELIVERY");
+    case AccountKind::Comanda:
+        return QStringLiteral("ATENDIMENTO COMANDA");
+    case AccountKind::Table:
+        return QStringLiteral("ATENDIMENTO MESA");
+    case AccountKind::Counter:
+        return QStringLiteral("ATENDIMENTO BALCÃO");
+    case AccountKind::App:
+        return QStringLiteral("ATENDIMENTO APLICATIVO");
+    }
     return {};
 }
 } // namespace
 
-void Bill::prepare(const QString& orderLabel)
+void Bill::prepare(qint64 order)
 {
-    const QString p = text::digitsOnly(orderLabel);
-    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
-                             " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
-              p);
-    const Row sums =
-        *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq, ifnull(sum(vlcomissao),0) "
-                                   "vlcomissao from pedidoitens where numped=") +
-                    p);
-    const Money commission = money(sums, "vlcomissao");
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vltotal=?, vlcomissao=?, TaxGarcon=? ,HrSaidaCli=CURRENT_TIMESTAMP "
-                  "where numped=") +
-                  p,
-              {money(sums, "vlliq").toSql(), commission.toSql(), commission.toSql()});
+    const QString p = QString::number(order);
+    OrderCharges(m_db, order).writeFromItems(/*stampLeaving*/ true);
     m_db.exec(QStringLiteral("update pedidoitens, pedido set  pedidoitens.dtpedido= pedido.dtpedido"
                              " where pedidoitens.numped= pedido.numped and pedido.numped=") +
               p);
     m_db.exec(
         QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrPed) where numped=") +
         p);
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
-              p);
 }
 
 Printout Bill::compose(const Input& in, int width, const QDateTime& now)
 {
-    const QString n = text::digitsOnly(in.numberLabel);
-    const QString p = text::digitsOnly(in.orderLabel);
+    const QString n = QString::number(in.account.number);
+    const QString p = in.account.orderText();
+    const QString type = in.account.letter();
     Printout out;
     auto both = [&out](const QString& printer, const QString& plain) {
         out.printer << printer;
@@ -115,7 +111,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
             p + QStringLiteral(" and R000002.controle=") + p + QStringLiteral(" and R000002.cod_mesa=") + n +
             QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"
                            " group by r000002.codigo order by r000002.codigo"),
-        {in.type, in.type});
+        {type, type});
     const auto order = m_db.first(QStringLiteral("select * from pedido where numped=") + p);
     const Row times = lines.empty() ? order.value_or(Row()) : lines.front();
 
@@ -127,7 +123,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
             " and r000001.tipo=? and r000002.tipo=? and pedidoitens.numped=") +
             p + QStringLiteral(" and r000002.cod_mesa=") + n +
             QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"),
-        {in.type, in.type});
+        {type, type});
     const Money complements = extras ? money(*extras, "valor") : Money();
 
     Money advance;
@@ -141,7 +137,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     const Row o = order.value_or(Row());
 
     // Header.
-    const QString title = serviceTitle(in.type);
+    const QString title = serviceTitle(in.account.kind);
     out.printer << QStringLiteral("</zera>") << kFnCe << kRule << QStringLiteral("<N>COMANDA ELETRONICA</N>")
                 << QStringLiteral("<N>") + title + QStringLiteral("</N>") << kRule;
     out.plain << layout::rule(width) << layout::centred(QStringLiteral("COMANDA ELETRONICA"), width)
@@ -151,8 +147,8 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnAe + QStringLiteral("IMPRESSO POR: ") + operatorName,
          QStringLiteral("IMPRESSO POR: ") + operatorName);
     both(kRule, layout::rule(width));
-    both(kFnAe + QStringLiteral("MESA/COMANDA: ") + in.numberLabel,
-         QStringLiteral("MESA/COMANDA: ") + in.numberLabel);
+    both(kFnAe + QStringLiteral("MESA/COMANDA: ") + in.account.label(),
+         QStringLiteral("MESA/COMANDA: ") + in.account.label());
     const QString orderNumber = text::leftPad(QString::number(p.toLongLong()), 4);
     both(kFnAe + QStringLiteral("PEDIDO......: ") + orderNumber,
          QStringLiteral("PEDIDO......: ") + orderNumber);
@@ -220,22 +216,9 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
             }
         }
     } else {
-        const QString f =
-            in.searchField == QLatin1String("EAN13") || in.searchField == QLatin1String("REFERENCIA")
-                ? in.searchField
-                : QStringLiteral("CODPROD");
-        for (const Row& r :
-             m_db.select(QStringLiteral("select cadprod.") + f +
-                         QStringLiteral(" codprod, sum(pedidoitens.vlliq) total,  sum(pedidoitens.qt) "
-                                        "qtde, pedidoitens.punit unitario, cadprod.descricao produto"
-                                        " from  cadprod,pedidoitens,pedido"
-                                        " where pedidoitens.codprod = cadprod.codprod"
-                                        " and pedido.numped = pedidoitens.numped and pedido.numped=") +
-                         p + QStringLiteral(" group by  cadprod.codprod order by produto"))) {
-            const QString itemLine =
-                layout::valueLine(quantityText(r.number(QStringLiteral("qtde"))) + QStringLiteral("x ") +
-                                      itemName(r.text(QStringLiteral("produto"))),
-                                  money(r, "total"), width);
+        for (const ProductSummary& r : readProductSummary(m_db, in.account.order, in.searchField)) {
+            const QString itemLine = layout::valueLine(
+                quantityText(r.quantity) + QStringLiteral("x ") + itemName(r.product), r.total, width);
             both(kFnCe + itemLine, itemLine);
         }
     }
@@ -257,7 +240,8 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnCe, QString());
 
     // Payments already recorded.
-    const std::vector<MethodTotal> payments = AccountSettlement(m_db, p.toLongLong(), Money()).partsPerMethod();
+    const std::vector<MethodTotal> payments =
+        AccountSettlement(m_db, p.toLongLong(), Money()).partsPerMethod();
     if (!payments.empty()) {
         both(kFnCe + QStringLiteral("<N>FORMA DE PAGAMENTO</N>"),
              layout::centred(QStringLiteral("FORMA DE PAGAMENTO"), width));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
 
@@ -31,16 +32,14 @@ public:
     {}
 
     struct Input {
-        QString type;         // current account type
-        QString numberLabel;  // as the panel shows it
-        QString orderLabel;   // as the panel shows it
+        AccountRef account;
         QString waiterCode;   // current waiter
         QString userEmployee; // employee code of the logged-in user
         QString searchField = QStringLiteral("CODPROD");
     };
 
     // Brings the order's sums and times up to date before the bill is printed from the panel.
-    void prepare(const QString& orderLabel);
+    void prepare(qint64 order);
     Printout compose(const Input& input, int width, const QDateTime& now);
 
 private:

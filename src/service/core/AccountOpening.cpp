@@ -38,19 +38,33 @@ private:
 };
 } // namespace
 
-std::optional<Row> AccountOpening::findOpen(qint64 number, const QString& type)
+OpenAccount OpenAccount::fromRow(const Row& r, AccountKind kind)
 {
-    return m_db.first(
-        QStringLiteral("select * from r000001 where codigo = ? and r000001.tipo=? and r000001.faturado<1"),
-        {number, type});
+    OpenAccount a;
+    a.ref = {kind, r.integer(QStringLiteral("codigo")), r.integer(QStringLiteral("NumPed"))};
+    a.controle = r.integer(QStringLiteral("controle"));
+    a.date = r.date(QStringLiteral("data"));
+    a.time = r.time(QStringLiteral("hora"));
+    a.waiterCode = r.text(QStringLiteral("cod_funcionario"));
+    a.sentToClosing = r.text(QStringLiteral("MandaConta")) == QLatin1String("S");
+    return a;
 }
 
-AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, const QString& type,
+std::optional<OpenAccount> AccountOpening::findOpen(qint64 number, AccountKind kind)
+{
+    const auto row = m_db.first(
+        QStringLiteral("select * from r000001 where codigo = ? and r000001.tipo=? and r000001.faturado<1"),
+        {number, kindLetter(kind)});
+    if (!row) return std::nullopt;
+    return OpenAccount::fromRow(*row, kind);
+}
+
+AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind kind,
                                                     const QString& waiterCode, const QString& mesa)
 {
+    const QString type = kindLetter(kind);
     AccountLock lock(m_db, number, type);
-    if (const auto open = findOpen(number, type))
-        return {open->integer(QStringLiteral("controle")), open->integer(QStringLiteral("NumPed")), false};
+    if (const auto open = findOpen(number, kind)) return {open->controle, open->ref.order, false};
 
     const QString waiter = text::digitsOnly(waiterCode);
     Opened o;
@@ -68,13 +82,6 @@ AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, const QString
                     {type, o.controle});
     m_db.exec(QStringLiteral("update r000001 set numped = ? where controle = ?"), {o.numped, o.controle});
     return o;
-}
-
-QString AccountOpening::waiterNickname(const QString& codFuncionario)
-{
-    const auto row =
-        m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ?"), {codFuncionario});
-    return row ? row->text(QStringLiteral("nome")) : QString();
 }
 
 Money AccountOpening::tableTotal(qint64 number, qint64 numped)
@@ -101,6 +108,19 @@ std::optional<Row> AccountOpening::order(qint64 numped)
     return m_db.first(QStringLiteral("select * from pedido where numped=?"), {numped});
 }
 
+std::optional<qint64> AccountOpening::orderNumber(qint64 numped)
+{
+    const auto row = order(numped);
+    if (!row) return std::nullopt;
+    return row->integer(QStringLiteral("numped"));
+}
+
+QString AccountOpening::orderCustomer(qint64 numped)
+{
+    const auto row = order(numped);
+    return row ? row->text(QStringLiteral("codcli")) : QString();
+}
+
 std::optional<qint64> AccountOpening::comandaOrder(qint64 number)
 {
     const auto line = m_db.first(
@@ -121,9 +141,7 @@ std::optional<qint64> AccountOpening::comandaOrder(qint64 number)
             " order by codigo"),
         {number});
     if (!line) return std::nullopt;
-    const auto order = this->order(line->integer(QStringLiteral("pedido")));
-    if (!order) return std::nullopt;
-    return order->integer(QStringLiteral("numped"));
+    return orderNumber(line->integer(QStringLiteral("pedido")));
 }
 
 } // namespace vb

@@ -1,11 +1,27 @@
 #pragma once
 
+#include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
 
 #include <optional>
+#include <QDate>
+#include <QTime>
 
 namespace vb {
+
+// An open account's header (its r000001 row).
+struct OpenAccount {
+    AccountRef ref;      // the order is r000001.NumPed
+    qint64 controle = 0; // r000001.controle
+    QDate date;
+    QTime time;         // of the last order
+    QString waiterCode; // cod_funcionario: who opened it
+    bool sentToClosing = false;
+
+    // row: a "select * from r000001" row of an account of this kind.
+    static OpenAccount fromRow(const Row& row, AccountKind kind);
+};
 
 // Finds the open account of a table or comanda, or opens it: one r000001 row and its pedido.
 class AccountOpening {
@@ -14,7 +30,7 @@ public:
         : m_db(db)
     {}
 
-    std::optional<Row> findOpen(qint64 number, const QString& type);
+    std::optional<OpenAccount> findOpen(qint64 number, AccountKind kind);
 
     struct Opened {
         qint64 controle = 0;
@@ -24,13 +40,14 @@ public:
     // Opens the account unless another workstation opened it first, in which case that account
     // is returned. The look-up and the creation hold a server lock named after the account, so
     // two workstations clicking the same free table get one account between them.
-    Opened findOrCreate(qint64 number, const QString& type, const QString& waiterCode, const QString& mesa);
+    Opened findOrCreate(qint64 number, AccountKind kind, const QString& waiterCode, const QString& mesa);
 
-    // Nickname of the employee in r000001.cod_funcionario.
-    QString waiterNickname(const QString& codFuncionario);
     Money tableTotal(qint64 number, qint64 numped);
     Money comandaTotal(qint64 number);
-    std::optional<Row> order(qint64 numped);
+    // The order number of an existing pedido row; none when the row is missing.
+    std::optional<qint64> orderNumber(qint64 numped);
+    // The customer of an order (pedido.codcli); empty when the order is missing.
+    QString orderCustomer(qint64 numped);
     // The order of the open comanda whose active lines the grid shows; none when every line of
     // the comanda is cancelled.
     std::optional<qint64> comandaOrder(qint64 number);
@@ -39,6 +56,7 @@ public:
     static constexpr int LockWaitSeconds = 10;
 
 private:
+    std::optional<Row> order(qint64 numped);
     Database& m_db;
 };
 

@@ -1,9 +1,8 @@
 #include "service/core/ConsumptionEntry.h"
 
-#include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/TextRules.h"
-
-#include <map>
+#include "service/core/OrderCharges.h"
+#include "service/core/Waiters.h"
 
 namespace vb {
 
@@ -17,30 +16,15 @@ Money money(const Row& r, const char* column)
 {
     return Money::fromDouble(r.number(QString::fromLatin1(column)));
 }
-
-// The column the search field names: one of three known ones, never typed text.
-QString searchColumn(const QString& field)
-{
-    if (field == QLatin1String("EAN13") || field == QLatin1String("REFERENCIA")) return field;
-    return QStringLiteral("CODPROD");
-}
 } // namespace
 
-QString ConsumptionEntry::searchFieldFromParameters()
-{
-    const auto row = m_db.first(
-        QStringLiteral("SELECT TipoPesquisa, CovertSeg, CovertTer, CovertQua, CovertQui, CovertSex, "
-                       "CovertSab, CovertDom,QtCovert FROM cadparametros;"));
-    return row ? SchemaUpgrade::searchFieldFor(row->text(QStringLiteral("TipoPesquisa"))) : QString();
-}
-
-ConsumptionEntry::OrderInfo ConsumptionEntry::orderInfo(const QString& order)
+ConsumptionEntry::OrderInfo ConsumptionEntry::orderInfo(qint64 order)
 {
     OrderInfo info;
     info.reference = m_db.first(QStringLiteral("select current_date d"))->date(QStringLiteral("d"));
     const auto row =
         m_db.first(QStringLiteral("select QtPessoas,HrPedido,dtpedido from pedido where numped=") +
-                   text::digitsOnly(order));
+                   QString::number(order));
     if (!row) return info;
     info.found = true;
     bool ok = false;
@@ -66,10 +50,11 @@ ConsumptionEntry::CoverRule ConsumptionEntry::coverRule(const QDate& reference)
     return {true, int(row->integer(QStringLiteral("QtCovert")))};
 }
 
-EntryValues ConsumptionEntry::reload(const EntryAccount& account)
+EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
 {
-    const QString n = text::digitsOnly(account.number);
-    const QString p = text::digitsOnly(account.order);
+    const QString n = QString::number(account.ref.number);
+    const QString p = account.ref.orderText();
+    const QString type = account.ref.letter();
     const QString f = searchColumn(account.searchField);
     EntryValues v;
 
@@ -89,67 +74,28 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
             QStringLiteral(
                 " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"
                 " group by r000002.codigo order by r000002.codigo"),
-        {account.type, account.type});
-    std::map<qint64, size_t> byCode;
-    QStringList codes;
-    for (const Row& r : lines) {
-        EntryLine line;
-        line.codigo = r.integer(QStringLiteral("codigo"));
-        line.code = r.text(QStringLiteral("cod_produto"));
-        line.product = r.text(QStringLiteral("produto"));
-        line.quantity = r.number(QStringLiteral("qtde"));
-        line.unitPrice = r.number(QStringLiteral("unitario"));
-        line.total = r.number(QStringLiteral("total"));
-        line.account = r.integer(QStringLiteral("cod_mesa"));
-        line.pizza = r.integer(QStringLiteral("codpizza"));
-        line.size = r.text(QStringLiteral("tamanho"));
-        line.coditem = r.integer(QStringLiteral("coditem"));
-        line.cancelled = int(r.integer(QStringLiteral("cancelado")));
-        line.novo = r.text(QStringLiteral("Novo"));
-        line.obs = r.text(QStringLiteral("obs"));
-        line.waiter = r.text(QStringLiteral("garcom_item"));
-        byCode[line.codigo] = v.lines.size();
-        codes << QString::number(line.codigo);
-        v.lines.push_back(std::move(line));
-    }
-    // The complements of every line in one read, rather than one read per line.
-    if (!codes.isEmpty()) {
-        const Rows extras =
-            m_db.select(QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "
-                                       "cadcomplementoitens.valor from cadcomplementoitens"
-                                       " left join cadcomplemento on cadcomplemento.CodCompl = "
-                                       "cadcomplementoitens.codcompl"
-                                       " where cadcomplementoitens.PkR000002 in (") +
-                        codes.join(QLatin1Char(',')) +
-                        QStringLiteral(") group by cadcomplementoitens.codComplItem"
-                                       " order by cadcomplementoitens.codComplItem"));
-        for (const Row& e : extras)
-            v.lines[byCode.at(e.integer(QStringLiteral("PkR000002")))].complements.push_back(
-                {e.text(QStringLiteral("complemento")), money(e, "valor")});
-    }
+        {type, type});
+    for (const Row& r : lines)
+        v.lines.push_back(ConsumptionLine::fromRow(r));
+    readComplements(m_db, v.lines);
 
     // The complements value is the sum of what the lines just read carry.
-    for (const EntryLine& line : v.lines)
+    for (const ConsumptionLine& line : v.lines)
         for (const auto& extra : line.complements)
             v.complements += extra.value;
 
-    if (const auto waiter = m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ") +
-                                       text::digitsOnly(account.waiterCode)))
-        v.waiterName = waiter->text(QStringLiteral("nome"));
+    v.waiterName = Waiters(m_db).nickname(account.waiterCode);
 
     const auto products =
         m_db.first(QStringLiteral("select ifnull(sum(total),0) as soma from r000002 where cod_mesa = ") + n +
                        QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
                                       "R000002.faturado<1"),
-                   {account.type});
+                   {type});
     v.products = money(*products, "soma");
 
-    if (account.shown)
-        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?, QtPessoas=? where numped=") + p,
-                  {v.products.toSql(), v.complements.toSql(), account.people});
-    else
-        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=? where numped=") + p,
-                  {v.products.toSql(), v.complements.toSql()});
+    OrderCharges(m_db, account.ref.order)
+        .setProductsAndComplements(v.products, v.complements,
+                                   account.shown ? std::optional<int>(account.people) : std::nullopt);
 
     if (const auto charges =
             m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
@@ -160,21 +106,6 @@ EntryValues ConsumptionEntry::reload(const EntryAccount& account)
     }
     v.total = v.products + v.service + v.cover + v.complements;
     return v;
-}
-
-EntryProduct ConsumptionEntry::productFrom(const Row& r, const QString& searchField) const
-{
-    EntryProduct product;
-    product.code = r.text(searchColumn(searchField));
-    product.codprod = r.integer(QStringLiteral("codprod"));
-    product.name = r.text(QStringLiteral("descricao"));
-    product.unit = r.text(QStringLiteral("und"));
-    product.price = money(r, "punit");
-    product.minimumQuantity = qMax(0.0, r.number(QStringLiteral("QtMinVenda")));
-    product.pizza = r.text(QStringLiteral("pizza")) == QLatin1String("S");
-    product.scale = r.text(QStringLiteral("EnviaBalanca")) == QLatin1String("S");
-    product.section = r.integer(QStringLiteral("codsecao"));
-    return product;
 }
 
 ConsumptionEntry::Found ConsumptionEntry::find(const QString& typed, const QString& searchField)
@@ -198,22 +129,22 @@ ConsumptionEntry::Found ConsumptionEntry::find(const QString& typed, const QStri
         Found found;
         found.by = by;
         for (const Row& r : rows)
-            found.products.push_back(productFrom(r, searchField));
+            found.products.push_back(SaleProduct::fromRow(r, searchField));
         return found;
     }
     return {};
 }
 
-std::optional<EntryProduct> ConsumptionEntry::loadByCode(const QString& code, const QString& searchField)
+std::optional<SaleProduct> ConsumptionEntry::loadByCode(const QString& code, const QString& searchField)
 {
     const auto row = m_db.first(QStringLiteral("select * from cadprod where cadprod.") +
                                     searchColumn(searchField) + QStringLiteral(" = ?"),
                                 {code});
     if (!row) return std::nullopt;
-    return productFrom(*row, searchField);
+    return SaleProduct::fromRow(*row, searchField);
 }
 
-ConsumptionEntry::Rates ConsumptionEntry::rates(const QString& openOrder)
+ConsumptionEntry::Rates ConsumptionEntry::rates(qint64 openOrder)
 {
     // The general service percent and cover value, and the account waiter's own percent, in one read.
     const Row r =
@@ -221,7 +152,7 @@ ConsumptionEntry::Rates ConsumptionEntry::rates(const QString& openOrder)
                                    " (select VlCovert from cadparametros limit 1) covert,"
                                    " (select ifnull(percomiss,0) from cadfunc where codfunc in ("
                                    " select ifnull(codfunc,0) from pedido where numped=") +
-                    text::digitsOnly(openOrder) + QStringLiteral(") limit 1) own"));
+                    QString::number(openOrder) + QStringLiteral(") limit 1) own"));
     Rates rates;
     rates.percent = r.number(QStringLiteral("own")) > 0 ? r.number(QStringLiteral("own"))
                                                         : r.number(QStringLiteral("geral"));
@@ -229,7 +160,7 @@ ConsumptionEntry::Rates ConsumptionEntry::rates(const QString& openOrder)
     return rates;
 }
 
-double ConsumptionEntry::commissionPercent(const QString& openOrder)
+double ConsumptionEntry::commissionPercent(qint64 openOrder)
 {
     return rates(openOrder).percent;
 }
@@ -240,16 +171,17 @@ Money ConsumptionEntry::coverCharge(const EntryAccount& account, const Rates& ra
 }
 
 std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAccount& account,
-                                                                  const EntryProduct& product,
-                                                                  double quantity, const QString& obs,
+                                                                  const SaleProduct& product, double quantity,
+                                                                  const QString& obs,
                                                                   const QString& printState)
 {
     if (product.code.isEmpty() || quantity <= 0) return std::nullopt;
-    const QString number = text::digitsOnly(account.number);
+    const QString number = QString::number(account.ref.number);
+    const QString type = account.ref.letter();
     const auto open = m_db.first(QStringLiteral("select * from r000001 where codigo = ") + number +
                                      QStringLiteral(" and tipo=? and faturado<1"),
-                                 {account.type});
-    const QString openOrder = text::digitsOnly(open ? open->text(QStringLiteral("NumPed")) : QString());
+                                 {type});
+    const qint64 openOrder = open ? open->integer(QStringLiteral("NumPed")) : 0;
     const Money total = product.price.times(quantity);
 
     Saved saved;
@@ -257,123 +189,93 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     saved.line = m_db.insert(
         QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
             QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tipo=?, garcon=?, controle=") +
-            openOrder + QStringLiteral(", impresso=?, numped=") + text::digitsOnly(account.order) +
+            QString::number(openOrder) + QStringLiteral(", impresso=?, numped=") + account.ref.orderText() +
             QStringLiteral(", Novo='S', Obs=?"),
-        {product.codprod, sqlNumber(quantity, 3), product.price.toSql(), total.toSql(), account.type,
+        {product.codprod, sqlNumber(quantity, 3), product.price.toSql(), total.toSql(), type,
          text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
 
     const Rates r = rates(openOrder);
-    m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + openOrder +
+    m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + QString::number(openOrder) +
                   QStringLiteral(", codprod=?, mesa=") + number +
                   QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
                   QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
               {product.codprod, sqlNumber(quantity, 3), product.price.rounded(2).toSql(), r.percent,
-               total.times(r.percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), account.type,
+               total.times(r.percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), type,
                saved.line});
 
     // The order's times and the account's last order, in one trip to the server. MySQL assigns left
     // to right, so the stay is measured from the arrival just set.
-    const QString where = QStringLiteral(" where numped=") + openOrder;
     m_db.exec(
         QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
                        " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
-                       " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada)") +
-            where + QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
-            number + QStringLiteral(" and tipo=? and faturado<1"),
-        {account.type});
+                       " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
+            QString::number(openOrder) +
+            QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") + number +
+            QStringLiteral(" and tipo=? and faturado<1"),
+        {type});
 
     // The order's charges follow the new products value. Reading the account a second time would
     // only find the charges written here, so they are put into the figures directly.
-    EntryValues values = reload(account);
+    EntryValues values = readAndRecompute(account);
     values.service = values.products.times(r.percent / 100.0).rounded(2);
     values.cover = coverCharge(account, r);
     values.total = values.products + values.service + values.cover + values.complements;
-    m_db.exec(QStringLiteral(
-                  "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=?") +
-                  where +
-                  QStringLiteral("; update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where "
-                                 "pedido.numped=") +
-                  openOrder + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
-              {values.total.toSql(), values.service.toSql(), account.type, values.cover.toSql(),
-               values.service.toSql()});
+    OrderCharges(m_db, openOrder)
+        .writeAfterSave(values.total, values.service, values.cover, account.ref.kind);
     saved.values = std::move(values);
     return saved;
 }
 
 EntryValues ConsumptionEntry::addService(const EntryAccount& account)
 {
-    const QString p = text::digitsOnly(account.order);
-    const EntryValues before = reload(account);
-    const Money service = before.products.times(rates(account.order).percent / 100.0).rounded(2);
-    m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?, QtPessoas=? where numped=") + p,
-              {service.toSql(), service.toSql(), account.people});
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
-              p);
-    return reload(account);
+    const EntryValues before = readAndRecompute(account);
+    const Money service = before.products.times(rates(account.ref.order).percent / 100.0).rounded(2);
+    OrderCharges(m_db, account.ref.order).setService(service, account.people);
+    return readAndRecompute(account);
 }
 
 EntryValues ConsumptionEntry::removeService(const EntryAccount& account)
 {
-    const QString p = text::digitsOnly(account.order);
-    m_db.exec(
-        QStringLiteral("update pedido set vlcomissao=0, TaxGarcon=0, vlliquido=vltotal+TaxCouvert+VlOutras, "
-                       "QtPessoas=? where numped=") +
-            p,
-        {account.people});
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
-              p);
-    return reload(account);
+    OrderCharges(m_db, account.ref.order).clearService(account.people);
+    return readAndRecompute(account);
 }
 
 EntryValues ConsumptionEntry::addCover(EntryAccount& account)
 {
     if (account.people <= 0) account.people = 1;
-    const QString p = text::digitsOnly(account.order);
-    const auto params = m_db.first(QStringLiteral("select VlCovert from cadparametros"));
-    const Money cover = params ? money(*params, "VlCovert").times(account.people) : Money();
-    m_db.exec(QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=? where numped=") + p,
-              {cover.toSql(), account.people});
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
-              p);
-    return reload(account);
+    OrderCharges charges(m_db, account.ref.order);
+    charges.setCover(charges.coverPerPerson().times(account.people), account.people);
+    return readAndRecompute(account);
 }
 
 EntryValues ConsumptionEntry::removeCover(const EntryAccount& account)
 {
-    const QString p = text::digitsOnly(account.order);
-    m_db.exec(QStringLiteral("update pedido set TaxCouvert=0, QtPessoas=? where numped=") + p,
-              {account.people});
-    m_db.exec(QStringLiteral(
-                  " update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras  where numped=") +
-              p);
-    return reload(account);
+    OrderCharges(m_db, account.ref.order).clearCover(account.people);
+    return readAndRecompute(account);
 }
 
 ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& account,
-                                                          const std::vector<EntryLine>& lines,
+                                                          const std::vector<ConsumptionLine>& lines,
                                                           bool waiterUser)
 {
     Cancelled out;
-    for (const EntryLine& line : lines) {
-        if (line.cancelled != 0) continue;
+    for (const ConsumptionLine& line : lines) {
+        if (line.cancelled) continue;
         if (line.novo == QLatin1String("N") && waiterUser) {
             ++out.refused;
             continue;
         }
-        const QString item = QString::number(line.coditem);
-        if (line.pizza != 0) {
+        const QString item = QString::number(line.orderItem);
+        if (line.pizzaGroup != 0) {
             // Every flavour of the pizza goes with it.
-            const QString pizza = QString::number(line.pizza);
+            const QString pizza = QString::number(line.pizzaGroup);
             m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") + pizza +
                       QStringLiteral(" and R000002.faturado<1"));
             m_db.exec(QStringLiteral("delete from pedidoitens where codpizza = ") + pizza);
             continue;
         }
         const auto combo = m_db.first(QStringLiteral("select * from r000002  where codigo = ") +
-                                      QString::number(line.codigo) + QStringLiteral(" and combocontrol>0"));
+                                      QString::number(line.key) + QStringLiteral(" and combocontrol>0"));
         if (combo) {
             const QString control = combo->text(QStringLiteral("combocontrol"));
             m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where combocontrol = ") + control +
@@ -382,38 +284,21 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
                       QStringLiteral(" and Novo='S' and faturado<1"));
             m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control);
         } else {
-            const QString code = QString::number(line.codigo);
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") + code +
+            const QString key = QString::number(line.key);
+            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") + key +
                       QStringLiteral(" and Novo='N' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from r000002 where codigo = ") + code +
+            m_db.exec(QStringLiteral("delete from r000002 where codigo = ") + key +
                       QStringLiteral(" and Novo='S' and faturado<1"));
             m_db.exec(QStringLiteral("delete from pedidoitens where coditem = ") + item);
         }
         m_db.exec(QStringLiteral("delete from cadcomposicaoitens where coditem = ") + item);
     }
 
-    const QString p = text::digitsOnly(account.order);
-    const Row sums =
-        *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq,ifnull(sum(punit),0) punit, "
-                                   "ifnull(sum(punit*qt),0) total ,ifnull(sum(vlcomissao),0) vlcomissao "
-                                   "from pedidoitens where numped=") +
-                    p);
-    if (sums.number(QStringLiteral("vlliq")) > 0) {
-        const Money service = money(sums, "vlcomissao").rounded(2);
-        m_db.exec(QStringLiteral(
-                      "update pedido set vltotal=?, vlcomissao=?, TaxGarcon=?, tipocomanda=?, TaxCouvert=? "
-                      "where numped=") +
-                      p,
-                  {money(sums, "total").toSql(), service.toSql(), service.toSql(), account.type,
-                   coverCharge(account, rates(account.order)).toSql()});
-    } else {
-        m_db.exec(QStringLiteral(
-                      "update pedido set vltotal=0 ,vlcomissao=0, tipocomanda=? ,TaxCouvert=0 ,TaxGarcon=0 "
-                      ",vlliquido=0 where numped=") +
-                      p,
-                  {account.type});
-    }
-    out.values = reload(account);
+    OrderCharges charges(m_db, account.ref.order);
+    const OrderCharges::ItemSums remaining = charges.itemSums();
+    const Money cover = remaining.net > Money() ? coverCharge(account, rates(account.ref.order)) : Money();
+    charges.writeAfterCancel(remaining, cover, account.ref.kind);
+    out.values = readAndRecompute(account);
     return out;
 }
 
@@ -434,10 +319,10 @@ std::vector<ConsumptionEntry::Offered> ConsumptionEntry::complementsFor(const QS
     return out;
 }
 
-std::vector<std::pair<EntryProduct, double>>
+std::vector<std::pair<SaleProduct, double>>
 ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchField)
 {
-    std::vector<std::pair<EntryProduct, double>> out;
+    std::vector<std::pair<SaleProduct, double>> out;
     const Rows defaults = m_db.select(QStringLiteral("select cadprod.*, cadprodpadrao.QtVenda qtvenda"
                                                      " from cadprodpadrao, cadprod"
                                                      " where cadprod.codprod = cadprodpadrao.CodProd"
@@ -452,20 +337,21 @@ ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchFi
                                       "cod_produto = ? and cancelado = 0 and faturado<1 limit 1"),
                        {comanda, r.integer(QStringLiteral("codprod"))})
                 .has_value();
-        if (!held) out.emplace_back(productFrom(r, searchField), r.number(QStringLiteral("qtvenda")));
+        if (!held)
+            out.emplace_back(SaleProduct::fromRow(r, searchField), r.number(QStringLiteral("qtvenda")));
     }
     return out;
 }
 
-void ConsumptionEntry::close(const EntryAccount& account, const std::vector<EntryLine>& listed)
+void ConsumptionEntry::close(const EntryAccount& account, const std::vector<ConsumptionLine>& listed)
 {
-    for (const EntryLine& line : listed)
-        m_db.exec(QStringLiteral("update r000002 set Novo='N' where codigo=") + QString::number(line.codigo));
+    for (const ConsumptionLine& line : listed)
+        m_db.exec(QStringLiteral("update r000002 set Novo='N' where codigo=") + QString::number(line.key));
 
     const Rows items =
         m_db.select(QStringLiteral("select PEDIDOITENS.coditem,PEDIDOITENS.codprod,PEDIDOITENS.qt from "
                                    " PEDIDOITENS where  numped=") +
-                    text::digitsOnly(account.order) +
+                    account.ref.orderText() +
                     QStringLiteral(" and codprod in ( select  codprodvenda from cadcomposicao group by "
                                    "codprodvenda)"));
     for (const Row& item : items) {
@@ -487,8 +373,8 @@ void ConsumptionEntry::close(const EntryAccount& account, const std::vector<Entr
     // Only this account's held tickets: a comanda with the same number as this table may still be
     // being entered at another station.
     m_db.exec(QStringLiteral("update imprimir set impressao='N' where mesa=") +
-                  text::digitsOnly(account.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
-              {account.type});
+                  QString::number(account.ref.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
+              {account.ref.letter()});
 }
 
 } // namespace vb

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "catalogue/core/SaleProduct.h"
+#include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
+#include "service/core/ConsumptionLine.h"
 
 #include <optional>
 #include <QDate>
@@ -9,11 +12,9 @@
 
 namespace vb {
 
-// The account a consumption entry works on, as its window shows it.
+// The account a consumption entry works on.
 struct EntryAccount {
-    QString number;     // account number as shown ("007", "45")
-    QString order;      // order number as shown
-    QString type;       // "M", "C", "B", "D" or "A"
+    AccountRef ref;
     QString waiterCode; // waiter of the lines being entered
     QString waiterLabel;
     QString searchField = QStringLiteral("CODPROD");
@@ -22,42 +23,8 @@ struct EntryAccount {
     bool shown = false; // the people count is written to the order only once shown
 };
 
-struct EntryProduct {
-    QString code; // by the search field
-    qint64 codprod = 0;
-    QString name;
-    QString unit;
-    Money price;
-    double minimumQuantity = 0;
-    bool pizza = false;
-    bool scale = false;
-    qint64 section = 0;
-};
-
-struct EntryLine {
-    struct Complement {
-        QString name;
-        Money value;
-    };
-    qint64 codigo = 0;
-    QString code;
-    QString product;
-    double quantity = 0;
-    double unitPrice = 0;
-    double total = 0;
-    qint64 account = 0;
-    qint64 pizza = 0;
-    QString size;
-    qint64 coditem = 0;
-    int cancelled = 0;
-    QString novo;
-    QString obs;
-    QString waiter;
-    std::vector<Complement> complements;
-};
-
 struct EntryValues {
-    std::vector<EntryLine> lines;
+    std::vector<ConsumptionLine> lines;
     QString waiterName;
     Money products;
     Money service;
@@ -75,9 +42,6 @@ public:
         : m_db(db)
     {}
 
-    // Search field name and cover flags, when the run has not chosen the field yet.
-    QString searchFieldFromParameters();
-
     struct OrderInfo {
         bool found = false;
         int people = 1;
@@ -85,28 +49,30 @@ public:
         QString time;
         QDate reference;
     };
-    OrderInfo orderInfo(const QString& order);
+    OrderInfo orderInfo(qint64 order);
     struct CoverRule {
         bool coverDay = false;
         int minimumPeople = 0;
     };
     CoverRule coverRule(const QDate& reference);
 
-    EntryValues reload(const EntryAccount& account);
+    // Reads the account's lines and values and, on the way, writes the order's products and
+    // complements (and the people, once the window is shown).
+    EntryValues readAndRecompute(const EntryAccount& account);
 
     enum class FoundBy { Code, Barcode, Name };
     struct Found {
-        std::vector<EntryProduct> products;
+        std::vector<SaleProduct> products;
         FoundBy by = FoundBy::Code;
     };
     // The code field's Enter: code, then bar code, then a name containing it; withdrawn products
     // are never offered.
     Found find(const QString& typed, const QString& searchField);
     // A code chosen in the product lookup.
-    std::optional<EntryProduct> loadByCode(const QString& code, const QString& searchField);
+    std::optional<SaleProduct> loadByCode(const QString& code, const QString& searchField);
 
     // Percent of service charge for the order: the account waiter's own percent when set.
-    double commissionPercent(const QString& openOrder);
+    double commissionPercent(qint64 openOrder);
 
     struct Saved {
         qint64 line = 0;
@@ -115,7 +81,7 @@ public:
     // Saves one line and brings the order's charges up to date; nullopt when there was nothing to
     // save (no product or no quantity). Throws on database errors; a line without value is
     // refused by the caller before it comes here.
-    std::optional<Saved> saveLine(const EntryAccount& account, const EntryProduct& product, double quantity,
+    std::optional<Saved> saveLine(const EntryAccount& account, const SaleProduct& product, double quantity,
                                   const QString& obs, const QString& printState);
 
     EntryValues addService(const EntryAccount& account);
@@ -129,7 +95,8 @@ public:
         int refused = 0;
         EntryValues values;
     };
-    Cancelled cancelLines(const EntryAccount& account, const std::vector<EntryLine>& lines, bool waiterUser);
+    Cancelled cancelLines(const EntryAccount& account, const std::vector<ConsumptionLine>& lines,
+                          bool waiterUser);
 
     struct Offered {
         qint64 code = 0;
@@ -140,20 +107,19 @@ public:
     std::vector<Offered> complementsFor(const QString& lineCode, const QString& searchField);
 
     // Default products of a comanda that it does not hold yet, with their quantity.
-    std::vector<std::pair<EntryProduct, double>> missingDefaultProducts(qint64 comanda,
-                                                                        const QString& searchField);
+    std::vector<std::pair<SaleProduct, double>> missingDefaultProducts(qint64 comanda,
+                                                                       const QString& searchField);
 
     // Confirms the listed lines, books the recipe consumption of the order once and releases
     // the held tickets of this account.
-    void close(const EntryAccount& account, const std::vector<EntryLine>& listed);
+    void close(const EntryAccount& account, const std::vector<ConsumptionLine>& listed);
 
 private:
     struct Rates {
         double percent = 0; // service charge
         Money coverPerPerson;
     };
-    Rates rates(const QString& openOrder);
-    EntryProduct productFrom(const Row& row, const QString& searchField) const;
+    Rates rates(qint64 openOrder);
     Money coverCharge(const EntryAccount& account, const Rates& rates) const;
 
     Database& m_db;

@@ -49,4 +49,11 @@ std::optional<Waiters::Waiter> Waiters::findAny(const QString& typedCode)
     return fromRow(*row);
 }
 
+QString Waiters::nickname(const QString& code)
+{
+    const auto row = m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ?"),
+                                {text::digitsOnly(code).toLongLong()});
+    return row ? row->text(QStringLiteral("nome")) : QString();
+}
+
 } // namespace vb

@@ -28,6 +28,8 @@ public:
     std::optional<Waiter> findActive(const QString& typedCode);
     // The lookup of "Confirmar": any employee with that code.
     std::optional<Waiter> findAny(const QString& typedCode);
+    // The nickname every window shows for an employee code; empty when there is none.
+    QString nickname(const QString& code);
 
 private:
     Database& m_db;

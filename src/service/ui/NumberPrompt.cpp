@@ -1,6 +1,6 @@
 #include "service/ui/NumberPrompt.h"
 
-#include "foundation/ui/Fields.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/NumericKeypad.h"
 
 #include <QKeyEvent>

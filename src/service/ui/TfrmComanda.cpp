@@ -4,7 +4,7 @@
 
 namespace vb {
 
-TfrmComanda::TfrmComanda(std::function<void(const QString&)> openComanda, QWidget* parent)
+TfrmComanda::TfrmComanda(std::function<void(qint64)> openComanda, QWidget* parent)
     : NumberPrompt(QStringLiteral("Número da Comanda"), QStringLiteral("EDIT1"), parent)
     , m_openComanda(std::move(openComanda))
 {
@@ -14,9 +14,10 @@ TfrmComanda::TfrmComanda(std::function<void(const QString&)> openComanda, QWidge
 
 void TfrmComanda::confirm()
 {
-    if (m_edit->text().toLongLong() <= 0) return;
+    const qint64 number = m_edit->text().toLongLong();
+    if (number <= 0) return;
     hide();
-    if (m_openComanda) m_openComanda(m_edit->text());
+    if (m_openComanda) m_openComanda(number);
     accept();
 }
 

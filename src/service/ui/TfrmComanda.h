@@ -10,14 +10,14 @@ namespace vb {
 class TfrmComanda : public NumberPrompt {
     Q_OBJECT
 public:
-    // openComanda gets the typed text; the prompt closes after it, whatever it did.
-    explicit TfrmComanda(std::function<void(const QString&)> openComanda, QWidget* parent = nullptr);
+    // openComanda gets the number typed; the prompt closes after it, whatever it did.
+    explicit TfrmComanda(std::function<void(qint64)> openComanda, QWidget* parent = nullptr);
 
     QLineEdit* EDIT1() const { return m_edit; }
     void confirm() override;
 
 private:
-    std::function<void(const QString&)> m_openComanda;
+    std::function<void(qint64)> m_openComanda;
 };
 
 } // namespace vb

@@ -1,18 +1,15 @@
 #include "service/ui/TfrmLancConsumo.h"
 
-#include "delivery/ui/ComplementChoice.h"
-#include "delivery/ui/PizzaSale.h"
+#include "catalogue/ui/CatalogueWindows.h"
+#include "devices/ui/DevicesWindows.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/LoginService.h"
+#include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
 #include "foundation/core/TextRules.h"
-#include "foundation/ui/Fields.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
-#include "mainscreen/core/ScaleSettings.h"
-#include "mainscreen/ui/TfrmBalanca.h"
-#include "mainscreen/ui/TfrmLoc_produto.h"
-#include "service/ui/ComboSale.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -54,13 +51,20 @@ enum Column {
     Columns = 18
 };
 
-QString titleFor(const QString& type)
+QString titleFor(AccountKind kind)
 {
-    if (type == QLatin1String("M")) return QStringLiteral("CONSUMO DA MESA");
-    if (type == QLatin1String("C")) return QStringLiteral("CONSUMO DA COMANDA");
-    if (type == QLatin1String("B")) return QStringLiteral("CONSUMO DO BALCÃO");
-    if (type == QLatin1String("D")) return QStringLiteral("CONSUMO DO DELIVERY");
-    return QStringLiteral("LANÇAMENTO DE CONSUMO");
+    switch (kind) {
+    case AccountKind::Table:
+        return QStringLiteral("CONSUMO DA MESA");
+    case AccountKind::Comanda:
+        return QStringLiteral("CONSUMO DA COMANDA");
+    case AccountKind::Counter:
+        return QStringLiteral("CONSUMO DO BALCÃO");
+    case AccountKind::Delivery:
+        return QStringLiteral("CONSUMO DO DELIVERY");
+    default:
+        return QStringLiteral("LANÇAMENTO DE CONSUMO");
+    }
 }
 } // namespace
 
@@ -73,13 +77,10 @@ TfrmLancConsumo::TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOv
     setObjectName(QStringLiteral("frmLancConsumo"));
     setWindowTitle(QStringLiteral("LANÇAMENTOS DE CONSUMO"));
     Session& session = Session::current();
-    if (session.searchFieldName.isEmpty())
-        guarded([&] { session.searchFieldName = m_entry.searchFieldFromParameters(); });
-    m_account.number = handOver.number;
-    m_account.order = handOver.order;
-    m_account.type = session.account.type;
-    m_account.waiterCode = session.account.waiterCode;
-    m_account.waiterLabel = handOver.waiter;
+    guarded([&] { SchemaUpgrade(db).ensureSearchField(session.searchFieldName); });
+    m_account.ref = handOver.account;
+    m_account.waiterCode = handOver.waiterCode;
+    m_account.waiterLabel = handOver.waiterName;
     m_account.searchField =
         session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName;
 
@@ -90,14 +91,14 @@ TfrmLancConsumo::TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOv
     buildGrid(l);
     buildFooter(l);
 
-    m_title->setText(titleFor(m_account.type));
-    m_number->setText(handOver.number);
-    m_waiter->setText(handOver.waiter);
-    m_order->setText(handOver.order);
-    m_products->setText(handOver.products);
-    m_service->setText(handOver.service);
-    m_cover->setText(handOver.cover);
-    m_total->setText(handOver.total);
+    m_title->setText(titleFor(m_account.ref.kind));
+    m_number->setText(m_account.ref.label());
+    m_waiter->setText(handOver.waiterName);
+    m_order->setText(m_account.ref.orderText());
+    m_products->setText(fmt::money(handOver.products));
+    m_service->setText(fmt::money(handOver.service));
+    m_cover->setText(fmt::money(handOver.cover));
+    m_total->setText(fmt::money(handOver.total));
 
     // The waiter's name blinks so the waiter sees at a glance whose orders are being entered.
     m_blink = new QTimer(this);
@@ -107,7 +108,7 @@ TfrmLancConsumo::TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOv
     m_blink->start();
 
     clearEntry();
-    guarded([this] { reload(); });
+    guarded([this] { recomputeAndShow(); });
 }
 
 void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
@@ -339,7 +340,7 @@ void TfrmLancConsumo::showEvent(QShowEvent* event)
         m_firstShow = false;
         setFixedWidth(Session::current().user.waiter ? 623 : 741);
         guarded([this] {
-            const auto info = m_entry.orderInfo(m_account.order);
+            const auto info = m_entry.orderInfo(m_account.ref.order);
             if (info.found) {
                 const QSignalBlocker quiet(m_people);
                 m_people->setValue(info.people);
@@ -348,7 +349,7 @@ void TfrmLancConsumo::showEvent(QShowEvent* event)
             }
             m_account.people = m_people->value();
             m_account.shown = true;
-            if (m_account.type == QLatin1String("C")) addDefaultProducts();
+            if (m_account.ref.kind == AccountKind::Comanda) addDefaultProducts();
             const auto rule = m_entry.coverRule(info.reference);
             m_account.coverDay = rule.coverDay;
             const QSignalBlocker quiet(m_people);
@@ -364,25 +365,25 @@ void TfrmLancConsumo::display(const EntryValues& v)
 {
     m_lines = v.lines;
     m_grid->clear();
-    for (const EntryLine& line : m_lines) {
+    for (const ConsumptionLine& line : m_lines) {
         auto* item = new QTreeWidgetItem(m_grid);
-        item->setText(ColKey, QString::number(line.codigo));
+        item->setText(ColKey, QString::number(line.key));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(ColX, Qt::Unchecked);
         item->setText(ColCode, line.code);
         item->setText(ColProduct, line.product);
         item->setText(ColQty, fmt::number(line.quantity, 3));
-        item->setText(ColPrice, fmt::decimal(line.unitPrice));
-        item->setText(ColTotal, fmt::decimal(line.total));
+        item->setText(ColPrice, fmt::money(line.unitPrice));
+        item->setText(ColTotal, fmt::money(line.total));
         for (int c : {ColQty, ColPrice, ColTotal})
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(ColCancelKey, QString::number(line.codigo));
+        item->setText(ColCancelKey, QString::number(line.key));
         item->setText(ColAccount, QString::number(line.account));
-        item->setText(ColPizza, QString::number(line.pizza));
+        item->setText(ColPizza, QString::number(line.pizzaGroup));
         item->setText(ColSize, line.size);
-        item->setText(ColItem, QString::number(line.coditem));
-        item->setText(ColLine, QString::number(line.codigo));
-        item->setText(ColCancelled, QString::number(line.cancelled));
+        item->setText(ColItem, QString::number(line.orderItem));
+        item->setText(ColLine, QString::number(line.key));
+        item->setText(ColCancelled, QString::number(int(line.cancelled)));
         item->setText(ColNew, line.novo);
         item->setText(ColObs, line.obs);
         item->setText(ColWaiter, line.waiter);
@@ -402,9 +403,9 @@ void TfrmLancConsumo::display(const EntryValues& v)
     m_total->setText(fmt::money(v.total));
 }
 
-void TfrmLancConsumo::reload()
+void TfrmLancConsumo::recomputeAndShow()
 {
-    display(m_entry.reload(m_account));
+    display(m_entry.readAndRecompute(m_account));
 }
 
 void TfrmLancConsumo::clearEntry()
@@ -437,7 +438,7 @@ void TfrmLancConsumo::checkMinimum()
     updateTotal();
 }
 
-void TfrmLancConsumo::loadProduct(const EntryProduct& product)
+void TfrmLancConsumo::loadProduct(const SaleProduct& product)
 {
     m_product = product;
     m_code->setText(product.code);
@@ -458,15 +459,11 @@ void TfrmLancConsumo::lookupProduct()
 {
     const QString typed = m_code->text();
     if (typed == QLatin1String("99999")) {
-        openComboSale(this, m_db);
+        openComboSale(this, m_db, itemSale());
         return;
     }
-    auto fromLookup = [this](TfrmLoc_produto& lookup) {
-        Session::current().chosenProductCode.clear();
-        lookup.exec();
-        const QString chosen = Session::current().chosenProductCode;
-        const auto product =
-            chosen.isEmpty() ? std::nullopt : m_entry.loadByCode(chosen, m_account.searchField);
+    auto fromLookup = [this](const std::optional<QString>& chosen) {
+        const auto product = chosen ? m_entry.loadByCode(*chosen, m_account.searchField) : std::nullopt;
         if (product) {
             loadProduct(*product);
         } else {
@@ -475,8 +472,7 @@ void TfrmLancConsumo::lookupProduct()
         }
     };
     if (typed.isEmpty()) {
-        TfrmLoc_produto lookup(m_db, this);
-        fromLookup(lookup);
+        fromLookup(chooseProduct(this, m_db));
         return;
     }
     const auto found = m_entry.find(typed, m_account.searchField);
@@ -490,14 +486,10 @@ void TfrmLancConsumo::lookupProduct()
         loadProduct(found.products.front());
         return;
     }
-    std::vector<ProductLookup::Item> items;
-    for (const EntryProduct& p : found.products)
-        items.push_back({p.code, QString(), p.name, p.unit, p.price.toDouble()});
-    TfrmLoc_produto lookup(m_db, this);
-    lookup.showFound(items, found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
-                            : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
-                                                                             : ProductLookup::By::Name);
-    fromLookup(lookup);
+    fromLookup(chooseProduct(this, m_db, found.products,
+                             found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
+                             : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
+                                                                              : ProductLookup::By::Name));
 }
 
 void TfrmLancConsumo::saveLine()
@@ -513,40 +505,39 @@ void TfrmLancConsumo::saveLine()
     const auto saved = m_entry.saveLine(m_account, *m_product, quantity(), m_obs->text(), m_printState);
     m_printState = QStringLiteral("O");
     if (!saved) return;
-    if (m_handOver.lastOrderTime)
-        m_handOver.lastOrderTime(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    if (m_handOver.lastOrderTime) m_handOver.lastOrderTime(QTime::currentTime());
     display(saved->values);
     clearEntry();
     m_code->setFocus();
-    for (const EntryLine& line : m_lines)
-        if (line.codigo == saved->line) offerComplements(line, false);
+    for (const ConsumptionLine& line : m_lines)
+        if (line.key == saved->line) offerComplements(line, false);
 }
 
-void TfrmLancConsumo::offerComplements(const EntryLine& line, bool fromGrid)
+void TfrmLancConsumo::offerComplements(const ConsumptionLine& line, bool fromGrid)
 {
     if (m_entry.complementsFor(line.code, m_account.searchField).empty()) {
         if (fromGrid) Dialogs::warn(QStringLiteral("Não há complemento para a seção desse produto"));
         return;
     }
     openComplements(this, m_db,
-                    {m_account.number, line.code, line.product, line.account, line.codigo, line.pizza});
-    reload();
+                    {m_account.ref, line.key, line.code, line.product, line.pizzaGroup, line.size});
+    recomputeAndShow();
 }
 
-const EntryLine* TfrmLancConsumo::selectedLine() const
+const ConsumptionLine* TfrmLancConsumo::selectedLine() const
 {
     QTreeWidgetItem* item = m_grid->currentItem();
     if (!item) return nullptr;
     if (item->parent()) item = item->parent();
     const qint64 key = item->text(ColKey).toLongLong();
-    for (const EntryLine& line : m_lines)
-        if (line.codigo == key) return &line;
+    for (const ConsumptionLine& line : m_lines)
+        if (line.key == key) return &line;
     return nullptr;
 }
 
 void TfrmLancConsumo::showComplementsOfSelected()
 {
-    if (const EntryLine* line = selectedLine()) offerComplements(*line, true);
+    if (const ConsumptionLine* line = selectedLine()) offerComplements(*line, true);
 }
 
 void TfrmLancConsumo::cancelItems()
@@ -556,12 +547,12 @@ void TfrmLancConsumo::cancelItems()
                                     QStringLiteral("Atenção"), Dialogs::Icon::Warning,
                                     Dialogs::Yes | Dialogs::No) == Dialogs::No)
         return;
-    std::vector<EntryLine> checked;
+    std::vector<ConsumptionLine> checked;
     for (int i = 0; i < m_grid->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_grid->topLevelItem(i);
         if (item->checkState(ColX) != Qt::Checked) continue;
-        for (const EntryLine& line : m_lines)
-            if (line.codigo == item->text(ColKey).toLongLong()) checked.push_back(line);
+        for (const ConsumptionLine& line : m_lines)
+            if (line.key == item->text(ColKey).toLongLong()) checked.push_back(line);
         item->setCheckState(ColX, Qt::Unchecked);
     }
     m_account.people = m_people->value();
@@ -603,16 +594,15 @@ void TfrmLancConsumo::removeCover()
 
 void TfrmLancConsumo::useScale()
 {
-    TfrmBalanca scale(nullptr, ScaleSettings(), this);
-    if (scale.exec() == QDialog::Accepted) m_quantity->setText(fmt::number(scale.weight(), 3));
+    if (const auto weight = readScaleWeight(this)) m_quantity->setText(fmt::number(*weight, 3));
     updateTotal();
     saveLine();
-    reload();
+    recomputeAndShow();
 }
 
 void TfrmLancConsumo::addDefaultProducts()
 {
-    const qint64 comanda = text::plainDigits(m_account.number).toLongLong();
+    const qint64 comanda = m_account.ref.number;
     for (const auto& [product, qty] : m_entry.missingDefaultProducts(comanda, m_account.searchField)) {
         m_product = product;
         m_code->setText(product.code);
@@ -651,6 +641,16 @@ bool TfrmLancConsumo::eventFilter(QObject* watched, QEvent* event)
     return TfrmModelo::eventFilter(watched, event);
 }
 
+ItemSaleHandOver TfrmLancConsumo::itemSale()
+{
+    return {m_account.ref,
+            m_account.waiterCode,
+            m_waiter->text(),
+            m_printState,
+            [this] { guarded([this] { recomputeAndShow(); }); },
+            m_handOver.lastOrderTime};
+}
+
 bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
 {
     const int key = event->key();
@@ -667,7 +667,7 @@ bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
         }
         const QString text = event->text();
         if (text == QLatin1String("X") || text == QLatin1String("x")) {
-            openComboSale(this, m_db);
+            openComboSale(this, m_db, itemSale());
             return true;
         }
         if (!text.isEmpty() && !text.at(0).isDigit() && key != Qt::Key_Backspace && text.at(0).isPrint())
@@ -677,9 +677,7 @@ bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
     if (target == m_quantity && enter) {
         checkMinimum();
         if (m_product && m_product->pizza)
-            openPizzaSale(this, m_db,
-                          {m_account.number, m_date->text(), m_time->text(), m_total->text(),
-                           text::leftPad(m_account.waiterCode, 3), m_waiter->text()});
+            openPizzaSale(this, m_db, {itemSale(), *m_product});
         else
             m_save->setFocus();
         return true;

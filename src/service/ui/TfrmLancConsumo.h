@@ -3,7 +3,7 @@
 #include "foundation/core/Database.h"
 #include "foundation/ui/TfrmModelo.h"
 #include "service/core/ConsumptionEntry.h"
-#include "service/ui/ConsumptionEntry.h"
+#include "service/ui/ServiceWindows.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,7 @@ public:
 
     // Enter in the product code.
     void lookupProduct();
-    void loadProduct(const EntryProduct& product);
+    void loadProduct(const SaleProduct& product);
     // "   Gravar".
     void saveLine();
     void cancelItems();
@@ -52,22 +52,24 @@ private:
     void buildEntry(class QVBoxLayout* layout);
     void buildGrid(class QVBoxLayout* layout);
     void buildFooter(class QVBoxLayout* layout);
-    void reload();
+    // Reads the account again, writing its order's products and complements on the way.
+    void recomputeAndShow();
     void display(const EntryValues& values);
     void clearEntry();
     void updateTotal();
     void checkMinimum();
     double quantity() const;
     void addDefaultProducts();
-    void offerComplements(const EntryLine& line, bool fromGrid);
-    const EntryLine* selectedLine() const;
+    void offerComplements(const ConsumptionLine& line, bool fromGrid);
+    const ConsumptionLine* selectedLine() const;
+    ItemSaleHandOver itemSale();
 
     Database& m_db;
     ConsumptionEntry m_entry;
     EntryAccount m_account;
     ConsumptionHandOver m_handOver;
-    std::vector<EntryLine> m_lines;
-    std::optional<EntryProduct> m_product;
+    std::vector<ConsumptionLine> m_lines;
+    std::optional<SaleProduct> m_product;
     QString m_printState = QStringLiteral("O");
     double m_minimum = 0;
     bool m_closing = false;

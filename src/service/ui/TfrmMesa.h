@@ -11,14 +11,14 @@ namespace vb {
 class TfrmMesa : public NumberPrompt {
     Q_OBJECT
 public:
-    // openTable runs the table opening for the number the prompt stored as typed.
-    explicit TfrmMesa(std::function<void()> openTable, QWidget* parent = nullptr);
+    // openTable runs the table opening for the number typed.
+    explicit TfrmMesa(std::function<void(int)> openTable, QWidget* parent = nullptr);
 
     QLineEdit* edtMesa() const { return m_edit; }
     void confirm() override;
 
 private:
-    std::function<void()> m_openTable;
+    std::function<void(int)> m_openTable;
 };
 
 } // namespace vb

@@ -1,11 +1,9 @@
 #include "service/ui/Tfrmmesa_abertura.h"
 
 #include "foundation/core/Dialogs.h"
-#include "foundation/core/Session.h"
 #include "foundation/core/TextRules.h"
 #include "foundation/ui/NumericKeypad.h"
 #include "foundation/ui/UiGuard.h"
-#include "service/core/Waiters.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -126,9 +124,6 @@ void Tfrmmesa_abertura::lookupTyped()
         notFound();
         return;
     }
-    CurrentAccount& account = Session::current().account;
-    account.waiterCode = waiter->code;
-    account.waiterName = waiter->name;
     m_name->setText(waiter->name);
     m_confirm->setFocus();
 }
@@ -154,17 +149,13 @@ void Tfrmmesa_abertura::confirmWaiter()
         m_code->clear();
         return;
     }
-    CurrentAccount& account = Session::current().account;
-    account.waiterCode = waiter->code;
-    account.waiterName = waiter->name;
-    account.waiterConfirmed = true;
-    account.additionConfirmed = true;
+    m_confirmed = waiter;
     accept();
 }
 
 void Tfrmmesa_abertura::cancel()
 {
-    Session::current().account.additionConfirmed = false;
+    m_confirmed.reset();
     reject();
 }
 

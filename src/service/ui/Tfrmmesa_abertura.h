@@ -2,6 +2,9 @@
 
 #include "foundation/core/Database.h"
 #include "foundation/ui/TfrmModelo.h"
+#include "service/core/Waiters.h"
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -10,8 +13,8 @@ class QPushButton;
 
 namespace vb {
 
-// "ABERTURA DE MESA/COMANDA": who serves the account. The result goes into the session's current
-// account values (waiter code and name, waiter confirmed, addition confirmed).
+// "ABERTURA DE MESA/COMANDA": who serves the account. Its answer is the waiter confirmed
+// (ServiceWindows.h: chooseWaiter).
 class Tfrmmesa_abertura : public TfrmModelo {
     Q_OBJECT
 public:
@@ -22,6 +25,9 @@ public:
     void confirmWaiter(); // "Confirmar"
     void cancel();        // "Cancelar", Esc
 
+    // The waiter "Confirmar" accepted; none when the dialog was given up.
+    std::optional<Waiters::Waiter> confirmed() const { return m_confirmed; }
+
 protected:
     bool windowKey(QObject* target, QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -31,6 +37,7 @@ private:
     void notFound();
 
     Database& m_db;
+    std::optional<Waiters::Waiter> m_confirmed;
     QLabel* m_number;
     QLineEdit* m_code;
     QLineEdit* m_name;

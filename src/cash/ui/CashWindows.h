@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/core/Account.h"
+#include "foundation/core/Money.h"
+
+#include <functional>
+#include <QString>
+
+class QWidget;
+
+namespace vb {
+
+class Database;
+
+// The cash windows other subsystems open, each modal.
+
+// What "Encerrar Mesa" hands to the account closing ("FECHAMENTO DE CONTA").
+struct SettlementHandOver {
+    AccountRef account;
+    Money products;
+    Money service;
+    Money cover;
+    Money total;
+    QString waiterName;
+    QString customer;    // pedido.codcli
+    qint64 controle = 0; // r000001.controle of the account sent to closing
+    // The main window's bill routine, for "F5 - Imprimir Comanda" and the bill printed on payment.
+    std::function<void()> printBill;
+};
+// True when the account was paid and released: the caller clears its account panel.
+bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOver& handOver);
+
+// "Adiantamentos" of an order, from the settlement: no more than `limit` may be advanced.
+struct AdvancesHandOver {
+    qint64 order = 0;
+    Money limit;
+};
+void openAdvances(QWidget* parent, Database& db, const AdvancesHandOver& handOver);
+
+} // namespace vb

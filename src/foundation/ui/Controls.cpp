@@ -1,0 +1,124 @@
+#include "foundation/ui/Controls.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace vb {
+
+namespace theme {
+void setBold(QWidget* widget, int pointSize)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    if (pointSize > 0) font.setPointSize(pointSize);
+    widget->setFont(font);
+}
+
+void setPointSize(QWidget* widget, int pointSize)
+{
+    QFont font = widget->font();
+    font.setPointSize(pointSize);
+    widget->setFont(font);
+}
+} // namespace theme
+
+namespace {
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Deferred: the click that gave the focus would otherwise place the cursor afterwards.
+        if (event->type() == QEvent::FocusIn)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        return false;
+    }
+};
+} // namespace
+
+QLabel* caption(const QString& text, QWidget* parent, int pointSize)
+{
+    auto* label = new QLabel(text, parent);
+    theme::setBold(label, pointSize);
+    return label;
+}
+
+QLabel* valueLabel(const QString& name, const QString& description, QWidget* parent, int pointSize)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAccessibleDescription(description);
+    theme::setBold(label, pointSize);
+    return label;
+}
+
+QLabel* banner(const QString& text, const QString& name, const QColor& background, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(
+        QStringLiteral("color: white; background: %1; padding: 4px;").arg(background.name()));
+    theme::setBold(label, 15);
+    return label;
+}
+
+QLineEdit* valueField(const QString& name, QWidget* parent, const QString& accessibleName)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    if (!accessibleName.isEmpty()) e->setAccessibleName(accessibleName);
+    return e;
+}
+
+void selectAllOnFocus(QLineEdit* edit)
+{
+    edit->installEventFilter(new SelectOnFocus(edit));
+}
+
+QPushButton* actionButton(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QDateEdit* dateField(const QString& name, QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QTableWidget* listGrid(const QString& name, const QStringList& headers, QWidget* parent)
+{
+    auto* grid = new QTableWidget(0, int(headers.size()), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return grid;
+}
+
+void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, int>> widths)
+{
+    for (const auto& [column, width] : widths)
+        header->resizeSection(column, width);
+}
+
+} // namespace vb

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <initializer_list>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+class QDateEdit;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace vb {
+
+// The house colours, so a window's banner matches its family.
+namespace theme {
+inline const QColor Brand{0x7a, 0x1f, 0x12};     // service windows, the login, the user button
+inline const QColor Cash{0x1f, 0x4e, 0x79};      // the till and the set-up panels
+inline const QColor StatusBar{0x3b, 0x1a, 0x12}; // the main window's top bar
+inline const QColor StatusText{0xf5, 0xe6, 0xc8};
+inline const QColor FreeAgain{0xdc, 0xf3, 0xd4}; // a place just given up (imgVerde)
+inline const QColor FreeAgainEdge{0x3f, 0x7f, 0x34};
+
+// Bold, and at pointSize when it is above 0: the size of captions and values across windows.
+void setBold(QWidget* widget, int pointSize = 0);
+void setPointSize(QWidget* widget, int pointSize);
+} // namespace theme
+
+// A caption in bold.
+QLabel* caption(const QString& text, QWidget* parent, int pointSize = 0);
+// A label that shows a value (an account number, a waiter), bold at pointSize. `description`
+// tells a screen reader what it shows.
+QLabel* valueLabel(const QString& name, const QString& description, QWidget* parent, int pointSize = 12);
+// The coloured title across the top of a window.
+QLabel* banner(const QString& text, const QString& name, const QColor& background, QWidget* parent);
+
+// A read-only amount: right-aligned and skipped by the focus, so Tab goes from entry to entry.
+// `accessibleName` is the caption a person reads beside it.
+QLineEdit* valueField(const QString& name, QWidget* parent, const QString& accessibleName = QString());
+
+// What is typed into the field replaces its content (a "0", the last number), however the field
+// was reached: by Tab, by a click or by the program.
+void selectAllOnFocus(QLineEdit* edit);
+
+// A button that acts on a click only: never the default of its window and never in the Tab chain,
+// so Enter keeps moving between fields.
+QPushButton* actionButton(const QString& caption, const QString& name, QWidget* parent);
+
+// A date field with a calendar, shown dd/MM/yyyy.
+QDateEdit* dateField(const QString& name, QWidget* parent);
+
+// A list that is read, not edited: rows selected whole, no row numbers.
+QTableWidget* listGrid(const QString& name, const QStringList& headers, QWidget* parent);
+void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, int>> widths);
+
+} // namespace vb

@@ -1,0 +1,374 @@
+#include "mainscreen/ui/ServiceDesk.h"
+
+#include "cash/ui/CashWindows.h"
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/Formats.h"
+#include "foundation/core/LoginService.h"
+#include "foundation/core/SchemaUpgrade.h"
+#include "foundation/core/Session.h"
+#include "foundation/core/SystemLog.h"
+#include "foundation/ui/Controls.h"
+#include "foundation/ui/MainTimers.h"
+#include "foundation/ui/UiGuard.h"
+#include "mainscreen/core/AccountActions.h"
+#include "mainscreen/core/CounterOrders.h"
+#include "mainscreen/core/TableMap.h"
+#include "mainscreen/ui/AccountPanel.h"
+#include "mainscreen/ui/ComandaGridPage.h"
+#include "mainscreen/ui/CounterOrdersPage.h"
+#include "mainscreen/ui/TableButton.h"
+#include "mainscreen/ui/TableMapPage.h"
+#include "printing/core/Bill.h"
+#include "service/ui/ServiceWindows.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vb {
+
+namespace {
+// The map's timer is off while `work` runs and on again afterwards, even when it failed, so the
+// map never freezes.
+template <typename Work> void withMapPaused(QTimer* timer, Work work)
+{
+    timer->stop();
+    struct Restart {
+        QTimer* timer;
+        ~Restart() { timer->start(); }
+    } restart{timer};
+    work();
+}
+} // namespace
+
+ServiceDesk::ServiceDesk(Database& db, AccountPanel& panel, TableMapPage& map, ComandaGridPage& comandas,
+                         CounterOrdersPage& counter, Host host)
+    : QObject(host.window)
+    , m_db(db)
+    , m_panel(panel)
+    , m_map(map)
+    , m_comandas(comandas)
+    , m_counter(counter)
+    , m_host(std::move(host))
+{}
+
+void ServiceDesk::resetSelection()
+{
+    m_map.releasePressed();
+    m_counter.releasePressed();
+    m_panel.reset();
+}
+
+void ServiceDesk::refreshTableMap()
+{
+    withMapPaused(m_host.mapTimer, [this] {
+        guarded([this] {
+            const MapSnapshot map = TableMap(m_db).refresh();
+            m_map.apply(map, true);
+            m_comandas.apply(map);
+        });
+    });
+}
+
+std::optional<AccountOpening::Opened> ServiceDesk::openForWaiter(AccountOpening& opening,
+                                                                 const AccountRef& ref)
+{
+    m_panel.setCurrentWaiter(QString());
+    const auto waiter = chooseWaiter(m_host.window, m_db, ref.label());
+    if (!waiter) return std::nullopt;
+    m_panel.setCurrentWaiter(waiter->code);
+    m_panel.setWaiterName(waiter->name);
+    m_panel.showNumber(ref.label());
+    const QDateTime now = QDateTime::currentDateTime();
+    m_panel.showOpening(now.date(), now.time());
+    m_panel.setTotal(Money());
+    const AccountOpening::Opened opened =
+        opening.findOrCreate(ref.number, ref.kind, waiter->code, QString::number(ref.number));
+    m_panel.setAccount({ref.kind, ref.number, opened.numped});
+    return opened;
+}
+
+void ServiceDesk::tableClicked(TableButton* button, int typed)
+{
+    button->setChecked(true);
+    resetSelection();
+    button->setPicture(TablePicture::Red);
+    m_panel.clearLabels();
+
+    const int number = typed != 0 ? typed : button->number();
+    const AccountRef table{AccountKind::Table, number, 0};
+    AccountOpening opening(m_db);
+    auto open = opening.findOpen(number, AccountKind::Table);
+    if (!open) {
+        const auto opened = openForWaiter(opening, table);
+        if (!opened) {
+            resetSelection();
+            button->setPicture(TablePicture::ImgVerde);
+            return;
+        }
+        // Another workstation opened the table meanwhile: carry on with its account.
+        if (!opened->created) open = opening.findOpen(number, AccountKind::Table);
+    }
+    if (open) {
+        m_panel.setAccount({AccountKind::Table, number, opening.orderNumber(open->ref.order).value_or(0)});
+        m_panel.showOpening(open->date, open->time);
+        m_panel.setWaiterName(Waiters(m_db).nickname(open->waiterCode));
+        m_panel.setTotal(opening.tableTotal(number, open->ref.order));
+    }
+
+    button->setChecked(true);
+    m_panel.enableActions(true);
+    m_panel.setPrintEnabled(false);
+    m_panel.reloadAndRecompute();
+    const bool hasProducts = !m_panel.products().isZero();
+    if (hasProducts) m_panel.setPrintEnabled(true);
+    if (!hasProducts)
+        enterConsumption();
+    else if (typed != 0)
+        addConsumption();
+}
+
+void ServiceDesk::openTablePrompt()
+{
+    // The typed table's own button is the one pressed and coloured, not the first of the map.
+    askTable(m_host.window, [this](int number) {
+        guarded([this, number] {
+            TableButton* button = m_map.button(number);
+            tableClicked(button ? button : m_map.button(1), number);
+        });
+    });
+}
+
+void ServiceDesk::openComandaPrompt()
+{
+    m_host.showComandas();
+    resetSelection();
+    askComanda(m_host.window, [this](qint64 number) { guarded([this, number] { openComanda(number); }); });
+}
+
+void ServiceDesk::openComanda(qint64 number)
+{
+    if (number <= 0) return;
+    const AccountRef comanda{AccountKind::Comanda, number, 0};
+    m_panel.showNumber(comanda.label());
+    AccountOpening opening(m_db);
+    auto open = opening.findOpen(number, AccountKind::Comanda);
+    if (!open) {
+        const auto opened = openForWaiter(opening, comanda);
+        if (!opened) return;
+        if (!opened->created) open = opening.findOpen(number, AccountKind::Comanda);
+    }
+    if (open) {
+        m_panel.setAccount(open->ref);
+        m_panel.showOpening(open->date, open->time);
+        m_panel.setWaiterName(Waiters(m_db).nickname(open->waiterCode));
+        m_panel.setTotal(opening.comandaTotal(number));
+    }
+    m_panel.reloadAndRecompute();
+    enterConsumption();
+}
+
+void ServiceDesk::selectComandaCell(int row, int column)
+{
+    if (const auto number = m_comandas.comandaAt(row, column)) {
+        if (const auto order = AccountOpening(m_db).comandaOrder(*number)) {
+            showJoined({AccountKind::Comanda, *number, *order});
+            return;
+        }
+    }
+    // An empty cell, or a comanda with every line cancelled: nothing to select.
+    m_panel.forget();
+}
+
+void ServiceDesk::showJoined(const AccountRef& account)
+{
+    m_panel.setAccount(account);
+    m_panel.reloadAndRecompute();
+    m_panel.enableActions(true);
+}
+
+void ServiceDesk::clearForCounterOrder()
+{
+    resetSelection();
+    m_panel.clearLabels();
+}
+
+void ServiceDesk::newCounterOrder()
+{
+    m_panel.setCurrentWaiter(QStringLiteral("0"));
+    clearForCounterOrder();
+    m_counter.newOrderButton()->setChecked(true);
+
+    CounterOrders orders(m_db);
+    const qint64 numped = orders.create();
+    m_panel.setAccount(CounterOrders::account(numped));
+    if (const auto open = orders.findOpen(numped)) m_panel.showOpening(open->date, open->time);
+    m_panel.setWaiterName(Waiters(m_db).nickname(QStringLiteral("0")));
+    m_panel.setTotal(orders.total(numped));
+    m_panel.enableActions(true);
+    m_panel.reloadAndRecompute();
+    enterConsumption();
+    rebuildCounterOrders();
+}
+
+void ServiceDesk::selectCounterOrder(QPushButton* clicked)
+{
+    const QPointer<QPushButton> button(clicked);
+    const qint64 number = CounterOrdersPage::orderOf(clicked);
+    clearForCounterOrder();
+    button->setChecked(true);
+
+    CounterOrders orders(m_db);
+    AccountOpening opening(m_db);
+    if (const auto open = orders.findOpen(number)) {
+        m_panel.setAccount({AccountKind::Counter, number, opening.orderNumber(open->ref.order).value_or(0)});
+        m_panel.showOpening(open->date, open->time);
+        m_panel.setWaiterName(Waiters(m_db).nickname(open->waiterCode));
+        m_panel.setTotal(orders.total(number));
+    } else if (!openForWaiter(opening, CounterOrders::account(number))) {
+        // An order of the list whose account is no longer open is reopened for a waiter, or left.
+        resetSelection();
+        if (button) {
+            button->setChecked(false);
+            button->setProperty("picture", pictureName(TablePicture::ImgVerde));
+            button->setStyleSheet(QStringLiteral("background: %1; border: 1px dashed %2;")
+                                      .arg(theme::FreeAgain.name(), theme::FreeAgainEdge.name()));
+        }
+        return;
+    }
+    m_panel.enableActions(true);
+    m_panel.reloadAndRecompute();
+    if (m_panel.products().isZero()) enterConsumption();
+}
+
+void ServiceDesk::rebuildCounterOrders()
+{
+    if (!m_host.counterOrdersShown()) return;
+    // Not under a dialog: the order being selected may be waiting on its button there.
+    if (QApplication::activeModalWidget()) return;
+    std::vector<CounterOrder> open;
+    if (!guarded([this, &open] { open = CounterOrders(m_db).open(); })) return;
+    const auto& shown = m_panel.account();
+    m_counter.rebuild(open, shown && shown->kind == AccountKind::Counter ? std::optional(shown->order)
+                                                                         : std::nullopt);
+}
+
+void ServiceDesk::joinComandas()
+{
+    m_host.showComandas();
+    MainTimersPause pause;
+    openJoinComandas(m_host.window, m_db, {[this](const AccountRef& joined) { showJoined(joined); }});
+}
+
+void ServiceDesk::addConsumption()
+{
+    const auto& account = m_panel.account();
+    if (!account) return;
+    if (account->kind == AccountKind::Table) {
+        const auto waiter = chooseWaiter(m_host.window, m_db, account->label());
+        if (!waiter) return;
+        m_panel.setCurrentWaiter(waiter->code);
+    }
+    enterConsumption();
+}
+
+void ServiceDesk::enterConsumption()
+{
+    const auto& account = m_panel.account();
+    if (!account) return;
+    {
+        MainTimersPause pause;
+        openConsumptionEntry(m_host.window, m_db,
+                             {*account, m_panel.currentWaiter(), m_panel.waiterName(), m_panel.products(),
+                              m_panel.service(), m_panel.cover(), m_panel.total(),
+                              [this](const QTime& time) { m_panel.setLastOrderTime(time); }});
+    }
+    // The map and the panel show what was just entered, without waiting for the next tick.
+    refreshTableMap();
+    m_panel.reloadAndRecompute();
+}
+
+void ServiceDesk::printBill()
+{
+    const auto& account = m_panel.account();
+    if (!account) return;
+    Bill(m_db).prepare(account->order);
+    m_panel.printBill();
+    m_panel.reloadAndRecompute();
+    refreshTableMap();
+}
+
+void ServiceDesk::markDestination(const AccountRef& account)
+{
+    if (account.kind == AccountKind::Table) {
+        if (TableButton* b = m_map.button(int(account.number))) b->setChecked(true);
+        return;
+    }
+    refreshTableMap();
+}
+
+void ServiceDesk::showConsumption()
+{
+    if (waiterRefused()) return;
+    const auto account = m_panel.account();
+    if (!account) return;
+    Session& session = Session::current();
+    SchemaUpgrade(m_db).ensureSearchField(session.searchFieldName);
+    withMapPaused(m_host.mapTimer, [&] {
+        std::vector<ConsumptionLine> lines = AccountActions(m_db).lines(*account, session.searchFieldName);
+        const QString waiter = lines.empty() ? QString() : lines.front().accountWaiterCode;
+        openAccountView(m_host.window, m_db,
+                        {*account, std::move(lines), m_panel.openingDate(), m_panel.openingTime(),
+                         m_panel.total(), waiter, m_panel.waiterName(), m_panel.cover(), m_panel.people(),
+                         [this](const AccountRef& destination) { markDestination(destination); }});
+    });
+}
+
+void ServiceDesk::cancelAccount()
+{
+    if (waiterRefused()) return;
+    const auto account = m_panel.account();
+    if (!account) return;
+    if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento desta mesa/comanda?"),
+                                    QStringLiteral("Atenção"), Dialogs::Icon::Warning,
+                                    Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    // Written first: when it fails, nothing is deleted.
+    SystemLog(m_db).writeCancellation(account->orderText(), Session::current().user.loginName,
+                                      m_panel.waiterName(), fmt::money(m_panel.total()));
+    AccountActions(m_db).cancel(*account);
+    resetSelection();
+    m_host.afterCancel();
+    m_panel.reloadAndRecompute();
+}
+
+void ServiceDesk::sendToClosing()
+{
+    if (waiterRefused()) return;
+    const auto account = m_panel.account();
+    const auto controle = account ? AccountActions(m_db).sendToClosing(*account) : std::nullopt;
+    if (!controle) {
+        Dialogs::inform(QStringLiteral("Não há consumo para ser encerrado"));
+        return;
+    }
+    m_panel.appendClosingHeading();
+    const QString customer = AccountOpening(m_db).orderCustomer(account->order);
+    bool released = false;
+    {
+        MainTimersPause pause;
+        released = openAccountSettlement(m_host.window, m_db,
+                                         {*account, m_panel.products(), m_panel.service(), m_panel.cover(),
+                                          m_panel.total(), m_panel.waiterName(), customer, *controle,
+                                          [this] { m_panel.printBill(); }});
+    }
+    if (!released) return;
+    // Nothing of the paid account stays on the panel, nor its actions.
+    resetSelection();
+    m_panel.clear();
+    // The freed table turns green here now; the other workstations see it at their next tick.
+    refreshTableMap();
+}
+
+} // namespace vb

@@ -1,0 +1,305 @@
+#include "mainwindow/TfrmBrasa.h"
+
+#include "backoffice/ui/RegistersPage.h"
+#include "cash/ui/CashSummaryPage.h"
+#include "delivery/ui/DeliveryPages.h"
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/SchemaUpgrade.h"
+#include "foundation/core/Session.h"
+#include "foundation/core/Tfrmmodulo.h"
+#include "foundation/ui/Controls.h"
+#include "foundation/ui/MainTimers.h"
+#include "foundation/ui/UiGuard.h"
+#include "mainscreen/core/MainScreen.h"
+#include "mainscreen/core/TableMap.h"
+#include "mainscreen/ui/AccountPanel.h"
+#include "mainscreen/ui/ComandaGridPage.h"
+#include "mainscreen/ui/CounterOrdersPage.h"
+#include "mainscreen/ui/ServiceDesk.h"
+#include "mainscreen/ui/TableButton.h"
+#include "mainscreen/ui/TableMapPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vb {
+
+namespace {
+constexpr int kTimerInterval = 5000;
+
+QTimer* refreshTimer(const QString& name, QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(kTimerInterval);
+    return timer;
+}
+} // namespace
+
+TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials credentials, QWidget* parent)
+    : QMainWindow(parent)
+    , m_modulo(modulo)
+    , m_where(std::move(where))
+    , m_credentials(std::move(credentials))
+{
+    setObjectName(QStringLiteral("frmBrasa"));
+    setWindowTitle(QStringLiteral("VELTRO - BRASA"));
+    resize(1364, 736);
+
+    m_timerMesa = refreshTimer(QStringLiteral("timer_mesa_aberta"), this);
+    m_timerBalcao = refreshTimer(QStringLiteral("Balcao"), this);
+    m_timerApp = refreshTimer(QStringLiteral("tmAPP"), this);
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildStatusBar());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(4, 4, 4, 4);
+    m_panel = new AccountPanel(m_modulo.Conexao(), central);
+    body->addWidget(m_panel);
+    body->addWidget(buildTabs(), 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+
+    connect(m_timerMesa, &QTimer::timeout, m_desk, &ServiceDesk::refreshTableMap);
+    connect(m_timerBalcao, &QTimer::timeout, m_desk, &ServiceDesk::rebuildCounterOrders);
+    m_timerBalcao->start();
+    m_timerApp->start();
+    MainTimers::registerControl([this] { stopTimers(); }, [this] { restartTimers(); });
+
+    auto* sair = new QAction(QStringLiteral("Sair"), this);
+    sair->setObjectName(QStringLiteral("Sair1"));
+    sair->setShortcut(QKeySequence(Qt::Key_F11));
+    sair->setShortcutContext(Qt::WindowShortcut);
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+    addAction(sair);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (int key : {int(Qt::Key_F1), int(Qt::Key_F5), int(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { onSpecialKey(key); });
+    }
+
+    // Creation steps that need no database.
+    m_pages->setTabVisible(Comandas, false);
+    m_panel->clear();
+    m_panel->enableActions(false);
+
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this,
+            [this] { m_lblRelogio->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+    clock->start(1000);
+}
+
+QWidget* TfrmBrasa::buildStatusBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnStatus"));
+    bar->setFixedHeight(25);
+    bar->setStyleSheet(
+        QStringLiteral("#pnStatus { background: %1; } #pnStatus QLabel { color: %2; }"
+                       "#btnLogoff { color: white; background: %3; border: none; padding: 0 10px; }")
+            .arg(theme::StatusBar.name(), theme::StatusText.name(), theme::Brand.name()));
+    auto* l = new QHBoxLayout(bar);
+    l->setContentsMargins(8, 0, 0, 0);
+    m_lblVersao = new QLabel(QStringLiteral("Atualizado em ..."), bar);
+    m_lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    m_lblVersao->setAccessibleDescription(QStringLiteral("Banco de dados em uso"));
+    m_lblRelogio = new QLabel(bar);
+    m_lblRelogio->setObjectName(QStringLiteral("lblRelogio"));
+    m_lblRelogio->setAccessibleDescription(QStringLiteral("Hora atual"));
+    m_btnLogoff = actionButton(QStringLiteral("USUÁRIO"), QStringLiteral("btnLogoff"), bar);
+    m_btnLogoff->setProperty("tag", 1000);
+    m_btnLogoff->setFixedHeight(25);
+    connect(m_btnLogoff, &QPushButton::clicked, this, [this] { runLogin(); });
+    l->addWidget(m_lblVersao);
+    l->addStretch();
+    l->addWidget(m_lblRelogio);
+    l->addSpacing(12);
+    l->addWidget(m_btnLogoff);
+    return bar;
+}
+
+QWidget* TfrmBrasa::buildTabs()
+{
+    Database& db = m_modulo.Conexao();
+    m_tableMap = new TableMapPage;
+    m_comandas = new ComandaGridPage;
+    m_counterOrders = new CounterOrdersPage;
+    auto* caixa = new QTabWidget;
+    caixa->setObjectName(QStringLiteral("pgCaixa"));
+    caixa->addTab(new CashSummaryPage(db), QStringLiteral("RESUMO"));
+    caixa->addTab(new RegistersPage(db), QStringLiteral("CADASTROS"));
+    caixa->setCurrentIndex(0);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pg_principal"));
+    m_pages->addTab(m_tableMap, QStringLiteral("MESAS"));
+    m_pages->addTab(m_comandas, QStringLiteral("COMANDAS"));
+    m_pages->addTab(m_counterOrders, QStringLiteral("BALCÃO"));
+    m_pages->addTab(new AppOrdersPage, QStringLiteral("APLICATIVOS"));
+    m_pages->addTab(new DeliveryControlPage, QStringLiteral("CONTROLE DE ENTREGAS"));
+    m_pages->addTab(new DeliveryOrdersPage, QStringLiteral("DELIVERY"));
+    m_pages->addTab(new DeliveriesPage, QStringLiteral("ENTREGAS"));
+    m_pages->addTab(caixa, QStringLiteral("CAIXA | DIVERSOS"));
+    m_pages->addTab(new CouriersPage, QStringLiteral("ENTREGADORES"));
+    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 7px; }"));
+
+    ServiceDesk::Host host;
+    host.window = this;
+    host.mapTimer = m_timerMesa;
+    host.showComandas = [this] { m_pages->setCurrentIndex(Comandas); };
+    host.counterOrdersShown = [this] {
+        return m_pages->isTabVisible(BalcaoPage) && m_pages->currentIndex() == BalcaoPage;
+    };
+    host.afterCancel = [this] { showSteps(); };
+    m_desk = new ServiceDesk(db, *m_panel, *m_tableMap, *m_comandas, *m_counterOrders, std::move(host));
+
+    ServiceDesk* desk = m_desk;
+    auto run = [](auto action) { return [action] { guarded(action); }; };
+    connect(m_tableMap, &TableMapPage::tableClicked, desk,
+            [desk](TableButton* b) { guarded([desk, b] { desk->tableClicked(b); }); });
+    connect(m_comandas, &ComandaGridPage::promptRequested, desk, &ServiceDesk::openComandaPrompt);
+    connect(m_comandas, &ComandaGridPage::joinRequested, desk, run([desk] { desk->joinComandas(); }));
+    connect(m_comandas, &ComandaGridPage::cellClicked, desk, [desk](int row, int column) {
+        guarded([desk, row, column] { desk->selectComandaCell(row, column); });
+    });
+    connect(m_counterOrders, &CounterOrdersPage::newOrderRequested, desk,
+            run([desk] { desk->newCounterOrder(); }));
+    connect(m_counterOrders, &CounterOrdersPage::orderClicked, desk,
+            [desk](QPushButton* b) { guarded([desk, b] { desk->selectCounterOrder(b); }); });
+    connect(m_panel, &AccountPanel::printRequested, desk, run([desk] { desk->printBill(); }));
+    connect(m_panel, &AccountPanel::addRequested, desk, run([desk] { desk->addConsumption(); }));
+    connect(m_panel, &AccountPanel::viewRequested, desk, run([desk] { desk->showConsumption(); }));
+    connect(m_panel, &AccountPanel::cancelRequested, desk, run([desk] { desk->cancelAccount(); }));
+    connect(m_panel, &AccountPanel::closingRequested, desk, run([desk] { desk->sendToClosing(); }));
+    // The counter orders show at once when the tab is brought forward, not at the next tick.
+    connect(m_pages, &QTabWidget::currentChanged, desk, [this](int page) {
+        if (page == BalcaoPage) m_desk->rebuildCounterOrders();
+    });
+    return m_pages;
+}
+
+bool TfrmBrasa::startUp()
+{
+    switch (m_modulo.configureAndConnect(m_where, m_credentials)) {
+    case Tfrmmodulo::StartResult::NoConfigFile:
+        Dialogs::error(QStringLiteral("Não existe o arquivo de configuração do sistema"));
+        return false;
+    case Tfrmmodulo::StartResult::ConnectFailed: {
+        const Database& db = m_modulo.Conexao();
+        Dialogs::warn(QStringLiteral("Não foi possível conectar ao banco de dados.") + QLatin1Char('\r') +
+                      db.databaseName() + QLatin1Char('\r') + db.server());
+        return false;
+    }
+    case Tfrmmodulo::StartResult::Connected:
+        break;
+    }
+    Database& db = m_modulo.Conexao();
+    if (!guarded([&db] { SchemaUpgrade(db).createSchema(); })) return false;
+    m_lblVersao->setText(db.databaseName());
+    m_pages->setCurrentIndex(Mesas);
+    return true;
+}
+
+bool TfrmBrasa::runLogin()
+{
+    TLogin login(m_modulo.Conexao(), m_credentials, this, isVisible() ? this : nullptr);
+    return login.exec() == QDialog::Accepted;
+}
+
+void TfrmBrasa::adaptToUser(bool waiter, bool seesAllTabs)
+{
+    m_panel->adaptToUser(waiter);
+    for (int page :
+         {Caixa, Entregadores, Entregas, Delivery, ControleEntregas, Aplicativos, BalcaoPage, Comandas})
+        m_pages->setTabVisible(page, seesAllTabs);
+}
+
+void TfrmBrasa::setUserCaption(const QString& caption)
+{
+    m_btnLogoff->setText(caption);
+}
+
+void TfrmBrasa::closeProgram()
+{
+    close();
+}
+
+void TfrmBrasa::stopTimers()
+{
+    m_timerMesa->stop();
+    m_timerBalcao->stop();
+    m_timerApp->stop();
+}
+
+void TfrmBrasa::restartTimers()
+{
+    m_timerMesa->start();
+    m_timerBalcao->start();
+    m_timerApp->start();
+}
+
+void TfrmBrasa::onSpecialKey(int key)
+{
+    if (QApplication::activeModalWidget()) return;
+    switch (key) {
+    case Qt::Key_F1:
+        m_desk->openTablePrompt();
+        break;
+    case Qt::Key_F5:
+        guarded([this] { m_desk->joinComandas(); });
+        break;
+    case Qt::Key_Escape:
+        m_panel->clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmBrasa::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone) return;
+    m_firstShowDone = true;
+    guarded([this] { firstShow(); });
+}
+
+void TfrmBrasa::firstShow()
+{
+    Database& db = m_modulo.Conexao();
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    setWindowTitle(MainScreen::title(db.server(), db.databaseName(), exe.lastModified()));
+    showSteps();
+}
+
+void TfrmBrasa::showSteps()
+{
+    Database& db = m_modulo.Conexao();
+    Session& session = Session::current();
+    MainScreen screen(db);
+    screen.readPrintSettings(session);
+    m_comandas->clear();
+    m_tableMap->unpressAll();
+    screen.clearScratchAccounts();
+    const MapSnapshot map = TableMap(db).initialColouring();
+    m_tableMap->apply(map, false);
+    m_comandas->apply(map);
+    m_timerMesa->start();
+    screen.openCompany(session);
+    SchemaUpgrade(db).rebuildOnShow();
+}
+
+} // namespace vb

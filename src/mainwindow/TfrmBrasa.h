@@ -1,0 +1,94 @@
+#pragma once
+
+#include "foundation/core/AppConfig.h"
+#include "foundation/ui/TLogin.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace vb {
+
+class AccountPanel;
+class ComandaGridPage;
+class CounterOrdersPage;
+class ServiceDesk;
+class TableMapPage;
+class Tfrmmodulo;
+
+// The window the staff keep open all day: the account panel on the left, the tabs on the right,
+// each tab a page of the subsystem it belongs to. It owns the tab order, the refresh timers, the
+// login and the function keys; every other window opens modally from its pages.
+class TfrmBrasa : public QMainWindow, public LoginHost {
+    Q_OBJECT
+public:
+    enum Page {
+        Mesas,
+        Comandas,
+        BalcaoPage,
+        Aplicativos,
+        ControleEntregas,
+        Delivery,
+        Entregas,
+        Caixa,
+        Entregadores
+    };
+
+    TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials credentials, QWidget* parent = nullptr);
+
+    // The creation work that needs the database: finds the configuration, connects, brings the
+    // schema up to date. False when the program must end (the message has been shown).
+    bool startUp();
+    // Shows the login dialog; false when it was cancelled or the user is blocked.
+    bool runLogin();
+
+    // LoginHost
+    void adaptToUser(bool waiter, bool seesAllTabs) override;
+    void setUserCaption(const QString& caption) override;
+    void closeProgram() override;
+
+    void stopTimers();
+    void restartTimers();
+    QTimer* timerMesaAberta() const { return m_timerMesa; }
+    QTimer* timerBalcao() const { return m_timerBalcao; }
+    QTimer* timerApp() const { return m_timerApp; }
+
+    AccountPanel& accountPanel() const { return *m_panel; }
+    ServiceDesk& desk() const { return *m_desk; }
+    TableMapPage& tableMap() const { return *m_tableMap; }
+    CounterOrdersPage& counterOrders() const { return *m_counterOrders; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildStatusBar();
+    QWidget* buildTabs();
+    void firstShow();
+    // The show steps after the title: run again after an account is cancelled.
+    void showSteps();
+    void onSpecialKey(int key);
+
+    Tfrmmodulo& m_modulo;
+    ConfigLocations m_where;
+    Credentials m_credentials;
+    bool m_firstShowDone = false;
+
+    QLabel* m_lblVersao = nullptr;
+    QLabel* m_lblRelogio = nullptr;
+    QPushButton* m_btnLogoff = nullptr;
+    QTabWidget* m_pages = nullptr;
+    AccountPanel* m_panel = nullptr;
+    TableMapPage* m_tableMap = nullptr;
+    ComandaGridPage* m_comandas = nullptr;
+    CounterOrdersPage* m_counterOrders = nullptr;
+    ServiceDesk* m_desk = nullptr;
+    QTimer* m_timerMesa = nullptr;
+    QTimer* m_timerBalcao = nullptr;
+    QTimer* m_timerApp = nullptr;
+};
+
+} // namespace vb

@@ -1,0 +1,132 @@
+#include "service/core/OrderCharges.h"
+
+namespace vb {
+
+namespace {
+Money money(const Row& r, const char* column)
+{
+    return Money::fromDouble(r.number(QString::fromLatin1(column)));
+}
+} // namespace
+
+void OrderCharges::recomputeNet()
+{
+    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras ") +
+              where());
+}
+
+OrderCharges::ItemSums OrderCharges::itemSums()
+{
+    const Row sums =
+        *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq,ifnull(sum(punit),0) punit, "
+                                   "ifnull(sum(punit*qt),0) total ,ifnull(sum(vlcomissao),0) "
+                                   "vlcomissao from pedidoitens") +
+                    where());
+    return {money(sums, "vlliq"), money(sums, "total"), money(sums, "vlcomissao")};
+}
+
+OrderCharges::ItemSums OrderCharges::writeFromItems(bool stampLeaving)
+{
+    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
+                             " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
+              m_order);
+    const ItemSums sums = itemSums();
+    m_db.exec(QStringLiteral("update pedido set vltotal=?, TaxGarcon=?, vlcomissao=?") +
+                  (stampLeaving ? QStringLiteral(", HrSaidaCli=CURRENT_TIMESTAMP") : QString()) + where(),
+              {sums.net.toSql(), sums.commission.toSql(), sums.commission.toSql()});
+    recomputeNet();
+    return sums;
+}
+
+void OrderCharges::setProductsAndComplements(Money products, Money complements, std::optional<int> people)
+{
+    if (people)
+        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?, QtPessoas=?") + where(),
+                  {products.toSql(), complements.toSql(), *people});
+    else
+        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?") + where(),
+                  {products.toSql(), complements.toSql()});
+}
+
+void OrderCharges::writeAfterSave(Money net, Money service, Money cover, AccountKind kind)
+{
+    m_db.exec(QStringLiteral(
+                  "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=?") +
+                  where() +
+                  QStringLiteral("; update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where "
+                                 "pedido.numped=") +
+                  m_order + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
+              {net.toSql(), service.toSql(), kindLetter(kind), cover.toSql(), service.toSql()});
+}
+
+void OrderCharges::writeAfterCancel(const ItemSums& remaining, Money cover, AccountKind kind)
+{
+    if (remaining.net > Money()) {
+        const Money service = remaining.commission.rounded(2);
+        m_db.exec(
+            QStringLiteral("update pedido set vltotal=?, vlcomissao=?, TaxGarcon=?, tipocomanda=?, "
+                           "TaxCouvert=?") +
+                where(),
+            {remaining.gross.toSql(), service.toSql(), service.toSql(), kindLetter(kind), cover.toSql()});
+    } else {
+        m_db.exec(QStringLiteral("update pedido set vltotal=0 ,vlcomissao=0, tipocomanda=? ,TaxCouvert=0 "
+                                 ",TaxGarcon=0 ,vlliquido=0") +
+                      where(),
+                  {kindLetter(kind)});
+    }
+}
+
+void OrderCharges::setItemService(double generalPercent)
+{
+    m_db.exec(QStringLiteral(
+                  "update pedidoitens set vlcomissao=round(vlliq*if(perComissao>0,perComissao,?)/100,2)") +
+                  where(),
+              {generalPercent});
+}
+
+void OrderCharges::setService(Money service, std::optional<int> people)
+{
+    if (people)
+        m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?, QtPessoas=?") + where(),
+                  {service.toSql(), service.toSql(), *people});
+    else
+        m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?") + where(),
+                  {service.toSql(), service.toSql()});
+    recomputeNet();
+}
+
+void OrderCharges::clearService(std::optional<int> people, bool onItemsToo)
+{
+    if (onItemsToo) m_db.exec(QStringLiteral("update pedidoitens set vlcomissao=0") + where());
+    const QString set =
+        QStringLiteral("update pedido set vlcomissao=0, TaxGarcon=0, vlliquido=vltotal+TaxCouvert+VlOutras");
+    if (people)
+        m_db.exec(set + QStringLiteral(", QtPessoas=?") + where(), {*people});
+    else
+        m_db.exec(set + where());
+    recomputeNet();
+}
+
+void OrderCharges::setCover(Money cover, int people)
+{
+    m_db.exec(QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=?") + where(),
+              {cover.toSql(), people});
+    recomputeNet();
+}
+
+void OrderCharges::clearCover(std::optional<int> people)
+{
+    if (people)
+        m_db.exec(QStringLiteral("update pedido set TaxCouvert=0, QtPessoas=?") + where(), {*people});
+    else
+        m_db.exec(QStringLiteral("update pedido set TaxCouvert=0") + where());
+    recomputeNet();
+}
+
+Money OrderCharges::coverPerPerson()
+{
+    const auto params = m_db.first(QStringLiteral("select VlCovert from cadparametros"));
+    return params ? money(*params, "VlCovert") : Money();
+}
+
+} // namespace vb

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/core/Account.h"
+#include "foundation/core/Database.h"
+#include "foundation/core/Money.h"
+
+#include <optional>
+
+namespace vb {
+
+// What an order (a pedido row) charges: the products (vltotal), the service (vlcomissao and
+// TaxGarcon), the cover (TaxCouvert), the complements (VlOutras) and the net they add up to
+// (vlliquido). Every window that changes what an order owes writes it here, so the net follows
+// one rule whoever wrote last: the account panel, the consumption entry, the bill, and the
+// pizza, combo, transfer and delivery windows.
+class OrderCharges {
+public:
+    OrderCharges(Database& db, qint64 order)
+        : m_db(db)
+        , m_order(QString::number(order))
+    {}
+
+    // The order lines' sums (pedidoitens).
+    struct ItemSums {
+        Money net;        // sum of vlliq
+        Money gross;      // sum of punit * qt
+        Money commission; // sum of vlcomissao
+    };
+
+    // vlliquido = vltotal + vlcomissao + TaxCouvert + VlOutras.
+    void recomputeNet();
+    ItemSums itemSums();
+    // Products and service from the order lines, then the net. The order lines of the order's
+    // consumption lines are pointed at the order first, so a line moved from another order brings
+    // its value along. stampLeaving also marks the customer's leaving time (the bill does).
+    ItemSums writeFromItems(bool stampLeaving = false);
+
+    // The products and complements the consumption entry counted; the people once it has them.
+    void setProductsAndComplements(Money products, Money complements, std::optional<int> people);
+    // After a line is saved: the net and charges the entry computed for the account's kind, and the
+    // order's customer copied to its order lines.
+    void writeAfterSave(Money net, Money service, Money cover, AccountKind kind);
+    // After lines are cancelled: the order's products, service and cover from what remains, or
+    // everything zero when nothing does.
+    void writeAfterCancel(const ItemSums& remaining, Money cover, AccountKind kind);
+
+    // The service on the order lines too, at each line's own percent (the general one for lines
+    // written without any).
+    void setItemService(double generalPercent);
+    void setService(Money service, std::optional<int> people = std::nullopt);
+    // onItemsToo: the order lines lose their service as well.
+    void clearService(std::optional<int> people, bool onItemsToo = false);
+    void setCover(Money cover, int people);
+    void clearCover(std::optional<int> people = std::nullopt);
+
+    // The cover charge per person of the parameters.
+    Money coverPerPerson();
+
+private:
+    QString where() const { return QStringLiteral(" where numped=") + m_order; }
+
+    Database& m_db;
+    QString m_order;
+};
+
+} // namespace vb
