@@ -1,9 +1,14 @@
 // Times the statements the main screen runs all day against a small and a very large history, to
 // show that their cost follows the open accounts and not the years of billed ones.
 //
-// Usage: veltro-bench [small-lines] [large-lines]   (defaults 1000 and 1000000)
+// Usage: veltro-bench [small-lines] [large-lines] [rounds]   (defaults 1000, 1000000 and 7)
+// Each history has a database of its own and the two are timed in turns, small then large, once per
+// round. A path's ratio is the median of its per-round ratios, so load from elsewhere that comes
+// and goes during the run falls on both histories alike instead of on whichever was being timed.
+// The runs are shared out among the rounds, so more rounds do not make the bench take longer.
 // The server and credentials are found as the program finds them (sys.txt and conexao.ini beside
-// the executable, then the fall-back folder). A database of its own is created and dropped.
+// the executable, then the fall-back folder). Both databases are created by the bench and dropped
+// when it ends, also after an error or a Ctrl-C; only a killed bench leaves them behind.
 #include "cash/core/AccountSettlement.h"
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/SchemaUpgrade.h"
@@ -16,12 +21,14 @@
 #include "service/core/ConsumptionEntry.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <stdexcept>
 #include <vector>
 
 using namespace vb;
@@ -34,9 +41,38 @@ constexpr int kOpenComandas = 30;
 constexpr int kRows = 1000; // rows per INSERT
 constexpr qint64 kHistoryBase = 1000000;
 
+// Runs per measurement, set once from the number of rounds so that the whole bench takes about the
+// same time however many rounds it is split into.
+int warmUpRuns = 20;
+int timedRuns = 201;
+
+// A signal only asks the bench to stop: it stops at the next batch or run and drops its databases.
+// A second one ends it at once.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onSignal(int sig)
+{
+    interrupted = 1;
+    std::signal(sig, SIG_DFL);
+}
+
+void stopIfInterrupted()
+{
+    if (interrupted) throw std::runtime_error("interrupted");
+}
+
+double median(std::vector<double> values)
+{
+    const size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + mid, values.end());
+    if (values.size() % 2) return values[mid];
+    return (values[mid] + *std::max_element(values.begin(), values.begin() + mid)) / 2;
+}
+
 void insertRows(Database& db, const QString& head, const std::vector<QString>& rows)
 {
     for (size_t i = 0; i < rows.size(); i += kRows) {
+        stopIfInterrupted();
         QString sql = head;
         for (size_t j = i; j < std::min(rows.size(), i + kRows); ++j) {
             if (j > i) sql += QLatin1Char(',');
@@ -158,21 +194,34 @@ void bulkLoad(Database& db, const std::function<void()>& load)
 // `after` runs untimed after each run, to put things back as they were.
 double medianMs(const std::function<void()>& run, const std::function<void()>& after = {})
 {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < warmUpRuns; ++i) {
         run();
         if (after) after();
     }
     std::vector<double> samples;
     QElapsedTimer timer;
-    for (int i = 0; i < 201; ++i) {
+    for (int i = 0; i < timedRuns; ++i) {
+        stopIfInterrupted();
         timer.start();
         run();
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (after) after();
     }
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return samples[samples.size() / 2];
+    return median(std::move(samples));
 }
+
+// Runs once per round on each database, so what its paths write must leave every round meeting
+// the data the first one met:
+// - the map, colouring, look-up and counter paths only read;
+// - the reload rewrites the order lines' order number and the order's totals from the account's
+//   ten lines, the same values every time;
+// - the saved line is deleted after each run and its trigger takes the order line and the print
+//   ticket written with it; what stays, the account's last-order time and the order's charges, is
+//   written again the same way by every round's save and recomputed by its reload;
+// - the settlement is reopened after each run, its receipt deleted and its payment parts discarded;
+//   with no waiter's percentage in the parameters it writes no service line.
+// What does grow, the auto-increment keys and the gaps the deletes leave in the MyISAM files, grows
+// by the same runs on both databases in every round, so it cannot favour one side.
 
 std::map<QString, double> measure(Database& db)
 {
@@ -234,6 +283,75 @@ std::map<QString, double> measure(Database& db)
     return out;
 }
 
+// Drops the databases the bench created, however main() is left short of the process being killed.
+class DropOnExit {
+public:
+    explicit DropOnExit(Database& server)
+        : m_server(server)
+    {}
+    DropOnExit(const DropOnExit&) = delete;
+    DropOnExit& operator=(const DropOnExit&) = delete;
+    ~DropOnExit()
+    {
+        for (const QString& name : m_names)
+            m_server.execIgnoringError(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+    }
+    // Only a database this run created: the name of one left by another run is never dropped.
+    void add(const QString& name) { m_names << name; }
+
+private:
+    Database& m_server;
+    QStringList m_names;
+};
+
+// Creates database `name` with the schema, the open accounts and `historyLines` billed lines, and
+// connects `db` to it.
+void createSeeded(Database& server, const Credentials& credentials, DropOnExit& dropped, Database& db,
+                  const QString& name, qint64 historyLines)
+{
+    server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name));
+    dropped.add(name);
+    const auto pointAt = [&](Database& d) {
+        d.setServer(server.server());
+        d.setPort(credentials.port);
+        d.setUserName(credentials.user);
+        d.setPassword(server.handle().password());
+        d.setDatabaseName(name);
+    };
+    {
+        QFile schema(QStringLiteral(VB_SOURCE_DIR "/schema/01_tables.sql"));
+        if (!schema.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("schema/01_tables.sql"), QStringLiteral("0"));
+        Database loader(QStringLiteral("bench-loader"));
+        pointAt(loader);
+        loader.connect();
+        loader.exec(QString::fromUtf8(schema.readAll()));
+    }
+    pointAt(db);
+    db.connect();
+    SchemaUpgrade(db).createSchema();
+    SchemaUpgrade(db).rebuildOnShow();
+    QStringList products;
+    for (int p = 1; p <= 20; ++p)
+        products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N')").arg(p).arg(5 + p);
+    db.exec(
+        QStringLiteral("insert into cadprod (codprod, descricao, und, revenda, punit, excluido) values ") +
+        products.join(QLatin1Char(',')));
+    db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
+                           "(3, 'ZECA', 'ZECA', 'S', 'S')"));
+    db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values "
+                           "(1, 'DINHEIRO', 'D', 0)"));
+
+    QElapsedTimer seeding;
+    seeding.start();
+    bulkLoad(db, [&] {
+        seedAccounts(db, 1, kOpenTables + kOpenComandas, false);
+        seedAccounts(db, kHistoryBase, historyLines / kLinesPerAccount, true);
+    });
+    std::fprintf(stderr, "seeded %s with %lld historic lines in %.1f s\n", qPrintable(name), historyLines,
+                 seeding.elapsed() / 1000.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,6 +359,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 smallLines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000;
     const qint64 largeLines = argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 1000000;
+    const int rounds = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 7;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: veltro-bench [small-lines] [large-lines] [rounds], rounds at least 1\n");
+        return 2;
+    }
+    // About 20 warm-up and 201 timed runs per path and history over the whole bench, as one long
+    // measurement had; an odd count keeps each median a real sample.
+    timedRuns = std::max(5, 201 / rounds) | 1;
+    warmUpRuns = std::max(3, (20 + rounds - 1) / rounds);
 
     const ConfigLocations where = ConfigLocations::forApplication();
     const auto sys = where.find(QStringLiteral("sys.txt"));
@@ -263,72 +390,48 @@ int main(int argc, char** argv)
         server.setPassword(credentials.secondPassword);
         server.connect();
     }
-    server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name));
 
+    // Declared before the connections below, so it drops the databases after they are closed.
+    DropOnExit dropped(server);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(sig, onSignal);
     int rc = 0;
     try {
-        Tfrmmodulo modulo(QStringLiteral("bench"));
-        Database& db = modulo.Conexao();
-        db.setServer(server.server());
-        db.setPort(credentials.port);
-        db.setUserName(credentials.user);
-        db.setPassword(server.handle().password());
-        db.setDatabaseName(name);
-        {
-            QFile schema(QStringLiteral(VB_SOURCE_DIR "/schema/01_tables.sql"));
-            if (!schema.open(QIODevice::ReadOnly))
-                throw DbError(QStringLiteral("schema/01_tables.sql"), QStringLiteral("0"));
-            Database loader(QStringLiteral("bench-loader"));
-            loader.setServer(server.server());
-            loader.setPort(credentials.port);
-            loader.setUserName(credentials.user);
-            loader.setPassword(server.handle().password());
-            loader.setDatabaseName(name);
-            loader.connect();
-            loader.exec(QString::fromUtf8(schema.readAll()));
+        Tfrmmodulo smallModulo(QStringLiteral("bench-small"));
+        Tfrmmodulo largeModulo(QStringLiteral("bench-large"));
+        Database& smallDb = smallModulo.Conexao();
+        Database& largeDb = largeModulo.Conexao();
+        createSeeded(server, credentials, dropped, smallDb, name + QStringLiteral("_small"), smallLines);
+        createSeeded(server, credentials, dropped, largeDb, name + QStringLiteral("_large"), largeLines);
+
+        // Per path, one entry per round.
+        std::map<QString, std::vector<double>> smallMs, largeMs, ratios;
+        for (int round = 1; round <= rounds; ++round) {
+            QElapsedTimer took;
+            took.start();
+            const auto small = measure(smallDb);
+            const auto large = measure(largeDb);
+            QString shown;
+            for (const auto& [path, ms] : small) {
+                const double ratio = large.at(path) / ms;
+                smallMs[path].push_back(ms);
+                largeMs[path].push_back(large.at(path));
+                ratios[path].push_back(ratio);
+                shown += QStringLiteral(" %1=%2").arg(path).arg(ratio, 0, 'f', 2);
+            }
+            std::fprintf(stderr, "round %d/%d in %.1f s, ratios:%s\n", round, rounds, took.elapsed() / 1000.0,
+                         qPrintable(shown));
         }
-        db.connect();
-        SchemaUpgrade(db).createSchema();
-        SchemaUpgrade(db).rebuildOnShow();
-        QStringList products;
-        for (int p = 1; p <= 20; ++p)
-            products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N')").arg(p).arg(5 + p);
-        db.exec(QStringLiteral(
-                    "insert into cadprod (codprod, descricao, und, revenda, punit, excluido) values ") +
-                products.join(QLatin1Char(',')));
-        db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
-                               "(3, 'ZECA', 'ZECA', 'S', 'S')"));
-        db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values "
-                               "(1, 'DINHEIRO', 'D', 0)"));
 
-        QElapsedTimer seeding;
-        seeding.start();
-        bulkLoad(db, [&] {
-            seedAccounts(db, 1, kOpenTables + kOpenComandas, false);
-            seedAccounts(db, kHistoryBase, smallLines / kLinesPerAccount, true);
-        });
-        std::fprintf(stderr, "seeded %lld historic lines in %.1f s\n", smallLines,
-                     seeding.elapsed() / 1000.0);
-        const auto small = measure(db);
-
-        seeding.restart();
-        bulkLoad(db, [&] {
-            seedAccounts(db, kHistoryBase + smallLines / kLinesPerAccount,
-                         (largeLines - smallLines) / kLinesPerAccount, true);
-        });
-        std::fprintf(stderr, "seeded up to %lld historic lines in %.1f s\n", largeLines,
-                     seeding.elapsed() / 1000.0);
-        const auto large = measure(db);
-
-        for (const auto& [path, smallMs] : small) {
-            const double largeMs = large.at(path);
-            std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f\n", qPrintable(path), smallMs,
-                        largeMs, largeMs / smallMs);
-        }
+        for (const auto& [path, perRound] : ratios)
+            std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f\n", qPrintable(path),
+                        median(smallMs.at(path)), median(largeMs.at(path)), median(perRound));
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));
         rc = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        rc = 1;
     }
-    server.execIgnoringError(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
     return rc;
 }
