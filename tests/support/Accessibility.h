@@ -29,10 +29,11 @@ inline QStringList unnamedInputs(QWidget* window)
         // The line edit inside a spin box, date field or combo box is announced as that control.
         if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
             continue;
-        const bool editable = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
-                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                              qobject_cast<QCheckBox*>(w) ||
-                              (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly());
+        const bool editable =
+            (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QCheckBox*>(w) ||
+            (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly());
         if (editable || qobject_cast<QLineEdit*>(w)) inputs << w;
     }
     QMap<QString, int> uses;

@@ -24,6 +24,13 @@ inline const QColor StatusBar{0x3b, 0x1a, 0x12}; // the main window's top bar
 inline const QColor StatusText{0xf5, 0xe6, 0xc8};
 inline const QColor FreeAgain{0xdc, 0xf3, 0xd4}; // a place just given up (imgVerde)
 inline const QColor FreeAgainEdge{0x3f, 0x7f, 0x34};
+inline const QColor Paper{0xfa, 0xf6, 0xf0};       // the login's background
+inline const QColor Code{0x0b, 0x3d, 0x91};        // a record's own code shown big
+inline const QColor Notice{0x1a, 0x4d, 0x8f};      // how a device answered
+inline const QColor Alert{0xa0, 0x10, 0x10};       // what must be put right before saving
+inline const QColor Muted{0x55, 0x55, 0x55};       // hints and secondary text
+inline const QColor DisplayBack{0x0f, 0x24, 0x18}; // the scale's read-out
+inline const QColor DisplayDigits{0x8c, 0xf5, 0x8c};
 
 // Bold, and at pointSize when it is above 0: the size of captions and values across windows.
 void setBold(QWidget* widget, int pointSize = 0);
