@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -6,8 +7,13 @@
 #include "catalogue/ui/TfrmPrecificacao.h"
 #include "foundation/core/Session.h"
 #include "foundation/ui/TfrmLogSistema.h"
+#include "mainscreen/ui/ServiceDesk.h"
+#include "mainscreen/ui/TableButton.h"
+#include "mainscreen/ui/TableMapPage.h"
 #include "mainwindow/TfrmBrasa.h"
+#include "service/core/AccountOpening.h"
 #include "service/ui/TfrmMesa.h"
+#include "service/ui/Tfrmmesa_abertura.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +42,7 @@ private Q_SLOTS:
     void keys();
     void f5ReachesHiddenComandasPage();
     void registersOpenForManagersOnly();
+    void screenReaderReadsTheWindow();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -230,6 +237,39 @@ void MainWindowTest::registersOpenForManagersOnly()
     window->findChild<QPushButton*>("btnPrecificacao")->click();
     QCOMPARE(dialogs.texts(),
              QStringList(2, "Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
+}
+
+void MainWindowTest::screenReaderReadsTheWindow()
+{
+    ScriptedDialogs dialogs;
+    window->show();
+    QCOMPARE(vbt::unnamedInputs(window.get()), QStringList());
+    QCOMPARE(vbt::undescribedLabels(window.get(), {"lb_mesa", "lb_funci", "lblPedido", "lb_data", "lb_hora",
+                                                   "lblUltPedido", "lblVersao", "lblRelogio"}),
+             QStringList());
+
+    // A table tells its number and its state, and pressing it opens it as a click does.
+    TableButton* seven = window->tableMap().button(7);
+    QCOMPARE(vbt::accessibleText(seven), QString("Mesa 007"));
+    QCOMPARE(vbt::accessibleText(seven, QAccessible::Description), QString("LIVRE"));
+    const qint64 numped = AccountOpening(t->db()).findOrCreate(7, AccountKind::Table, "0", "7").numped;
+    t->db().exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) "
+                 "values (1, 1, 5, 5, 7, 'M', ?, ?)",
+                 {numped, numped});
+    window->desk().refreshTableMap();
+    QCOMPARE(vbt::accessibleText(seven, QAccessible::Description), QString("OCUPADA"));
+
+    TableButton* nine = window->tableMap().button(9);
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(nine)->actionInterface();
+    QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    bool asked = false;
+    vbt::whenModal<Tfrmmesa_abertura>([&asked](Tfrmmesa_abertura* d) {
+        asked = true;
+        d->cancel();
+    });
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(asked);
+    QTRY_COMPARE(nine->property("picture").toString(), QString("imgVerde"));
 }
 
 QTEST_MAIN(MainWindowTest)

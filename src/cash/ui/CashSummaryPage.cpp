@@ -32,8 +32,9 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         rl->addWidget(b, r, col);
         return b;
     };
-    auto date = [](const QString& name, const QDate& d, QWidget* parent) {
+    auto date = [](const QString& name, const QString& accessibleName, const QDate& d, QWidget* parent) {
         QDateEdit* e = dateField(name, parent);
+        e->setAccessibleName(accessibleName);
         e->setDate(d);
         return e;
     };
@@ -42,14 +43,17 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
     add(QStringLiteral("Encerrar o Caixa"), QStringLiteral("btnEncerrarCaixa"), 2);
     ++r;
     add(QStringLiteral("Imprimir Caixa por Data"), QStringLiteral("btnImprimirCaixaData"), 0);
-    rl->addWidget(date(QStringLiteral("dtCaixa"), today.addDays(-1), this), r, 1);
+    rl->addWidget(
+        date(QStringLiteral("dtCaixa"), QStringLiteral("Data do caixa a imprimir"), today.addDays(-1), this),
+        r, 1);
     add(QStringLiteral("Sangria"), QStringLiteral("btnSangria"), 2);
     ++r;
     add(QStringLiteral("Imprimir Recebimentos"), QStringLiteral("btnImprimirRecebimentos"), 0);
     {
         auto* dates = new QHBoxLayout;
-        dates->addWidget(date(QStringLiteral("dtMov1"), today.addDays(-30), this));
-        dates->addWidget(date(QStringLiteral("dtMov2"), today, this));
+        dates->addWidget(
+            date(QStringLiteral("dtMov1"), QStringLiteral("Recebimentos desde"), today.addDays(-30), this));
+        dates->addWidget(date(QStringLiteral("dtMov2"), QStringLiteral("Recebimentos até"), today, this));
         rl->addLayout(dates, r, 1);
     }
     add(QStringLiteral("Abastecimento"), QStringLiteral("btnAbastecimento"), 2);
@@ -75,16 +79,20 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         filter->setAccessibleName(QStringLiteral("Filtro das contas a pagar"));
         filter->addItems({QStringLiteral("ABERTAS"), QStringLiteral("QUITADAS"), QStringLiteral("TODAS")});
         due->addWidget(filter);
-        due->addWidget(date(QStringLiteral("DtVenc1"), today, this));
-        due->addWidget(date(QStringLiteral("DtVenc2"), today, this));
+        due->addWidget(date(QStringLiteral("DtVenc1"), QStringLiteral("Contas a pagar com vencimento desde"),
+                            today, this));
+        due->addWidget(date(QStringLiteral("DtVenc2"), QStringLiteral("Contas a pagar com vencimento até"),
+                            today, this));
         rl->addLayout(due, r, 2);
     }
     ++r;
     auto* periodo = new QGroupBox(QStringLiteral("COMANDAS DO PERÍODO"), this);
     auto* pl = new QVBoxLayout(periodo);
     auto* pd = new QHBoxLayout;
-    pd->addWidget(date(QStringLiteral("dtPeriodo1"), today, periodo));
-    pd->addWidget(date(QStringLiteral("dtPeriodo2"), today, periodo));
+    pd->addWidget(
+        date(QStringLiteral("dtPeriodo1"), QStringLiteral("Comandas do período desde"), today, periodo));
+    pd->addWidget(
+        date(QStringLiteral("dtPeriodo2"), QStringLiteral("Comandas do período até"), today, periodo));
     pd->addStretch();
     pl->addLayout(pd);
     auto* list = new QTableWidget(0, 0, periodo);

@@ -39,9 +39,10 @@ QTableWidget* list(const QString& name, QWidget* page)
     return grid;
 }
 
-QDateEdit* date(const QString& name, const QDate& d, QWidget* page)
+QDateEdit* date(const QString& name, const QString& accessibleName, const QDate& d, QWidget* page)
 {
     QDateEdit* e = dateField(name, page);
+    e->setAccessibleName(accessibleName);
     e->setDate(d);
     return e;
 }
@@ -83,8 +84,8 @@ DeliveryOrdersPage::DeliveryOrdersPage(QWidget* parent)
     top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaDelivery"), this));
     top->addWidget(button(QStringLiteral("Novo Pedido"), QStringLiteral("btnNovoPedido"), this));
     top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntrega"), this));
-    top->addWidget(date(QStringLiteral("dt1"), today.addDays(-30), this));
-    top->addWidget(date(QStringLiteral("dt2"), today, this));
+    top->addWidget(date(QStringLiteral("dt1"), QStringLiteral("Pedidos desde"), today.addDays(-30), this));
+    top->addWidget(date(QStringLiteral("dt2"), QStringLiteral("Pedidos até"), today, this));
     top->addStretch();
 }
 
@@ -103,8 +104,8 @@ CouriersPage::CouriersPage(QWidget* parent)
     const QDate today = QDate::currentDate();
     QHBoxLayout* top =
         pageTop(this, QStringLiteral("tsEntregadores"), list(QStringLiteral("gridEntregadores"), this));
-    top->addWidget(date(QStringLiteral("dt3"), today, this));
-    top->addWidget(date(QStringLiteral("dt4"), today, this));
+    top->addWidget(date(QStringLiteral("dt3"), QStringLiteral("Entregas desde"), today, this));
+    top->addWidget(date(QStringLiteral("dt4"), QStringLiteral("Entregas até"), today, this));
     top->addWidget(
         button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), this));
     top->addStretch();

@@ -1,5 +1,6 @@
 #include "mainscreen/ui/TableButton.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,6 +70,45 @@ void drawReceipt(QPainter& p, const QRectF& r, const QColor& c)
         p.drawLine(QPointF(left + w * 0.2, y), QPointF(left + w * 0.8, y));
     }
 }
+QString stateWord(TablePicture picture)
+{
+    const char* word = lookOf(picture).word;
+    return *word ? QString::fromLatin1(word) : QStringLiteral("LIVRE");
+}
+
+// What a screen reader sees of a table: a button named after the table, its state as the
+// description, and a press that does what a click does.
+class AccessibleTable : public QAccessibleWidget {
+public:
+    explicit AccessibleTable(TableButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<TableButton*>(widget())->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<TableButton*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* accessibleTable(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TableButton::staticMetaObject.className()))
+        return new AccessibleTable(static_cast<TableButton*>(object));
+    return nullptr;
+}
 } // namespace
 
 TableButton::TableButton(int number, QWidget* parent)
@@ -80,15 +120,22 @@ TableButton::TableButton(int number, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A screen reader announces the table by its number and its state; pressing it opens the
+    // table as a click does.
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleTable);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(QStringLiteral("Mesa ") + text());
+    setAccessibleDescription(stateWord(m_picture));
 }
 
 void TableButton::setPicture(TablePicture picture)
 {
     if (m_picture == picture) return;
     m_picture = picture;
-    const char* word = lookOf(picture).word;
-    setAccessibleDescription(*word ? QString::fromLatin1(word) : QStringLiteral("LIVRE"));
+    setAccessibleDescription(stateWord(picture));
     update();
 }
 
