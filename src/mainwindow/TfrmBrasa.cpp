@@ -148,12 +148,12 @@ QWidget* TfrmBrasa::buildTabs()
     m_pages->addTab(m_tableMap, QStringLiteral("MESAS"));
     m_pages->addTab(m_comandas, QStringLiteral("COMANDAS"));
     m_pages->addTab(m_counterOrders, QStringLiteral("BALCÃO"));
-    m_pages->addTab(new AppOrdersPage, QStringLiteral("APLICATIVOS"));
-    m_pages->addTab(new DeliveryControlPage, QStringLiteral("CONTROLE DE ENTREGAS"));
-    m_pages->addTab(new DeliveryOrdersPage, QStringLiteral("DELIVERY"));
-    m_pages->addTab(new DeliveriesPage, QStringLiteral("ENTREGAS"));
+    m_pages->addTab(appOrdersPage(), QStringLiteral("APLICATIVOS"));
+    m_pages->addTab(deliveryControlPage(), QStringLiteral("CONTROLE DE ENTREGAS"));
+    m_pages->addTab(deliveryOrdersPage(), QStringLiteral("DELIVERY"));
+    m_pages->addTab(deliveriesPage(), QStringLiteral("ENTREGAS"));
     m_pages->addTab(caixa, QStringLiteral("CAIXA | DIVERSOS"));
-    m_pages->addTab(new CouriersPage, QStringLiteral("ENTREGADORES"));
+    m_pages->addTab(couriersPage(), QStringLiteral("ENTREGADORES"));
     m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 7px; }"));
 
     ServiceDesk::Host host;

@@ -48,67 +48,73 @@ QDateEdit* date(const QString& name, const QString& accessibleName, const QDate&
 }
 } // namespace
 
-AppOrdersPage::AppOrdersPage(QWidget* parent)
-    : QWidget(parent)
+QWidget* appOrdersPage()
 {
-    auto* orders = new QWidget(this);
+    auto* page = new QWidget;
+    auto* orders = new QWidget(page);
     orders->setObjectName(QStringLiteral("pnAPP"));
-    QHBoxLayout* top = pageTop(this, QStringLiteral("tsAplicativos"), orders);
-    top->addWidget(button(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), this));
+    QHBoxLayout* top = pageTop(page, QStringLiteral("tsAplicativos"), orders);
+    top->addWidget(button(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), page));
     top->addStretch();
+    return page;
 }
 
-DeliveryControlPage::DeliveryControlPage(QWidget* parent)
-    : QWidget(parent)
+QWidget* deliveryControlPage()
 {
-    auto* runs = new QWidget(this);
+    auto* page = new QWidget;
+    auto* runs = new QWidget(page);
     runs->setObjectName(QStringLiteral("pnLotes"));
-    QHBoxLayout* top = pageTop(this, QStringLiteral("tsControleEntregas"), runs);
-    auto* caption = new QLabel(QStringLiteral("ENTREGADOR"), this);
+    QHBoxLayout* top = pageTop(page, QStringLiteral("tsControleEntregas"), runs);
+    auto* caption = new QLabel(QStringLiteral("ENTREGADOR"), page);
     top->addWidget(caption);
-    auto* courier = new QComboBox(this);
+    auto* courier = new QComboBox(page);
     courier->setObjectName(QStringLiteral("cbEntregadorAPP"));
     courier->setMinimumWidth(220);
     caption->setBuddy(courier);
     top->addWidget(courier);
-    top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntregaAPP"), this));
+    top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntregaAPP"), page));
     top->addStretch();
+    return page;
 }
 
-DeliveryOrdersPage::DeliveryOrdersPage(QWidget* parent)
-    : QWidget(parent)
+QWidget* deliveryOrdersPage()
 {
     const QDate today = QDate::currentDate();
+    auto* page = new QWidget;
     QHBoxLayout* top =
-        pageTop(this, QStringLiteral("tsDelivery"), list(QStringLiteral("gridDelivery"), this));
-    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaDelivery"), this));
-    top->addWidget(button(QStringLiteral("Novo Pedido"), QStringLiteral("btnNovoPedido"), this));
-    top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntrega"), this));
-    top->addWidget(date(QStringLiteral("dt1"), QStringLiteral("Pedidos desde"), today.addDays(-30), this));
-    top->addWidget(date(QStringLiteral("dt2"), QStringLiteral("Pedidos até"), today, this));
+        pageTop(page, QStringLiteral("tsDelivery"), list(QStringLiteral("gridDelivery"), page));
+    for (const auto& [caption, name] : {std::pair{"Atualizar Lista", "btnAtualizaDelivery"},
+                                        {"Novo Pedido", "btnNovoPedido"},
+                                        {"Gerar Entrega", "btnGerarEntrega"}})
+        top->addWidget(button(QString::fromUtf8(caption), QString::fromLatin1(name), page));
+    top->addWidget(date(QStringLiteral("dt1"), QStringLiteral("Pedidos desde"), today.addDays(-30), page));
+    top->addWidget(date(QStringLiteral("dt2"), QStringLiteral("Pedidos até"), today, page));
     top->addStretch();
+    return page;
 }
 
-DeliveriesPage::DeliveriesPage(QWidget* parent)
-    : QWidget(parent)
+QWidget* deliveriesPage()
 {
+    auto* page = new QWidget;
     QHBoxLayout* top =
-        pageTop(this, QStringLiteral("tsEntregas"), list(QStringLiteral("gridEntregas"), this));
-    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregas"), this));
+        pageTop(page, QStringLiteral("tsEntregas"), list(QStringLiteral("gridEntregas"), page));
+    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregas"), page));
     top->addStretch();
+    return page;
 }
 
-CouriersPage::CouriersPage(QWidget* parent)
-    : QWidget(parent)
+QWidget* couriersPage()
 {
     const QDate today = QDate::currentDate();
+    auto* page = new QWidget;
     QHBoxLayout* top =
-        pageTop(this, QStringLiteral("tsEntregadores"), list(QStringLiteral("gridEntregadores"), this));
-    top->addWidget(date(QStringLiteral("dt3"), QStringLiteral("Entregas desde"), today, this));
-    top->addWidget(date(QStringLiteral("dt4"), QStringLiteral("Entregas até"), today, this));
+        pageTop(page, QStringLiteral("tsEntregadores"), list(QStringLiteral("gridEntregadores"), page));
+    top->addWidget(date(QStringLiteral("dt3"), QStringLiteral("Entregas desde"), today, page));
+    top->addWidget(date(QStringLiteral("dt4"), QStringLiteral("Entregas até"), today, page));
     top->addWidget(
-        button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), this));
+        button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), page));
     top->addStretch();
+    return page;
 }
 
 } // namespace vb
