@@ -91,6 +91,10 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
         connect(shortcut, &QShortcut::activated, this, [this, key] { onSpecialKey(key); });
     }
 
+    // A table button's tag is its number; every other button of the window carries 1000.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (!b->property("tag").isValid()) b->setProperty("tag", 1000);
+
     // Creation steps that need no database.
     m_pages->setTabVisible(Comandas, false);
     m_panel->clear();
@@ -120,7 +124,6 @@ QWidget* TfrmBrasa::buildStatusBar()
     m_lblRelogio->setObjectName(QStringLiteral("lblRelogio"));
     m_lblRelogio->setAccessibleDescription(QStringLiteral("Hora atual"));
     m_btnLogoff = actionButton(QStringLiteral("USUÁRIO"), QStringLiteral("btnLogoff"), bar);
-    m_btnLogoff->setProperty("tag", 1000);
     m_btnLogoff->setFixedHeight(25);
     connect(m_btnLogoff, &QPushButton::clicked, this, [this] { runLogin(); });
     l->addWidget(m_lblVersao);

@@ -48,7 +48,6 @@ QPushButton* RegistersPage::add(const Register& r, int index)
 {
     auto* grid = static_cast<QGridLayout*>(layout());
     QPushButton* b = actionButton(QString::fromUtf8(r.caption), QString::fromLatin1(r.objectName), this);
-    b->setProperty("tag", 1000);
     b->setMinimumHeight(44);
     grid->addWidget(b, index / kColumns, index % kColumns);
     if (!r.open) return b;

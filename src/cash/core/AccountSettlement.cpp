@@ -1,6 +1,7 @@
 #include "cash/core/AccountSettlement.h"
 
 #include "foundation/core/TextRules.h"
+#include "service/core/OrderCharges.h"
 
 #include <algorithm>
 
@@ -158,15 +159,7 @@ bool AccountSettlement::settle(const SettlementClosing& closing)
     writeReceipts(closing, params);
     const bool released = release(closing, params);
     writeAdvanceReceipts(closing);
-    const QString order = QString::number(m_order);
-    m_db.exec(QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
-                             "where numped=") +
-              order + QStringLiteral(") where numped=") + order);
-    m_db.execIgnoringError(
-        QStringLiteral(
-            "update pedido set vldesconto=vlliquido-(vltotal+TaxGarcon+TaxEntrega+VlOutras+TaxCouvert) "
-            "where numped=") +
-        order);
+    OrderCharges(m_db, m_order).writePaid();
     return released;
 }
 

@@ -27,7 +27,6 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
     int r = 0;
     auto add = [&](const QString& text, const QString& name, int col) {
         QPushButton* b = actionButton(text, name, this);
-        b->setProperty("tag", 1000);
         b->setMinimumHeight(34);
         rl->addWidget(b, r, col);
         return b;

@@ -25,13 +25,6 @@ QHBoxLayout* pageTop(QWidget* page, const QString& name, QWidget* list)
     return top;
 }
 
-QPushButton* button(const QString& caption, const QString& name, QWidget* page)
-{
-    QPushButton* b = actionButton(caption, name, page);
-    b->setProperty("tag", 1000);
-    return b;
-}
-
 QTableWidget* list(const QString& name, QWidget* page)
 {
     auto* grid = new QTableWidget(0, 0, page);
@@ -54,7 +47,7 @@ QWidget* appOrdersPage()
     auto* orders = new QWidget(page);
     orders->setObjectName(QStringLiteral("pnAPP"));
     QHBoxLayout* top = pageTop(page, QStringLiteral("tsAplicativos"), orders);
-    top->addWidget(button(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), page));
+    top->addWidget(actionButton(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), page));
     top->addStretch();
     return page;
 }
@@ -72,7 +65,7 @@ QWidget* deliveryControlPage()
     courier->setMinimumWidth(220);
     caption->setBuddy(courier);
     top->addWidget(courier);
-    top->addWidget(button(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntregaAPP"), page));
+    top->addWidget(actionButton(QStringLiteral("Gerar Entrega"), QStringLiteral("btnGerarEntregaAPP"), page));
     top->addStretch();
     return page;
 }
@@ -86,7 +79,7 @@ QWidget* deliveryOrdersPage()
     for (const auto& [caption, name] : {std::pair{"Atualizar Lista", "btnAtualizaDelivery"},
                                         {"Novo Pedido", "btnNovoPedido"},
                                         {"Gerar Entrega", "btnGerarEntrega"}})
-        top->addWidget(button(QString::fromUtf8(caption), QString::fromLatin1(name), page));
+        top->addWidget(actionButton(QString::fromUtf8(caption), QString::fromLatin1(name), page));
     top->addWidget(date(QStringLiteral("dt1"), QStringLiteral("Pedidos desde"), today.addDays(-30), page));
     top->addWidget(date(QStringLiteral("dt2"), QStringLiteral("Pedidos até"), today, page));
     top->addStretch();
@@ -98,7 +91,8 @@ QWidget* deliveriesPage()
     auto* page = new QWidget;
     QHBoxLayout* top =
         pageTop(page, QStringLiteral("tsEntregas"), list(QStringLiteral("gridEntregas"), page));
-    top->addWidget(button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregas"), page));
+    top->addWidget(
+        actionButton(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregas"), page));
     top->addStretch();
     return page;
 }
@@ -112,7 +106,7 @@ QWidget* couriersPage()
     top->addWidget(date(QStringLiteral("dt3"), QStringLiteral("Entregas desde"), today, page));
     top->addWidget(date(QStringLiteral("dt4"), QStringLiteral("Entregas até"), today, page));
     top->addWidget(
-        button(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), page));
+        actionButton(QStringLiteral("Atualizar Lista"), QStringLiteral("btnAtualizaEntregadores"), page));
     top->addStretch();
     return page;
 }

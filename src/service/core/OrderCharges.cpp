@@ -123,6 +123,18 @@ void OrderCharges::clearCover(std::optional<int> people)
     recomputeNet();
 }
 
+void OrderCharges::writePaid()
+{
+    m_db.exec(QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
+                             "where numped=") +
+              m_order + QStringLiteral(")") + where());
+    // Installations whose pedido lacks vldesconto or TaxEntrega still settle.
+    m_db.execIgnoringError(
+        QStringLiteral(
+            "update pedido set vldesconto=vlliquido-(vltotal+TaxGarcon+TaxEntrega+VlOutras+TaxCouvert)") +
+        where());
+}
+
 Money OrderCharges::coverPerPerson()
 {
     const auto params = m_db.first(QStringLiteral("select VlCovert from cadparametros"));

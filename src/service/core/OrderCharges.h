@@ -53,6 +53,10 @@ public:
     void setCover(Money cover, int people);
     void clearCover(std::optional<int> people = std::nullopt);
 
+    // Once the order is paid: its net is what its receipts add up to, and the difference from its
+    // charges its discount.
+    void writePaid();
+
     // The cover charge per person of the parameters.
     Money coverPerPerson();
 
