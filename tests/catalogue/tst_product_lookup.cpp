@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void touchKeyboardTypes();
     void escapeLeavesNothingChosen();
     void productsButtonRefusesWaiters();
+    void screenReaderNames();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -182,6 +184,12 @@ void ProductLookupTest::productsButtonRefusesWaiters()
     QCOMPARE(dialogs.texts(),
              QStringList{"Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"});
     Session::current().user.waiter = false;
+}
+
+void ProductLookupTest::screenReaderNames()
+{
+    TfrmLoc_produto w(t->db());
+    QCOMPARE(vbt::unnamedInputs(&w), QStringList());
 }
 
 QTEST_MAIN(ProductLookupTest)

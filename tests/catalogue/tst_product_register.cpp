@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void pricingWritesOnlyPrices();
     void closingPricing_data();
     void closingPricing();
+    void screenReaderNames();
 };
 
 void ProductRegisterTest::nextCodeProposal_data()
@@ -711,6 +713,28 @@ void ProductRegisterTest::closingPricing()
     QVERIFY(!w.isVisible());
     QCOMPARE(product(db, 1).number("punit"), price);
     QCOMPARE(product(db, 3).number("punitm"), answerYes ? 51.0 : 50.0);
+}
+
+void ProductRegisterTest::screenReaderNames()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    fillCatalogue(db);
+    {
+        TfrmCadProd w(db);
+        selectProduct(w, 3);
+        QCOMPARE(vbt::unnamedInputs(&w), QStringList());
+        QCOMPARE(vbt::undescribedLabels(&w, {"lblCodigo", "lblCodImpressora"}), QStringList());
+        // A list with a choice is announced by the choice; with nothing listed the lists of the
+        // record are empty and each must be told apart by its own name.
+        db.exec("delete from cadprod");
+        w.search();
+        QCOMPARE(child<QComboBox>(w, "cbSecao")->currentIndex(), -1);
+        QCOMPARE(vbt::unnamedInputs(&w), QStringList());
+    }
+    TfrmPrecificacao pricing(db);
+    QCOMPARE(vbt::unnamedInputs(&pricing), QStringList());
 }
 
 QTEST_MAIN(ProductRegisterTest)

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "PtyScale.h"
 #include "ScriptedDialogs.h"
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void readingWindowCancels();
     void readingWindowFailure_data();
     void readingWindowFailure();
+    void screenReaderNames();
 };
 
 void ScaleWindowsTest::settingsFileBesideTheExecutable_data()
@@ -525,6 +527,21 @@ void ScaleWindowsTest::readingWindowFailure()
     QCOMPARE(dialogs.asked[0].title, QString("Balança"));
     QCOMPARE(dialogs.asked[0].icon, Dialogs::Icon::Error);
     QVERIFY(!child<QTimer>(w, "tmLeitura")->isActive());
+}
+
+void ScaleWindowsTest::screenReaderNames()
+{
+    QTemporaryDir dir;
+    const ScaleSettings settings(dir.filePath("veltro-brasa.ini"));
+    scale::ScaleDriver driver;
+    TfrmBalanca reading(&driver, settings);
+    QCOMPARE(vbt::unnamedInputs(&reading), QStringList());
+    QCOMPARE(vbt::undescribedLabels(&reading, {"lbPeso", "lbModelo"}), QStringList());
+
+    TfrmBalancaConf conf(&driver, settings);
+    QCOMPARE(vbt::unnamedInputs(&conf), QStringList());
+    QCOMPARE(vbt::undescribedLabels(&conf, {"lbUltimoPeso", "lbUltimaResposta", "lbMensagem"}),
+             QStringList());
 }
 
 QTEST_MAIN(ScaleWindowsTest)

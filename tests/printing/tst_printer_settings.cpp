@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ScriptedDialogs.h"
 
 #include "devices/ui/PrinterConfigPanel.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void serialButtonFollowsThePort();
     void titleDragsThePanel();
     void composerContract();
+    void screenReaderNames();
 };
 
 void PrinterSettingsTest::roundTrip()
@@ -383,6 +385,15 @@ void PrinterSettingsTest::composerContract()
              qPrintable(dialogs.asked[0].text));
     QVERIFY(!readFile(path).contains("Modelo="));
     useReceiptPrinterSettings(PrinterSettings::defaultPath());
+}
+
+void PrinterSettingsTest::screenReaderNames()
+{
+    QTemporaryDir dir;
+    PrinterSettings settings(dir.filePath(QStringLiteral("ImpressoraCaixa.ini")));
+    pos::PosPrinter printer;
+    PanelOnWindow w(printer, settings);
+    QCOMPARE(vbt::unnamedInputs(w.panel), QStringList());
 }
 
 QTEST_MAIN(PrinterSettingsTest)

@@ -2,6 +2,7 @@
 
 #include "catalogue/core/FiscalCodes.h"
 #include "foundation/core/Formats.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 
 #include <algorithm>
@@ -44,21 +45,6 @@ protected:
     }
 };
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    return label;
-}
-
-QLineEdit* lineEdit(const char* name, QWidget* parent, int maxLength = 0)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) edit->setMaxLength(maxLength);
-    return edit;
-}
-
 // Capitals as the user types, keeping the cursor where it was.
 void upperWhileTyped(QLineEdit* edit)
 {
@@ -73,7 +59,7 @@ void upperWhileTyped(QLineEdit* edit)
 
 QLineEdit* amountEdit(const char* name, QWidget* parent)
 {
-    auto* edit = lineEdit(name, parent);
+    auto* edit = textField(QString::fromLatin1(name), parent);
     edit->setAlignment(Qt::AlignRight);
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9.]{0,12}(,[0-9]{0,4})?")), edit));
@@ -139,13 +125,8 @@ void fitCombo(QComboBox* combo, int popupWidth = 560)
 
 QTableWidget* grid(const char* name, const QStringList& headers, QWidget* parent)
 {
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* g = listGrid(QString::fromLatin1(name), headers, parent);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(22);
     g->setAlternatingRowColors(true);
     return g;
@@ -240,7 +221,33 @@ QWidget* TfrmCadProd::buildRecord()
     m_pnRegistro->setFixedWidth(590);
     auto* column = new QVBoxLayout(m_pnRegistro);
     column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildProductBox());
 
+    // The single prices and the pizza prices take turns in the same place, so switching a product
+    // to pizza does not move the rest of the record.
+    auto* prices = new QWidget(m_pnRegistro);
+    prices->setFixedHeight(112);
+    auto* pricesLayout = new QVBoxLayout(prices);
+    pricesLayout->setContentsMargins(0, 0, 0, 0);
+    pricesLayout->addWidget(buildPriceBox(prices));
+    pricesLayout->addWidget(buildPizzaPriceBox(prices));
+    pricesLayout->addStretch();
+    column->addWidget(prices);
+
+    auto* types = new QHBoxLayout;
+    types->addWidget(buildTypeBox(), 3);
+    types->addWidget(buildType2Box(), 2);
+    column->addLayout(types);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildFiscal(), 3);
+    bottom->addWidget(buildRecipeBox(), 2);
+    column->addLayout(bottom, 1);
+    return m_pnRegistro;
+}
+
+QGroupBox* TfrmCadProd::buildProductBox()
+{
     auto* gbProduto = new QGroupBox(QStringLiteral("PRODUTO"), m_pnRegistro);
     gbProduto->setObjectName(QStringLiteral("gbProduto"));
     auto* g = new QGridLayout(gbProduto);
@@ -254,14 +261,16 @@ QWidget* TfrmCadProd::buildRecord()
     code->onClick = [this] { showCodeEditor(); };
     m_lblCodigo = code;
     m_lblCodigo->setObjectName(QStringLiteral("lblCodigo"));
+    m_lblCodigo->setAccessibleDescription(QStringLiteral("Código do produto"));
     m_lblCodigo->setMinimumWidth(90);
     m_lblCodigo->setFrameShape(QFrame::Panel);
     m_lblCodigo->setFrameShadow(QFrame::Sunken);
-    m_lblCodigo->setStyleSheet(
-        QStringLiteral("font-weight: bold; font-size: 13pt; color: #0b3d91; padding: 1px 6px;"));
+    theme::setBold(m_lblCodigo, 13);
+    theme::setTextColor(m_lblCodigo, theme::Code);
+    m_lblCodigo->setStyleSheet(QStringLiteral("padding: 1px 6px;"));
     m_lblCodigo->setCursor(Qt::PointingHandCursor);
     m_lblCodigo->setToolTip(QStringLiteral("Clique para alterar o código"));
-    m_edtCodigo = lineEdit("edtCodigo", gbProduto, 9);
+    m_edtCodigo = textField(QStringLiteral("edtCodigo"), gbProduto, 9);
     m_edtCodigo->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edtCodigo));
     m_edtCodigo->setFixedWidth(90);
@@ -271,20 +280,21 @@ QWidget* TfrmCadProd::buildRecord()
     codeRow->addWidget(m_edtCodigo);
     codeRow->addStretch();
     auto* codeCaption = new ClickableLabel(QStringLiteral("CÓDIGO"), gbProduto);
-    codeCaption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    theme::setBold(codeCaption);
+    codeCaption->setBuddy(m_edtCodigo);
     codeCaption->onClick = [this] { showCodeEditor(); };
     g->addWidget(codeCaption, 0, 0);
     g->addLayout(codeRow, 0, 1, 1, 5);
 
-    m_edtDescricao = lineEdit("edtDescricao", gbProduto, 100);
-    g->addWidget(caption(QStringLiteral("DESCRIÇÃO"), gbProduto), 1, 0);
+    m_edtDescricao = textField(QStringLiteral("edtDescricao"), gbProduto, 100);
+    g->addWidget(captionFor(QStringLiteral("DESCRIÇÃO"), m_edtDescricao, gbProduto), 1, 0);
     g->addWidget(m_edtDescricao, 1, 1, 1, 5);
 
-    m_edtUnd = lineEdit("edtUnd", gbProduto, 6);
-    m_edtReferencia = lineEdit("edtReferencia", gbProduto, 30);
-    g->addWidget(caption(QStringLiteral("UND"), gbProduto), 2, 0);
+    m_edtUnd = textField(QStringLiteral("edtUnd"), gbProduto, 6);
+    m_edtReferencia = textField(QStringLiteral("edtReferencia"), gbProduto, 30);
+    g->addWidget(captionFor(QStringLiteral("UND"), m_edtUnd, gbProduto), 2, 0);
     g->addWidget(m_edtUnd, 2, 1);
-    g->addWidget(caption(QStringLiteral("REFERENCIA"), gbProduto), 2, 2);
+    g->addWidget(captionFor(QStringLiteral("REFERENCIA"), m_edtReferencia, gbProduto), 2, 2);
     g->addWidget(m_edtReferencia, 2, 3, 1, 3);
 
     m_cbSecao = new QComboBox(gbProduto);
@@ -295,6 +305,7 @@ QWidget* TfrmCadProd::buildRecord()
     fitCombo(m_cbImpressora, 220);
     m_lblCodImpressora = new QLabel(gbProduto);
     m_lblCodImpressora->setObjectName(QStringLiteral("lblCodImpressora"));
+    m_lblCodImpressora->setAccessibleDescription(QStringLiteral("Código da impressora"));
     m_lblCodImpressora->setMinimumWidth(28);
     m_lblCodImpressora->setAlignment(Qt::AlignCenter);
     m_lblCodImpressora->setFrameShape(QFrame::Panel);
@@ -302,19 +313,19 @@ QWidget* TfrmCadProd::buildRecord()
     auto* printerRow = new QHBoxLayout;
     printerRow->addWidget(m_cbImpressora, 1);
     printerRow->addWidget(m_lblCodImpressora);
-    g->addWidget(caption(QStringLiteral("SEÇÃO"), gbProduto), 3, 0);
+    g->addWidget(captionFor(QStringLiteral("SEÇÃO"), m_cbSecao, gbProduto), 3, 0);
     g->addWidget(m_cbSecao, 3, 1);
-    g->addWidget(caption(QStringLiteral("IMPRESSORA:"), gbProduto), 3, 2);
+    g->addWidget(captionFor(QStringLiteral("IMPRESSORA:"), m_cbImpressora, gbProduto), 3, 2);
     g->addLayout(printerRow, 3, 3, 1, 3);
 
     m_edtQtMinVenda = amountEdit("edtQtMinVenda", gbProduto);
     m_edtEstoqueMinimo = amountEdit("edtEstoqueMinimo", gbProduto);
     m_edtEstoque = amountEdit("edtEstoque", gbProduto);
-    g->addWidget(caption(QStringLiteral("QT.MÍN. VENDA"), gbProduto), 4, 0);
+    g->addWidget(captionFor(QStringLiteral("QT.MÍN. VENDA"), m_edtQtMinVenda, gbProduto), 4, 0);
     g->addWidget(m_edtQtMinVenda, 4, 1);
-    g->addWidget(caption(QStringLiteral("EST. MÍNIMO"), gbProduto), 4, 2);
+    g->addWidget(captionFor(QStringLiteral("EST. MÍNIMO"), m_edtEstoqueMinimo, gbProduto), 4, 2);
     g->addWidget(m_edtEstoqueMinimo, 4, 3);
-    g->addWidget(caption(QStringLiteral("ESTOQUE"), gbProduto), 4, 4);
+    g->addWidget(captionFor(QStringLiteral("ESTOQUE"), m_edtEstoque, gbProduto), 4, 4);
     g->addWidget(m_edtEstoque, 4, 5);
 
     m_chkPizza = new QCheckBox(QStringLiteral("PIZZA"), gbProduto);
@@ -325,41 +336,64 @@ QWidget* TfrmCadProd::buildRecord()
     m_chkEnviaBalanca->setObjectName(QStringLiteral("chkEnviaBalanca"));
     auto* flags = new QHBoxLayout;
     for (QCheckBox* box : {m_chkPizza, m_chkExcluido, m_chkEnviaBalanca}) {
-        box->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        theme::setBold(box);
         flags->addWidget(box);
         flags->addSpacing(16);
     }
     flags->addStretch();
     g->addLayout(flags, 5, 0, 1, 6);
-    column->addWidget(gbProduto);
 
-    // The single prices and the pizza prices take turns in the same place, so switching a product
-    // to pizza does not move the rest of the record.
-    auto* prices = new QWidget(m_pnRegistro);
-    prices->setFixedHeight(112);
-    auto* pricesLayout = new QVBoxLayout(prices);
-    pricesLayout->setContentsMargins(0, 0, 0, 0);
-    m_pnPreco = new QGroupBox(QStringLiteral("PREÇO DE VENDA"), prices);
-    m_pnPreco->setObjectName(QStringLiteral("pnPreco"));
-    auto* single = new QGridLayout(m_pnPreco);
-    m_edtPreco = amountEdit("edtPreco", m_pnPreco);
-    m_edtPrecoApp = amountEdit("edtPrecoApp", m_pnPreco);
+    for (QLineEdit* e : {m_edtDescricao, m_edtUnd, m_edtReferencia})
+        upperWhileTyped(e);
+    for (QLineEdit* e : {m_edtCodigo, m_edtDescricao, m_edtUnd, m_edtReferencia, m_edtQtMinVenda,
+                         m_edtEstoqueMinimo, m_edtEstoque})
+        watch(e);
+    for (QComboBox* c : {m_cbSecao, m_cbImpressora})
+        watch(c);
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(m_chkPizza), static_cast<QAbstractButton*>(m_chkExcluido),
+          static_cast<QAbstractButton*>(m_chkEnviaBalanca)})
+        watch(b);
+
+    connect(m_edtCodigo, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_lblCodigo->setText(text); });
+    connect(m_cbImpressora, &QComboBox::activated, this,
+            [this] { m_lblCodImpressora->setText(m_cbImpressora->currentData().toString()); });
+    connect(m_chkPizza, &QCheckBox::clicked, this, &TfrmCadProd::updatePriceFields);
+    connect(m_chkExcluido, &QCheckBox::clicked, this, &TfrmCadProd::updatePriceFields);
+    return gbProduto;
+}
+
+QGroupBox* TfrmCadProd::buildPriceBox(QWidget* parent)
+{
+    auto* box = new QGroupBox(QStringLiteral("PREÇO DE VENDA"), parent);
+    box->setObjectName(QStringLiteral("pnPreco"));
+    m_pnPreco = box;
+    auto* single = new QGridLayout(box);
+    m_edtPreco = amountEdit("edtPreco", box);
+    m_edtPrecoApp = amountEdit("edtPrecoApp", box);
     for (QLineEdit* e : {m_edtPreco, m_edtPrecoApp}) {
         e->setFixedWidth(130);
-        e->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+        theme::setBold(e, 12);
     }
-    auto* lblPreco = caption(QStringLiteral("PREÇO"), m_pnPreco);
+    QLabel* lblPreco = captionFor(QStringLiteral("PREÇO"), m_edtPreco, box);
     lblPreco->setObjectName(QStringLiteral("lblPreco"));
-    auto* lblPrecoApp = caption(QStringLiteral("PREÇO APP"), m_pnPreco);
+    QLabel* lblPrecoApp = captionFor(QStringLiteral("PREÇO APP"), m_edtPrecoApp, box);
     lblPrecoApp->setObjectName(QStringLiteral("lblPrecoApp"));
     single->addWidget(lblPreco, 0, 0);
     single->addWidget(lblPrecoApp, 0, 1);
     single->addWidget(m_edtPreco, 1, 0);
     single->addWidget(m_edtPrecoApp, 1, 1);
     single->setColumnStretch(2, 1);
-    pricesLayout->addWidget(m_pnPreco);
 
-    m_gbPrecosPizza = new QGroupBox(QStringLiteral("PREÇOS DA PIZZA"), prices);
+    watch(m_edtPreco);
+    watch(m_edtPrecoApp);
+    return box;
+}
+
+QGroupBox* TfrmCadProd::buildPizzaPriceBox(QWidget* parent)
+{
+    m_gbPrecosPizza = new QGroupBox(QStringLiteral("PREÇOS DA PIZZA"), parent);
     m_gbPrecosPizza->setObjectName(QStringLiteral("gbPrecosPizza"));
     auto* sizes = new QGridLayout(m_gbPrecosPizza);
     sizes->setVerticalSpacing(2);
@@ -373,17 +407,24 @@ QWidget* TfrmCadProd::buildRecord()
         m_edtTamanhoApp[i] = amountEdit(sizeAppNames[i], m_gbPrecosPizza);
         auto* pair = new QGridLayout;
         pair->setVerticalSpacing(1);
-        pair->addWidget(caption(sizeCaptions[i], m_gbPrecosPizza), 0, 0);
-        pair->addWidget(caption(sizeCaptions[i] + QStringLiteral(" APP"), m_gbPrecosPizza), 0, 1);
+        pair->addWidget(captionFor(sizeCaptions[i], m_edtTamanho[i], m_gbPrecosPizza), 0, 0);
+        pair->addWidget(
+            captionFor(sizeCaptions[i] + QStringLiteral(" APP"), m_edtTamanhoApp[i], m_gbPrecosPizza), 0, 1);
         pair->addWidget(m_edtTamanho[i], 1, 0);
         pair->addWidget(m_edtTamanhoApp[i], 1, 1);
         sizes->addLayout(pair, i / 2, i % 2);
     }
     sizes->setHorizontalSpacing(18);
-    pricesLayout->addWidget(m_gbPrecosPizza);
-    pricesLayout->addStretch();
-    column->addWidget(prices);
 
+    for (int i = 0; i < 4; ++i) {
+        watch(m_edtTamanho[i]);
+        watch(m_edtTamanhoApp[i]);
+    }
+    return m_gbPrecosPizza;
+}
+
+QGroupBox* TfrmCadProd::buildTypeBox()
+{
     auto* tipo = new QGroupBox(QStringLiteral("TIPO DE PRODUTO"), m_pnRegistro);
     tipo->setObjectName(QStringLiteral("rgTipoProduto"));
     auto* tipoLayout = new QHBoxLayout(tipo);
@@ -396,7 +437,13 @@ QWidget* TfrmCadProd::buildRecord()
         rb->setObjectName(QString::fromLatin1(tipoNames[i]));
         m_tipo->addButton(rb, i);
         tipoLayout->addWidget(rb);
+        watch(rb);
     }
+    return tipo;
+}
+
+QGroupBox* TfrmCadProd::buildType2Box()
+{
     auto* tipo2 = new QGroupBox(QStringLiteral("TIPO DE PRODUTO 2:"), m_pnRegistro);
     tipo2->setObjectName(QStringLiteral("rgTipoProduto2"));
     auto* tipo2Layout = new QHBoxLayout(tipo2);
@@ -408,14 +455,13 @@ QWidget* TfrmCadProd::buildRecord()
         rb->setObjectName(QString::fromLatin1(tipo2Names[i]));
         m_tipo2->addButton(rb, i);
         tipo2Layout->addWidget(rb);
+        watch(rb);
     }
-    auto* types = new QHBoxLayout;
-    types->addWidget(tipo, 3);
-    types->addWidget(tipo2, 2);
-    column->addLayout(types);
+    return tipo2;
+}
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(buildFiscal(), 3);
+QGroupBox* TfrmCadProd::buildRecipeBox()
+{
     auto* gbComposicao = new QGroupBox(QStringLiteral("COMPOSIÇÃO"), m_pnRegistro);
     gbComposicao->setObjectName(QStringLiteral("gbComposicao"));
     auto* recipeLayout = new QVBoxLayout(gbComposicao);
@@ -423,39 +469,10 @@ QWidget* TfrmCadProd::buildRecord()
     m_gridComposicao =
         grid("gridComposicao", {QStringLiteral("DESCRIÇÃO"), QStringLiteral("QTDE")}, gbComposicao);
     m_gridComposicao->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_gridComposicao->setColumnWidth(1, 60);
+    setColumnWidths(m_gridComposicao->horizontalHeader(), {{1, 60}});
     m_gridComposicao->setFocusPolicy(Qt::NoFocus);
     recipeLayout->addWidget(m_gridComposicao);
-    bottom->addWidget(gbComposicao, 2);
-    column->addLayout(bottom, 1);
-
-    for (QLineEdit* e : {m_edtDescricao, m_edtUnd, m_edtReferencia})
-        upperWhileTyped(e);
-    for (QLineEdit* e : {m_edtCodigo, m_edtDescricao, m_edtUnd, m_edtReferencia, m_edtPreco, m_edtPrecoApp,
-                         m_edtQtMinVenda, m_edtEstoqueMinimo, m_edtEstoque})
-        watch(e);
-    for (int i = 0; i < 4; ++i) {
-        watch(m_edtTamanho[i]);
-        watch(m_edtTamanhoApp[i]);
-    }
-    for (QComboBox* c : {m_cbSecao, m_cbImpressora})
-        watch(c);
-    for (QAbstractButton* b :
-         {static_cast<QAbstractButton*>(m_chkPizza), static_cast<QAbstractButton*>(m_chkExcluido),
-          static_cast<QAbstractButton*>(m_chkEnviaBalanca)})
-        watch(b);
-    for (QAbstractButton* b : m_tipo->buttons())
-        watch(b);
-    for (QAbstractButton* b : m_tipo2->buttons())
-        watch(b);
-
-    connect(m_edtCodigo, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_lblCodigo->setText(text); });
-    connect(m_cbImpressora, &QComboBox::activated, this,
-            [this] { m_lblCodImpressora->setText(m_cbImpressora->currentData().toString()); });
-    connect(m_chkPizza, &QCheckBox::clicked, this, &TfrmCadProd::updatePriceFields);
-    connect(m_chkExcluido, &QCheckBox::clicked, this, &TfrmCadProd::updatePriceFields);
-    return m_pnRegistro;
+    return gbComposicao;
 }
 
 QWidget* TfrmCadProd::buildFiscal()
@@ -466,24 +483,27 @@ QWidget* TfrmCadProd::buildFiscal()
     auto* cfopPage = new QWidget(m_pcFiscal);
     cfopPage->setObjectName(QStringLiteral("tsCfopNcm"));
     auto* cfop = new QVBoxLayout(cfopPage);
-    m_edtCfop = lineEdit("edtCfop", cfopPage, 4);
+    m_edtCfop = textField(QStringLiteral("edtCfop"), cfopPage, 4);
     m_edtCfop->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edtCfop));
     m_edtCfop->setFixedWidth(60);
     m_cbCfop = new QComboBox(cfopPage);
     m_cbCfop->setObjectName(QStringLiteral("cbCfop"));
     fitCombo(m_cbCfop);
-    m_edtNcm = lineEdit("edtNcm", cfopPage, 10);
+    m_edtNcm = textField(QStringLiteral("edtNcm"), cfopPage, 10);
     m_edtNcm->setFixedWidth(90);
     m_cbNcm = new QComboBox(cfopPage);
     m_cbNcm->setObjectName(QStringLiteral("cbNcm"));
     fitCombo(m_cbNcm);
-    cfop->addWidget(caption(QStringLiteral("CFOP VENDA NO PDV"), cfopPage));
+    // One caption stands over a code and its description; a screen reader tells the two apart.
+    m_cbCfop->setAccessibleName(QStringLiteral("CFOP VENDA NO PDV - DESCRIÇÃO"));
+    cfop->addWidget(captionFor(QStringLiteral("CFOP VENDA NO PDV"), m_edtCfop, cfopPage));
     auto* cfopRow = new QHBoxLayout;
     cfopRow->addWidget(m_edtCfop);
     cfopRow->addWidget(m_cbCfop, 1);
     cfop->addLayout(cfopRow);
-    cfop->addWidget(caption(QStringLiteral("NOMENCLATURA MERCOSUL"), cfopPage));
+    m_cbNcm->setAccessibleName(QStringLiteral("NOMENCLATURA MERCOSUL - DESCRIÇÃO"));
+    cfop->addWidget(captionFor(QStringLiteral("NOMENCLATURA MERCOSUL"), m_edtNcm, cfopPage));
     auto* ncmRow = new QHBoxLayout;
     ncmRow->addWidget(m_edtNcm);
     ncmRow->addWidget(m_cbNcm, 1);
@@ -500,9 +520,9 @@ QWidget* TfrmCadProd::buildFiscal()
         fitCombo(a);
         fitCombo(b);
         auto* l = new QVBoxLayout(w);
-        l->addWidget(caption(first, w));
+        l->addWidget(captionFor(first, a, w));
         l->addWidget(a);
-        l->addWidget(caption(second, w));
+        l->addWidget(captionFor(second, b, w));
         l->addWidget(b);
         l->addStretch();
         m_pcFiscal->addTab(w, title);
@@ -540,19 +560,25 @@ QWidget* TfrmCadProd::buildSearch()
     auto* box = new QGroupBox(QStringLiteral("PRODUTOS CADASTRADOS"), clientPanel());
     box->setObjectName(QStringLiteral("gbLocalizar"));
     auto* l = new QVBoxLayout(box);
-    l->addWidget(caption(QStringLiteral("LOCALIZE A DESCRIÇÃO DO PRODUTO"), box));
-    m_edtLocalizar = lineEdit("edtLocalizar", box, 100);
+    QLabel* searchCaption = caption(QStringLiteral("LOCALIZE A DESCRIÇÃO DO PRODUTO"), box);
+    l->addWidget(searchCaption);
+    m_edtLocalizar = textField(QStringLiteral("edtLocalizar"), box, 100);
+    searchCaption->setBuddy(m_edtLocalizar);
     upperWhileTyped(m_edtLocalizar);
     l->addWidget(m_edtLocalizar);
     auto* row = new QHBoxLayout;
-    row->addWidget(caption(QStringLiteral("SEÇÃO"), box));
+    QLabel* sectionCaption = caption(QStringLiteral("SEÇÃO"), box);
+    row->addWidget(sectionCaption);
     m_cbFiltroSecao = new QComboBox(box);
     m_cbFiltroSecao->setObjectName(QStringLiteral("cbFiltroSecao"));
+    sectionCaption->setBuddy(m_cbFiltroSecao);
+    // The record and the section panel have a "SEÇÃO" of their own.
+    m_cbFiltroSecao->setAccessibleName(QStringLiteral("SEÇÃO (PRODUTOS CADASTRADOS)"));
     fitCombo(m_cbFiltroSecao, 220);
     row->addWidget(m_cbFiltroSecao, 1);
-    auto* hint = new QLabel(QStringLiteral(" [ENTER PESQUISAR]"), box);
+    QLabel* hint = caption(QStringLiteral(" [ENTER PESQUISAR]"), box);
     hint->setObjectName(QStringLiteral("lblEnterPesquisar"));
-    hint->setStyleSheet(QStringLiteral("color: #a01010; font-weight: bold;"));
+    theme::setTextColor(hint, theme::Alert);
     row->addWidget(hint);
     l->addLayout(row);
 
@@ -561,11 +587,8 @@ QWidget* TfrmCadProd::buildSearch()
                            QStringLiteral("DESCRIÇÃO"), QStringLiteral("UND"), QStringLiteral("PREÇO")},
                           box);
     auto* header = m_gridProdutos->horizontalHeader();
-    m_gridProdutos->setColumnWidth(0, 56);
-    m_gridProdutos->setColumnWidth(1, 92);
+    setColumnWidths(header, {{0, 56}, {1, 92}, {3, 40}, {4, 72}});
     header->setSectionResizeMode(2, QHeaderView::Stretch);
-    m_gridProdutos->setColumnWidth(3, 40);
-    m_gridProdutos->setColumnWidth(4, 72);
     l->addWidget(m_gridProdutos, 1);
     return box;
 }
@@ -577,13 +600,16 @@ QWidget* TfrmCadProd::buildSectionPanel()
     box->setFixedHeight(178);
     auto* l = new QHBoxLayout(box);
     m_gridSecoes = grid("gridSecoes", {QStringLiteral("CÓDIGO"), QStringLiteral("SEÇÃO")}, box);
-    m_gridSecoes->setColumnWidth(0, 58);
+    setColumnWidths(m_gridSecoes->horizontalHeader(), {{0, 58}});
     m_gridSecoes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     l->addWidget(m_gridSecoes, 1);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(caption(QStringLiteral("SEÇÃO"), box));
-    m_edtSecao = lineEdit("edtSecao", box, 50);
+    QLabel* sectionCaption = caption(QStringLiteral("SEÇÃO"), box);
+    side->addWidget(sectionCaption);
+    m_edtSecao = textField(QStringLiteral("edtSecao"), box, 50);
+    sectionCaption->setBuddy(m_edtSecao);
+    m_edtSecao->setAccessibleName(QStringLiteral("SEÇÃO (CADASTRO DE SEÇÃO)"));
     m_edtSecao->setMinimumWidth(190);
     upperWhileTyped(m_edtSecao);
     side->addWidget(m_edtSecao);

@@ -40,7 +40,14 @@ protected:
     bool windowKey(QObject* target, QKeyEvent* event) override;
 
 private:
+    // The record's column, one group box after another.
     QWidget* buildRecord();
+    QGroupBox* buildProductBox();
+    QGroupBox* buildPriceBox(QWidget* parent);
+    QGroupBox* buildPizzaPriceBox(QWidget* parent);
+    QGroupBox* buildTypeBox();
+    QGroupBox* buildType2Box();
+    QGroupBox* buildRecipeBox();
     QWidget* buildFiscal();
     QWidget* buildSearch();
     QWidget* buildSectionPanel();

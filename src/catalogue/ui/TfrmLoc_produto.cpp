@@ -4,6 +4,7 @@
 #include "foundation/core/Formats.h"
 #include "foundation/core/LoginService.h"
 #include "foundation/core/Session.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/TouchKeyboard.h"
 #include "foundation/ui/UiGuard.h"
 
@@ -28,48 +29,39 @@ TfrmLoc_produto::TfrmLoc_produto(Database& db, QWidget* parent)
     auto* l = new QVBoxLayout(clientPanel());
 
     auto* top = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("Localizar:"), clientPanel());
-    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+    QLabel* label = caption(QStringLiteral("Localizar:"), clientPanel(), 11);
     m_by = new QComboBox(clientPanel());
     m_by->setObjectName(QStringLiteral("cb_loc"));
+    m_by->setAccessibleName(QStringLiteral("Localizar por"));
     m_by->addItems({QStringLiteral("Nome"), QStringLiteral("Código"), QStringLiteral("Cód.Barras")});
     m_by->setMinimumHeight(34);
     m_text = new QLineEdit(clientPanel());
     m_text->setObjectName(QStringLiteral("ed_loc"));
     m_text->setMinimumHeight(34);
-    m_text->setStyleSheet(QStringLiteral("font-size: 13pt;"));
+    theme::setPointSize(m_text, 13);
+    label->setBuddy(m_text);
     top->addWidget(label);
     top->addWidget(m_by);
     top->addWidget(m_text, 1);
     l->addLayout(top);
 
-    m_grid = new QTableWidget(0, 5, clientPanel());
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Cód.Barra"),
-                                       QStringLiteral("Produto"), QStringLiteral("Unidade"),
-                                       QStringLiteral("Preço")});
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid = listGrid(QStringLiteral("grid"),
+                      {QStringLiteral("Código"), QStringLiteral("Cód.Barra"), QStringLiteral("Produto"),
+                       QStringLiteral("Unidade"), QStringLiteral("Preço")},
+                      clientPanel());
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    for (const auto& [column, width] : {std::pair{0, 80}, {1, 130}, {3, 70}, {4, 90}})
-        m_grid->setColumnWidth(column, width);
+    setColumnWidths(m_grid->horizontalHeader(), {{0, 80}, {1, 130}, {3, 70}, {4, 90}});
     m_grid->setMinimumSize(820, 260);
     l->addWidget(m_grid, 1);
 
     l->addWidget(new TouchKeyboard(m_text, clientPanel()));
 
     auto* bottom = new QHBoxLayout;
-    m_products = new QPushButton(QStringLiteral("Produtos"), clientPanel());
-    m_products->setObjectName(QStringLiteral("btnProdutos"));
-    m_close = new QPushButton(QStringLiteral("ESC - Fechar"), clientPanel());
-    m_close->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton* b : {m_products, m_close}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+    m_products = actionButton(QStringLiteral("Produtos"), QStringLiteral("btnProdutos"), clientPanel());
+    m_close = actionButton(QStringLiteral("ESC - Fechar"), QStringLiteral("btnFechar"), clientPanel());
+    for (QPushButton* b : {m_products, m_close})
         b->setMinimumHeight(40);
-    }
     bottom->addWidget(m_products);
     bottom->addStretch();
     bottom->addWidget(m_close);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 
 #include <QHBoxLayout>
@@ -33,9 +34,8 @@ QTableWidget* priceGrid(const char* name, const QStringList& prices, QWidget* pa
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(24);
     g->setAlternatingRowColors(true);
-    g->setColumnWidth(0, 70);
+    setColumnWidths(g->horizontalHeader(), {{0, 70}, {2, 50}});
     g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    g->setColumnWidth(2, 50);
     for (int c = kFirstPrice; c < g->columnCount(); ++c)
         g->setColumnWidth(c, 96);
     return g;
@@ -74,7 +74,7 @@ TfrmPrecificacao::TfrmPrecificacao(Database& db, QWidget* parent)
     auto* hint = new QLabel(QStringLiteral("Digite os novos preços nas colunas em negrito e clique em "
                                            "\"Salvar\" para gravar todos de uma vez."),
                             clientPanel());
-    hint->setStyleSheet(QStringLiteral("color: #333;"));
+    theme::setTextColor(hint, theme::Muted);
     outer->addWidget(hint);
 
     m_pcPrecos = new QTabWidget(clientPanel());

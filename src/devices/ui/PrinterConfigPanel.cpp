@@ -1,6 +1,7 @@
 #include "devices/ui/PrinterConfigPanel.h"
 
 #include "foundation/core/Dialogs.h"
+#include "foundation/ui/Controls.h"
 #include "printing/core/ReceiptPrinter.h"
 
 #include <QCheckBox>
@@ -32,13 +33,6 @@ QCheckBox* check(const char* name, const QString& caption, bool on, QWidget* par
     c->setChecked(on);
     return c;
 }
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    return l;
-}
 } // namespace
 
 PrinterConfigPanel::PrinterConfigPanel(pos::PosPrinter& printer, printing::PrinterSettings& settings,
@@ -67,12 +61,12 @@ void PrinterConfigPanel::build()
     m_title = new QFrame(this);
     m_title->setObjectName(QStringLiteral("pnlConfigTitulo"));
     m_title->setAutoFillBackground(true);
-    m_title->setStyleSheet(QStringLiteral("#pnlConfigTitulo { background: #1f4e79; }"
-                                          "#pnlConfigTitulo QLabel { color: white; font-weight: bold; }"));
+    m_title->setStyleSheet(QStringLiteral("#pnlConfigTitulo { background: %1; }").arg(theme::Cash.name()));
     m_title->setCursor(Qt::SizeAllCursor);
     auto* tl = new QHBoxLayout(m_title);
     tl->setContentsMargins(8, 4, 4, 4);
-    auto* titleText = new QLabel(QStringLiteral("CONFIGURAÇÕES"), m_title);
+    QLabel* titleText = caption(QStringLiteral("CONFIGURAÇÕES"), m_title);
+    theme::setTextColor(titleText, Qt::white);
     tl->addWidget(titleText);
     tl->addStretch();
     auto* close = new QPushButton(QStringLiteral("X"), m_title);
@@ -93,7 +87,7 @@ void PrinterConfigPanel::build()
 
     m_modelo = new QComboBox(body);
     m_modelo->setObjectName(QStringLiteral("cbxModelo"));
-    g->addWidget(caption(QStringLiteral("MODELO"), body), row, 0);
+    g->addWidget(captionFor(QStringLiteral("MODELO"), m_modelo, body), row, 0);
     g->addWidget(m_modelo, row++, 1, 1, 3);
 
     m_porta = new QComboBox(body);
@@ -110,21 +104,21 @@ void PrinterConfigPanel::build()
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(m_porta, 1);
     portRow->addWidget(m_serial);
-    g->addWidget(caption(QStringLiteral("PORTA"), body), row, 0);
+    g->addWidget(captionFor(QStringLiteral("PORTA"), m_porta, body), row, 0);
     g->addLayout(portRow, row++, 1, 1, 3);
 
     m_colunas = spin("seColunas", 1, 999, 48, body);
     m_espacos = spin("seEspLinhas", 0, 255, 0, body);
-    g->addWidget(caption(QStringLiteral("Colunas"), body), row, 0);
+    g->addWidget(captionFor(QStringLiteral("Colunas"), m_colunas, body), row, 0);
     g->addWidget(m_colunas, row, 1);
-    g->addWidget(caption(QStringLiteral("Espaços"), body), row, 2);
+    g->addWidget(captionFor(QStringLiteral("Espaços"), m_espacos, body), row, 2);
     g->addWidget(m_espacos, row++, 3);
 
     m_buffer = spin("seLinhasBuffer", 0, 255, 0, body);
     m_pular = spin("seLinhasPular", 0, 255, 0, body);
-    g->addWidget(caption(QStringLiteral("Buffer"), body), row, 0);
+    g->addWidget(captionFor(QStringLiteral("Buffer"), m_buffer, body), row, 0);
     g->addWidget(m_buffer, row, 1);
-    g->addWidget(caption(QStringLiteral("Linhas à Pular"), body), row, 2);
+    g->addWidget(captionFor(QStringLiteral("Linhas à Pular"), m_pular, body), row, 2);
     g->addWidget(m_pular, row++, 3);
 
     m_cortar = check("cbCortarPapel", QStringLiteral("Cortar Papel"), true, body);
@@ -136,14 +130,14 @@ void PrinterConfigPanel::build()
     g->addWidget(m_traduzir, row, 0, 1, 2);
     g->addWidget(m_ignorar, row++, 2, 1, 2);
 
-    m_log = new QLineEdit(QStringLiteral("PosPrinter.log"), body);
-    m_log->setObjectName(QStringLiteral("edLog"));
-    g->addWidget(caption(QStringLiteral("ARQ.LOG."), body), row, 0);
+    m_log = textField(QStringLiteral("edLog"), body);
+    m_log->setText(QStringLiteral("PosPrinter.log"));
+    g->addWidget(captionFor(QStringLiteral("ARQ.LOG."), m_log, body), row, 0);
     g->addWidget(m_log, row++, 1, 1, 3);
 
     m_pagCodigo = new QComboBox(body);
     m_pagCodigo->setObjectName(QStringLiteral("cbxPagCodigo"));
-    g->addWidget(caption(QStringLiteral("PAG.CODIGO"), body), row, 0);
+    g->addWidget(captionFor(QStringLiteral("PAG.CODIGO"), m_pagCodigo, body), row, 0);
     g->addWidget(m_pagCodigo, row++, 1, 1, 3);
     outer->addWidget(body);
 

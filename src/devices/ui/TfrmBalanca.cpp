@@ -2,6 +2,7 @@
 
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
+#include "foundation/ui/Controls.h"
 #include "platform/scale/ScaleDriver.h"
 
 #include <QHBoxLayout>
@@ -25,19 +26,20 @@ TfrmBalanca::TfrmBalanca(scale::ScaleDriver* driver, ScaleSettings settings, QWi
     l->setContentsMargins(16, 16, 16, 12);
     l->setSpacing(10);
 
-    m_display = new QLabel(clientPanel());
-    m_display->setObjectName(QStringLiteral("lbPeso"));
+    m_display = valueLabel(QStringLiteral("lbPeso"), QStringLiteral("Peso na balança"), clientPanel(), 34);
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_display->setMinimumWidth(380);
-    m_display->setStyleSheet(
-        QStringLiteral("QLabel { background: #0f2418; color: #8cf58c; border: 2px solid #345;"
-                       " border-radius: 6px; padding: 10px 18px;"
-                       " font-family: monospace; font-size: 34pt; font-weight: bold; }"));
+    theme::setMonospace(m_display);
+    // The digits keep their colour in the sheet beside the background they are read against.
+    m_display->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 2px solid #345;"
+                                            " border-radius: 6px; padding: 10px 18px; }")
+                                 .arg(theme::DisplayBack.name(), theme::DisplayDigits.name()));
     l->addWidget(m_display);
 
     m_model = new QLabel(clientPanel());
     m_model->setObjectName(QStringLiteral("lbModelo"));
-    m_model->setStyleSheet(QStringLiteral("color: #555;"));
+    m_model->setAccessibleDescription(QStringLiteral("Modelo e porta da balança"));
+    theme::setTextColor(m_model, theme::Muted);
     l->addWidget(m_model);
 
     auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/TextRules.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 #include "platform/scale/ScaleDriver.h"
 
@@ -29,17 +30,8 @@ QComboBox* list(const QString& name, const QStringList& items, QWidget* parent)
     return combo;
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
+QLabel* selectable(QLabel* label)
 {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    return label;
-}
-
-QLabel* resultLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumHeight(24);
     return label;
@@ -76,44 +68,41 @@ TfrmBalancaConf::TfrmBalancaConf(scale::ScaleDriver* driver, ScaleSettings setti
     m_parity = list(QStringLiteral("cbParidade"), ScaleSettings::parities(), m_panel);
     m_stopBits = list(QStringLiteral("cbStopBits"), ScaleSettings::stopBits(), m_panel);
     m_handshake = list(QStringLiteral("cbHandShake"), ScaleSettings::handshakes(), m_panel);
-    g->addWidget(caption(QStringLiteral("MODELO"), m_panel), 0, 0);
+    g->addWidget(captionFor(QStringLiteral("MODELO"), m_model, m_panel), 0, 0);
     g->addWidget(m_model, 0, 1, 1, 3);
-    g->addWidget(caption(QStringLiteral("PORTA"), m_panel), 1, 0);
+    g->addWidget(captionFor(QStringLiteral("PORTA"), m_port, m_panel), 1, 0);
     g->addWidget(m_port, 1, 1);
-    g->addWidget(caption(QStringLiteral("VELOCIDADE"), m_panel), 1, 2);
+    g->addWidget(captionFor(QStringLiteral("VELOCIDADE"), m_baud, m_panel), 1, 2);
     g->addWidget(m_baud, 1, 3);
-    g->addWidget(caption(QStringLiteral("BITS DE DADOS"), m_panel), 2, 0);
+    g->addWidget(captionFor(QStringLiteral("BITS DE DADOS"), m_dataBits, m_panel), 2, 0);
     g->addWidget(m_dataBits, 2, 1);
-    g->addWidget(caption(QStringLiteral("PARIDADE"), m_panel), 2, 2);
+    g->addWidget(captionFor(QStringLiteral("PARIDADE"), m_parity, m_panel), 2, 2);
     g->addWidget(m_parity, 2, 3);
-    g->addWidget(caption(QStringLiteral("BITS DE PARADA"), m_panel), 3, 0);
+    g->addWidget(captionFor(QStringLiteral("BITS DE PARADA"), m_stopBits, m_panel), 3, 0);
     g->addWidget(m_stopBits, 3, 1);
-    g->addWidget(caption(QStringLiteral("CONTROLE DE FLUXO"), m_panel), 3, 2);
+    g->addWidget(captionFor(QStringLiteral("CONTROLE DE FLUXO"), m_handshake, m_panel), 3, 2);
     g->addWidget(m_handshake, 3, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     l->addWidget(m_panel);
 
     auto* options = new QGridLayout;
-    m_timeOut = new QLineEdit(client);
-    m_timeOut->setObjectName(QStringLiteral("edTimeOut"));
-    m_timeOut->setMaxLength(11);
+    m_timeOut = textField(QStringLiteral("edTimeOut"), client, 11);
     m_timeOut->setMaximumWidth(90);
     m_timeOut->setContextMenuPolicy(Qt::NoContextMenu);
-    m_logFile = new QLineEdit(client);
-    m_logFile->setObjectName(QStringLiteral("edArqLog"));
+    m_logFile = textField(QStringLiteral("edArqLog"), client);
     m_logFile->setPlaceholderText(QStringLiteral("sem registro"));
     m_logButton = new QPushButton(QStringLiteral("..."), client);
     m_logButton->setObjectName(QStringLiteral("btArqLog"));
     m_logButton->setToolTip(QStringLiteral("Abrir o arquivo de registro"));
     m_logButton->setMaximumWidth(36);
-    options->addWidget(caption(QStringLiteral("TIME OUT"), client), 0, 0);
+    options->addWidget(captionFor(QStringLiteral("TIME OUT"), m_timeOut, client), 0, 0);
     auto* timeOut = new QHBoxLayout;
     timeOut->addWidget(m_timeOut);
     timeOut->addWidget(new QLabel(QStringLiteral("ms"), client));
     timeOut->addStretch();
     options->addLayout(timeOut, 0, 1);
-    options->addWidget(caption(QStringLiteral("ARQ.LOG"), client), 1, 0);
+    options->addWidget(captionFor(QStringLiteral("ARQ.LOG"), m_logFile, client), 1, 0);
     auto* log = new QHBoxLayout;
     log->addWidget(m_logFile, 1);
     log->addWidget(m_logButton);
@@ -143,13 +132,16 @@ TfrmBalancaConf::TfrmBalancaConf(scale::ScaleDriver* driver, ScaleSettings setti
     auto* reading = new QGroupBox(QStringLiteral("Leitura"), client);
     reading->setObjectName(QStringLiteral("pnLeitura"));
     auto* r = new QGridLayout(reading);
-    m_lastWeight = resultLabel(QStringLiteral("lbUltimoPeso"), reading);
-    m_lastWeight->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
-    m_lastAnswer = resultLabel(QStringLiteral("lbUltimaResposta"), reading);
-    m_lastAnswer->setStyleSheet(QStringLiteral("font-family: monospace;"));
+    m_lastWeight = selectable(
+        valueLabel(QStringLiteral("lbUltimoPeso"), QStringLiteral("Último peso lido"), reading, 16));
+    m_lastAnswer = selectable(new QLabel(reading));
+    m_lastAnswer->setObjectName(QStringLiteral("lbUltimaResposta"));
+    m_lastAnswer->setAccessibleDescription(QStringLiteral("Última resposta da balança, byte a byte"));
+    theme::setMonospace(m_lastAnswer);
     m_lastAnswer->setWordWrap(true);
-    m_message = resultLabel(QStringLiteral("lbMensagem"), reading);
-    m_message->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4d8f;"));
+    m_message = selectable(valueLabel(QStringLiteral("lbMensagem"),
+                                      QStringLiteral("Mensagem sobre a última leitura"), reading, 0));
+    theme::setTextColor(m_message, theme::Notice);
     m_message->setMinimumHeight(40);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     r->addWidget(caption(QStringLiteral("ÚLTIMO PESO LIDO"), reading), 0, 0);

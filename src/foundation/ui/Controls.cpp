@@ -121,4 +121,35 @@ void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, i
         header->resizeSection(column, width);
 }
 
+QLineEdit* textField(const QString& name, QWidget* parent, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLabel* captionFor(const QString& text, QWidget* field, QWidget* parent)
+{
+    QLabel* label = caption(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
+namespace theme {
+void setTextColor(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), colour);
+    widget->setPalette(palette);
+}
+
+void setMonospace(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setFamily(QStringLiteral("monospace"));
+    widget->setFont(font);
+}
+} // namespace theme
+
 } // namespace vb

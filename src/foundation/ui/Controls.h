@@ -64,4 +64,16 @@ QDateEdit* dateField(const QString& name, QWidget* parent);
 QTableWidget* listGrid(const QString& name, const QStringList& headers, QWidget* parent);
 void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, int>> widths);
 
+// A field to type into; above 0, maxLength caps what it takes.
+QLineEdit* textField(const QString& name, QWidget* parent, int maxLength = 0);
+// A caption in bold that stands beside field and is its name for a screen reader.
+QLabel* captionFor(const QString& text, QWidget* field, QWidget* parent);
+
+namespace theme {
+// Text in a house colour through the palette: no style sheet, so the widget keeps its style.
+void setTextColor(QWidget* widget, const QColor& colour);
+// Fixed-width digits and bytes, for read-outs whose columns must line up.
+void setMonospace(QWidget* widget);
+} // namespace theme
+
 } // namespace vb
