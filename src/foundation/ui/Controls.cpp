@@ -121,4 +121,20 @@ void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, i
         header->resizeSection(column, width);
 }
 
+QLineEdit* entryField(const QString& name, QWidget* parent, const QString& accessibleName)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    selectAllOnFocus(e);
+    if (!accessibleName.isEmpty()) e->setAccessibleName(accessibleName);
+    return e;
+}
+
+QLabel* fieldCaption(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    return label;
+}
+
 } // namespace vb

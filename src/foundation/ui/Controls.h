@@ -64,4 +64,10 @@ QDateEdit* dateField(const QString& name, QWidget* parent);
 QTableWidget* listGrid(const QString& name, const QStringList& headers, QWidget* parent);
 void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, int>> widths);
 
+// A field a value is typed into: what is typed replaces what it holds (the "0" it starts with).
+// `accessibleName` is the caption a person reads beside it, when no caption label names it.
+QLineEdit* entryField(const QString& name, QWidget* parent, const QString& accessibleName = QString());
+// The plain caption beside a field, put where the field is; a screen reader names the field by it.
+QLabel* fieldCaption(const QString& text, QWidget* field);
+
 } // namespace vb
