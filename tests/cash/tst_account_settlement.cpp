@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "EntryFixtures.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
@@ -361,6 +362,9 @@ void AccountSettlementTest::entryRulesAndCancel()
 {
     ScriptedDialogs dialogs;
     settle([&dialogs](TfrmFechamentoCaixa* w) {
+        QCOMPARE(vbt::unnamedInputs(w), QStringList());
+        QCOMPARE(vbt::undescribedLabels(w, {"lbMesa", "lbGarcon", "lbPedido"}), QStringList());
+
         // A card cannot take more than what is left; cash can (the change).
         pay(w, {"CARTAO DE DEBITO", "120,00"});
         pay(w, {"CARTAO DE DEBITO", "0,00"});

@@ -1,9 +1,12 @@
+#include "Accessibility.h"
 #include "ScriptedDialogs.h"
 
 #include "foundation/core/Session.h"
 #include "foundation/ui/MainTimers.h"
+#include "foundation/ui/NumericKeypad.h"
 #include "foundation/ui/TfrmImpressao.h"
 #include "foundation/ui/TfrmModelo.h"
+#include "foundation/ui/TouchKeyboard.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void rulesForReports();
     void previewClosesOnAnyKey_data();
     void previewClosesOnAnyKey();
+    void touchKeysAreAnnouncedByWhatTheyDo();
 };
 
 void CommonFormTest::enterMovesToNextFieldAndPaintsIt()
@@ -145,6 +149,19 @@ void CommonFormTest::previewClosesOnAnyKey()
         QVERIFY(f.readAll().startsWith("%PDF"));
     }
     MainTimers::registerControl(nullptr, nullptr);
+}
+
+void CommonFormTest::touchKeysAreAnnouncedByWhatTheyDo()
+{
+    QLineEdit target;
+    NumericKeypad keypad(&target);
+    TouchKeyboard keyboard(&target);
+    for (QWidget* keys : std::initializer_list<QWidget*>{&keypad, &keyboard}) {
+        QCOMPARE(vbt::accessibleText(keys->findChild<QPushButton*>("btnApagar")), QString("Apagar"));
+        QCOMPARE(vbt::accessibleText(keys->findChild<QPushButton*>("btnLimpar")), QString("Limpar"));
+        QCOMPARE(vbt::accessibleText(keys->findChild<QPushButton*>("btnEnter")), QString("Enter"));
+    }
+    QCOMPARE(vbt::accessibleText(keyboard.findChild<QPushButton*>("btnEspaco")), QString("Espaço"));
 }
 
 QTEST_MAIN(CommonFormTest)

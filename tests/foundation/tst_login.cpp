@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -188,6 +189,8 @@ void LoginTest::fieldsFollowTheirCase()
 {
     TLogin dialog(t->db(), credentials, window.get(), window.get());
     dialog.show();
+    QCOMPARE(vbt::unnamedInputs(&dialog), QStringList());
+    QCOMPARE(vbt::accessibleText(dialog.ValorNome()), QString("Usuário:"));
     typeInto(dialog.ValorNome(), "joão da silva");
     QCOMPARE(dialog.ValorNome()->text(), QString("JOÃO DA SILVA"));
     typeInto(dialog.ValorSenha(), "ABCdefGHI");

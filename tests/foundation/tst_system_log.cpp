@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -84,6 +85,7 @@ void SystemLogTest::viewerFiltersByOrderNumber()
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("Cód. Log"));
     QCOMPARE(grid->horizontalHeaderItem(3)->text(), QString("Pedido"));
     QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(vbt::unnamedInputs(&viewer), QStringList());
 
     QTest::keyClicks(filter, "12");
     QStringList orders;

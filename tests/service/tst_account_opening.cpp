@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -213,6 +214,8 @@ void AccountOpeningTest::waiterDialog()
     QCOMPARE(d.findChild<QLabel*>("lb_mesa")->text(), QString("007"));
     QCOMPARE(d.findChild<QComboBox*>("DBLookupComboBox1")->count(), 3);
     QVERIFY(code->hasFocus());
+    QCOMPARE(vbt::unnamedInputs(&d), QStringList());
+    QCOMPARE(vbt::undescribedLabels(&d, {"lb_mesa"}), QStringList());
 
     QTest::keyClick(code, Qt::Key_Return);
     QCOMPARE(dialogs.asked.last().text, QString("Favor informar o atendente!"));
@@ -300,6 +303,7 @@ void AccountOpeningTest::tablePromptChecksTheNumber()
     prompt.show();
     QVERIFY(QTest::qWaitForWindowActive(&prompt));
     auto* edit = prompt.edtMesa();
+    QCOMPARE(vbt::accessibleText(edit), QString("Número da Mesa"));
     // Tapped on the keypad, as on a touch screen.
     for (QChar c : typed) {
         if (c == '-')

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -644,6 +645,19 @@ void ConsumptionEntryTest::keysAndLook()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.findChild<QLabel*>("Label2")->text(), QString("CONSUMO DA COMANDA"));
     QCOMPARE(w.width(), 623);
+    // A screen reader tells the product's fields apart by their captions, not all as "PRODUTO".
+    QCOMPARE(vbt::unnamedInputs(&w), QStringList());
+    QCOMPARE(vbt::undescribedLabels(&w, {"lb_mesa", "lb_funci", "lblPedido", "lb_data", "lb_hora"}),
+             QStringList());
+    const std::pair<const char*, const char*> spoken[] = {{"ed_produto_codigo", "Código do produto"},
+                                                          {"ed_produto_nome", "Nome do produto"},
+                                                          {"ed_qtde", "QUANTIDADE"},
+                                                          {"ed_unidade", "UND"},
+                                                          {"ed_unitario", "PREÇO"},
+                                                          {"ed_total", "TOTAL"},
+                                                          {"edtObs", "OBSERVAÇÃO"}};
+    for (const auto& [name, text] : spoken)
+        QCOMPARE(vbt::accessibleText(w.findChild<QLineEdit*>(name)), QString(text));
     QVERIFY(w.findChild<QTreeWidget*>("grid_consumo")->isColumnHidden(17));
     QVERIFY(!w.findChild<QPushButton*>("btnImprimir")->isEnabled());
     QCOMPARE(w.findChild<QTimer*>("tmPisca")->interval(), 500);

@@ -27,24 +27,6 @@ namespace vb {
 namespace {
 enum PartColumn { ColCheck = 0, ColMethod = 1, ColInstalment = 2, ColValue = 3, ColKey = 4 };
 
-QLineEdit* entryField(const QString& name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMinimumHeight(30);
-    // What the cashier types replaces the "0" or "0,00" the field holds.
-    selectAllOnFocus(e);
-    return e;
-}
-
-QLabel* bigLabel(const QString& name, QWidget* parent)
-{
-    auto* lb = new QLabel(parent);
-    lb->setObjectName(name);
-    lb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-    return lb;
-}
-
 // A field is "0" and locked when the method does not use it.
 void useField(QLineEdit* field, bool used)
 {
@@ -91,19 +73,15 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(Database& db, const SettlementHandOver&
 void TfrmFechamentoCaixa::buildHeader(QVBoxLayout* layout)
 {
     QWidget* p = clientPanel();
-    auto* title = new QLabel(QStringLiteral("FECHAMENTO DE CONTA"), p);
-    title->setObjectName(QStringLiteral("lbTitulo"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral(
-        "font-size: 15pt; font-weight: bold; color: white; background: #1f4e79; padding: 4px;"));
-    layout->addWidget(title);
+    layout->addWidget(
+        banner(QStringLiteral("FECHAMENTO DE CONTA"), QStringLiteral("lbTitulo"), theme::Cash, p));
 
     auto* row = new QHBoxLayout;
     auto* info = new QGroupBox(QStringLiteral("Informações"), p);
     auto* g = new QGridLayout(info);
-    m_number = bigLabel(QStringLiteral("lbMesa"), info);
-    m_waiter = bigLabel(QStringLiteral("lbGarcon"), info);
-    m_order = bigLabel(QStringLiteral("lbPedido"), info);
+    m_number = valueLabel(QStringLiteral("lbMesa"), QStringLiteral("Número da mesa ou comanda"), info);
+    m_waiter = valueLabel(QStringLiteral("lbGarcon"), QStringLiteral("Garçon ou atendente"), info);
+    m_order = valueLabel(QStringLiteral("lbPedido"), QStringLiteral("Número do pedido"), info);
     g->addWidget(new QLabel(QStringLiteral("Mesa/Comanda:"), info), 0, 0);
     g->addWidget(m_number, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Garçon/Atend.:"), info), 1, 0);
@@ -120,7 +98,7 @@ void TfrmFechamentoCaixa::buildHeader(QVBoxLayout* layout)
     m_cover = valueField(QStringLiteral("edTxCouvert"), summary);
     m_discountTotal = valueField(QStringLiteral("edDesconto"), summary);
     m_accountNet = valueField(QStringLiteral("edVlComanda"), summary);
-    m_accountNet->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
+    theme::setBold(m_accountNet, 13);
     const std::pair<const char*, QLineEdit*> lines[] = {{"Valor do Produtos:", m_products},
                                                         {"Taxa de Serviço:", m_service},
                                                         {"Taxa de Couvert:", m_cover},
@@ -128,7 +106,7 @@ void TfrmFechamentoCaixa::buildHeader(QVBoxLayout* layout)
                                                         {"Valor Comanda/Mesa:", m_accountNet}};
     int r = 0;
     for (const auto& [caption, field] : lines) {
-        s->addWidget(new QLabel(QString::fromUtf8(caption), summary), r, 0);
+        s->addWidget(fieldCaption(QString::fromUtf8(caption), field), r, 0);
         s->addWidget(field, r++, 1);
     }
     row->addWidget(summary, 1);
@@ -141,22 +119,17 @@ void TfrmFechamentoCaixa::buildEntry(QVBoxLayout* layout)
     auto* g = new QGridLayout(box);
     m_method = new QComboBox(box);
     m_method->setObjectName(QStringLiteral("cbFormaPagamento"));
-    m_method->setMinimumHeight(30);
     m_method->setMinimumWidth(220);
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] { methodChosen(); });
     m_discount = entryField(QStringLiteral("edValorDesconto"), box);
     connect(m_discount, &QLineEdit::textEdited, this, [this] { discountEdited(); });
-    m_firstDue = new QDateEdit(QDate::currentDate(), box);
-    m_firstDue->setObjectName(QStringLiteral("dtVencimento"));
-    m_firstDue->setCalendarPopup(true);
-    m_firstDue->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_firstDue->setMinimumHeight(30);
+    m_firstDue = dateField(QStringLiteral("dtVencimento"), box);
+    m_firstDue->setDate(QDate::currentDate());
     m_instalments = new QSpinBox(box);
     m_instalments->setObjectName(QStringLiteral("spParcelas"));
     m_instalments->setRange(1, 12);
-    m_instalments->setMinimumHeight(30);
     m_amount = entryField(QStringLiteral("edValorParcelar"), box);
-    m_amount->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    theme::setBold(m_amount, 12);
     m_document = entryField(QStringLiteral("edDocumento"), box);
     m_authorization = entryField(QStringLiteral("edAutorizacao"), box);
     m_cheque = entryField(QStringLiteral("edNumCheque"), box);
@@ -179,13 +152,15 @@ void TfrmFechamentoCaixa::buildEntry(QVBoxLayout* layout)
                                                        {"Nosso Número", m_ourNumber}};
     int c = 0;
     for (const auto& [caption, w] : top) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), box), 0, c);
+        w->setMinimumHeight(30);
+        g->addWidget(fieldCaption(QString::fromUtf8(caption), w), 0, c);
         g->addWidget(w, 1, c++);
     }
     g->addWidget(m_add, 1, c, 3, 1);
     c = 0;
     for (const auto& [caption, w] : bottom) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), box), 2, c);
+        w->setMinimumHeight(30);
+        g->addWidget(fieldCaption(QString::fromUtf8(caption), w), 2, c);
         g->addWidget(w, 3, c++);
     }
     g->setColumnStretch(0, 2);
@@ -196,18 +171,13 @@ void TfrmFechamentoCaixa::buildGrids(QVBoxLayout* layout)
 {
     QWidget* p = clientPanel();
     auto* row = new QHBoxLayout;
-    m_parts = new QTableWidget(0, 5, p);
-    m_parts->setObjectName(QStringLiteral("gridParcelas"));
-    m_parts->setHorizontalHeaderLabels({QStringLiteral("X"), QStringLiteral("Forma de Pagamento"),
-                                        QStringLiteral("Parcelas"), QStringLiteral("Total"), QString()});
+    m_parts = listGrid(QStringLiteral("gridParcelas"),
+                       {QStringLiteral("X"), QStringLiteral("Forma de Pagamento"), QStringLiteral("Parcelas"),
+                        QStringLiteral("Total"), QString()},
+                       p);
     m_parts->setColumnHidden(ColKey, true);
-    m_parts->verticalHeader()->hide();
-    m_parts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_parts->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_parts->horizontalHeader()->setSectionResizeMode(ColMethod, QHeaderView::Stretch);
-    m_parts->setColumnWidth(ColCheck, 34);
-    m_parts->setColumnWidth(ColInstalment, 70);
-    m_parts->setColumnWidth(ColValue, 100);
+    setColumnWidths(m_parts->horizontalHeader(), {{ColCheck, 34}, {ColInstalment, 70}, {ColValue, 100}});
     // A touch on the row ticks it, as the check box alone is small for a finger.
     connect(m_parts, &QTableWidget::cellClicked, this, [this](int r, int column) {
         if (column == ColCheck) return;
@@ -217,11 +187,10 @@ void TfrmFechamentoCaixa::buildGrids(QVBoxLayout* layout)
     row->addWidget(m_parts, 3);
 
     auto* right = new QVBoxLayout;
-    m_perMethod = new QTableWidget(0, 2, p);
-    m_perMethod->setObjectName(QStringLiteral("gridFormas"));
-    m_perMethod->setHorizontalHeaderLabels({QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR")});
-    m_perMethod->verticalHeader()->hide();
-    m_perMethod->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_perMethod = listGrid(QStringLiteral("gridFormas"),
+                           {QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR")}, p);
+    // Totals, not records: a click marks a single cell.
+    m_perMethod->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_perMethod->setFocusPolicy(Qt::NoFocus);
     m_perMethod->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     right->addWidget(m_perMethod, 1);
@@ -231,12 +200,12 @@ void TfrmFechamentoCaixa::buildGrids(QVBoxLayout* layout)
     m_partsNet = valueField(QStringLiteral("edVlParcelas"), instalments);
     m_advances = valueField(QStringLiteral("edVlAdiantamento"), instalments);
     m_balance = valueField(QStringLiteral("edSaldo"), instalments);
-    m_balance->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
-    g->addWidget(new QLabel(QStringLiteral("Valor da Parcelas:"), instalments), 0, 0);
+    theme::setBold(m_balance, 13);
+    g->addWidget(fieldCaption(QStringLiteral("Valor da Parcelas:"), m_partsNet), 0, 0);
     g->addWidget(m_partsNet, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Valor Adiantamento:"), instalments), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Valor Adiantamento:"), m_advances), 1, 0);
     g->addWidget(m_advances, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Saldo a Parcelar:"), instalments), 2, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Saldo a Parcelar:"), m_balance), 2, 0);
     g->addWidget(m_balance, 2, 1);
     right->addWidget(instalments);
     row->addLayout(right, 2);

@@ -287,14 +287,14 @@ QGroupBox* TfrmCadProd::buildProductBox()
     g->addLayout(codeRow, 0, 1, 1, 5);
 
     m_edtDescricao = textField(QStringLiteral("edtDescricao"), gbProduto, 100);
-    g->addWidget(captionFor(QStringLiteral("DESCRIÇÃO"), m_edtDescricao, gbProduto), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("DESCRIÇÃO"), m_edtDescricao, true), 1, 0);
     g->addWidget(m_edtDescricao, 1, 1, 1, 5);
 
     m_edtUnd = textField(QStringLiteral("edtUnd"), gbProduto, 6);
     m_edtReferencia = textField(QStringLiteral("edtReferencia"), gbProduto, 30);
-    g->addWidget(captionFor(QStringLiteral("UND"), m_edtUnd, gbProduto), 2, 0);
+    g->addWidget(fieldCaption(QStringLiteral("UND"), m_edtUnd, true), 2, 0);
     g->addWidget(m_edtUnd, 2, 1);
-    g->addWidget(captionFor(QStringLiteral("REFERENCIA"), m_edtReferencia, gbProduto), 2, 2);
+    g->addWidget(fieldCaption(QStringLiteral("REFERENCIA"), m_edtReferencia, true), 2, 2);
     g->addWidget(m_edtReferencia, 2, 3, 1, 3);
 
     m_cbSecao = new QComboBox(gbProduto);
@@ -313,19 +313,19 @@ QGroupBox* TfrmCadProd::buildProductBox()
     auto* printerRow = new QHBoxLayout;
     printerRow->addWidget(m_cbImpressora, 1);
     printerRow->addWidget(m_lblCodImpressora);
-    g->addWidget(captionFor(QStringLiteral("SEÇÃO"), m_cbSecao, gbProduto), 3, 0);
+    g->addWidget(fieldCaption(QStringLiteral("SEÇÃO"), m_cbSecao, true), 3, 0);
     g->addWidget(m_cbSecao, 3, 1);
-    g->addWidget(captionFor(QStringLiteral("IMPRESSORA:"), m_cbImpressora, gbProduto), 3, 2);
+    g->addWidget(fieldCaption(QStringLiteral("IMPRESSORA:"), m_cbImpressora, true), 3, 2);
     g->addLayout(printerRow, 3, 3, 1, 3);
 
     m_edtQtMinVenda = amountEdit("edtQtMinVenda", gbProduto);
     m_edtEstoqueMinimo = amountEdit("edtEstoqueMinimo", gbProduto);
     m_edtEstoque = amountEdit("edtEstoque", gbProduto);
-    g->addWidget(captionFor(QStringLiteral("QT.MÍN. VENDA"), m_edtQtMinVenda, gbProduto), 4, 0);
+    g->addWidget(fieldCaption(QStringLiteral("QT.MÍN. VENDA"), m_edtQtMinVenda, true), 4, 0);
     g->addWidget(m_edtQtMinVenda, 4, 1);
-    g->addWidget(captionFor(QStringLiteral("EST. MÍNIMO"), m_edtEstoqueMinimo, gbProduto), 4, 2);
+    g->addWidget(fieldCaption(QStringLiteral("EST. MÍNIMO"), m_edtEstoqueMinimo, true), 4, 2);
     g->addWidget(m_edtEstoqueMinimo, 4, 3);
-    g->addWidget(captionFor(QStringLiteral("ESTOQUE"), m_edtEstoque, gbProduto), 4, 4);
+    g->addWidget(fieldCaption(QStringLiteral("ESTOQUE"), m_edtEstoque, true), 4, 4);
     g->addWidget(m_edtEstoque, 4, 5);
 
     m_chkPizza = new QCheckBox(QStringLiteral("PIZZA"), gbProduto);
@@ -376,9 +376,9 @@ QGroupBox* TfrmCadProd::buildPriceBox(QWidget* parent)
         e->setFixedWidth(130);
         theme::setBold(e, 12);
     }
-    QLabel* lblPreco = captionFor(QStringLiteral("PREÇO"), m_edtPreco, box);
+    QLabel* lblPreco = fieldCaption(QStringLiteral("PREÇO"), m_edtPreco, true);
     lblPreco->setObjectName(QStringLiteral("lblPreco"));
-    QLabel* lblPrecoApp = captionFor(QStringLiteral("PREÇO APP"), m_edtPrecoApp, box);
+    QLabel* lblPrecoApp = fieldCaption(QStringLiteral("PREÇO APP"), m_edtPrecoApp, true);
     lblPrecoApp->setObjectName(QStringLiteral("lblPrecoApp"));
     single->addWidget(lblPreco, 0, 0);
     single->addWidget(lblPrecoApp, 0, 1);
@@ -407,9 +407,9 @@ QGroupBox* TfrmCadProd::buildPizzaPriceBox(QWidget* parent)
         m_edtTamanhoApp[i] = amountEdit(sizeAppNames[i], m_gbPrecosPizza);
         auto* pair = new QGridLayout;
         pair->setVerticalSpacing(1);
-        pair->addWidget(captionFor(sizeCaptions[i], m_edtTamanho[i], m_gbPrecosPizza), 0, 0);
-        pair->addWidget(
-            captionFor(sizeCaptions[i] + QStringLiteral(" APP"), m_edtTamanhoApp[i], m_gbPrecosPizza), 0, 1);
+        pair->addWidget(fieldCaption(sizeCaptions[i], m_edtTamanho[i], true), 0, 0);
+        pair->addWidget(fieldCaption(sizeCaptions[i] + QStringLiteral(" APP"), m_edtTamanhoApp[i], true), 0,
+                        1);
         pair->addWidget(m_edtTamanho[i], 1, 0);
         pair->addWidget(m_edtTamanhoApp[i], 1, 1);
         sizes->addLayout(pair, i / 2, i % 2);
@@ -497,13 +497,13 @@ QWidget* TfrmCadProd::buildFiscal()
     fitCombo(m_cbNcm);
     // One caption stands over a code and its description; a screen reader tells the two apart.
     m_cbCfop->setAccessibleName(QStringLiteral("CFOP VENDA NO PDV - DESCRIÇÃO"));
-    cfop->addWidget(captionFor(QStringLiteral("CFOP VENDA NO PDV"), m_edtCfop, cfopPage));
+    cfop->addWidget(fieldCaption(QStringLiteral("CFOP VENDA NO PDV"), m_edtCfop, true));
     auto* cfopRow = new QHBoxLayout;
     cfopRow->addWidget(m_edtCfop);
     cfopRow->addWidget(m_cbCfop, 1);
     cfop->addLayout(cfopRow);
     m_cbNcm->setAccessibleName(QStringLiteral("NOMENCLATURA MERCOSUL - DESCRIÇÃO"));
-    cfop->addWidget(captionFor(QStringLiteral("NOMENCLATURA MERCOSUL"), m_edtNcm, cfopPage));
+    cfop->addWidget(fieldCaption(QStringLiteral("NOMENCLATURA MERCOSUL"), m_edtNcm, true));
     auto* ncmRow = new QHBoxLayout;
     ncmRow->addWidget(m_edtNcm);
     ncmRow->addWidget(m_cbNcm, 1);
@@ -520,9 +520,9 @@ QWidget* TfrmCadProd::buildFiscal()
         fitCombo(a);
         fitCombo(b);
         auto* l = new QVBoxLayout(w);
-        l->addWidget(captionFor(first, a, w));
+        l->addWidget(fieldCaption(first, a, true));
         l->addWidget(a);
-        l->addWidget(captionFor(second, b, w));
+        l->addWidget(fieldCaption(second, b, true));
         l->addWidget(b);
         l->addStretch();
         m_pcFiscal->addTab(w, title);

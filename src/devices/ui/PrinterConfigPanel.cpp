@@ -87,7 +87,7 @@ void PrinterConfigPanel::build()
 
     m_modelo = new QComboBox(body);
     m_modelo->setObjectName(QStringLiteral("cbxModelo"));
-    g->addWidget(captionFor(QStringLiteral("MODELO"), m_modelo, body), row, 0);
+    g->addWidget(fieldCaption(QStringLiteral("MODELO"), m_modelo, true), row, 0);
     g->addWidget(m_modelo, row++, 1, 1, 3);
 
     m_porta = new QComboBox(body);
@@ -104,21 +104,21 @@ void PrinterConfigPanel::build()
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(m_porta, 1);
     portRow->addWidget(m_serial);
-    g->addWidget(captionFor(QStringLiteral("PORTA"), m_porta, body), row, 0);
+    g->addWidget(fieldCaption(QStringLiteral("PORTA"), m_porta, true), row, 0);
     g->addLayout(portRow, row++, 1, 1, 3);
 
     m_colunas = spin("seColunas", 1, 999, 48, body);
     m_espacos = spin("seEspLinhas", 0, 255, 0, body);
-    g->addWidget(captionFor(QStringLiteral("Colunas"), m_colunas, body), row, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Colunas"), m_colunas, true), row, 0);
     g->addWidget(m_colunas, row, 1);
-    g->addWidget(captionFor(QStringLiteral("Espaços"), m_espacos, body), row, 2);
+    g->addWidget(fieldCaption(QStringLiteral("Espaços"), m_espacos, true), row, 2);
     g->addWidget(m_espacos, row++, 3);
 
     m_buffer = spin("seLinhasBuffer", 0, 255, 0, body);
     m_pular = spin("seLinhasPular", 0, 255, 0, body);
-    g->addWidget(captionFor(QStringLiteral("Buffer"), m_buffer, body), row, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Buffer"), m_buffer, true), row, 0);
     g->addWidget(m_buffer, row, 1);
-    g->addWidget(captionFor(QStringLiteral("Linhas à Pular"), m_pular, body), row, 2);
+    g->addWidget(fieldCaption(QStringLiteral("Linhas à Pular"), m_pular, true), row, 2);
     g->addWidget(m_pular, row++, 3);
 
     m_cortar = check("cbCortarPapel", QStringLiteral("Cortar Papel"), true, body);
@@ -132,12 +132,12 @@ void PrinterConfigPanel::build()
 
     m_log = textField(QStringLiteral("edLog"), body);
     m_log->setText(QStringLiteral("PosPrinter.log"));
-    g->addWidget(captionFor(QStringLiteral("ARQ.LOG."), m_log, body), row, 0);
+    g->addWidget(fieldCaption(QStringLiteral("ARQ.LOG."), m_log, true), row, 0);
     g->addWidget(m_log, row++, 1, 1, 3);
 
     m_pagCodigo = new QComboBox(body);
     m_pagCodigo->setObjectName(QStringLiteral("cbxPagCodigo"));
-    g->addWidget(captionFor(QStringLiteral("PAG.CODIGO"), m_pagCodigo, body), row, 0);
+    g->addWidget(fieldCaption(QStringLiteral("PAG.CODIGO"), m_pagCodigo, true), row, 0);
     g->addWidget(m_pagCodigo, row++, 1, 1, 3);
     outer->addWidget(body);
 

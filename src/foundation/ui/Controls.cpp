@@ -26,6 +26,20 @@ void setPointSize(QWidget* widget, int pointSize)
     font.setPointSize(pointSize);
     widget->setFont(font);
 }
+
+void setTextColor(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), colour);
+    widget->setPalette(palette);
+}
+
+void setMonospace(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setFamily(QStringLiteral("monospace"));
+    widget->setFont(font);
+}
 } // namespace theme
 
 namespace {
@@ -129,27 +143,21 @@ QLineEdit* textField(const QString& name, QWidget* parent, int maxLength)
     return edit;
 }
 
-QLabel* captionFor(const QString& text, QWidget* field, QWidget* parent)
+QLineEdit* entryField(const QString& name, QWidget* parent, const QString& accessibleName)
 {
-    QLabel* label = caption(text, parent);
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    selectAllOnFocus(e);
+    if (!accessibleName.isEmpty()) e->setAccessibleName(accessibleName);
+    return e;
+}
+
+QLabel* fieldCaption(const QString& text, QWidget* field, bool bold)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    if (bold) theme::setBold(label);
     label->setBuddy(field);
     return label;
 }
-
-namespace theme {
-void setTextColor(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(widget->foregroundRole(), colour);
-    widget->setPalette(palette);
-}
-
-void setMonospace(QWidget* widget)
-{
-    QFont font = widget->font();
-    font.setFamily(QStringLiteral("monospace"));
-    widget->setFont(font);
-}
-} // namespace theme
 
 } // namespace vb

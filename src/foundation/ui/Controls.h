@@ -35,6 +35,10 @@ inline const QColor DisplayDigits{0x8c, 0xf5, 0x8c};
 // Bold, and at pointSize when it is above 0: the size of captions and values across windows.
 void setBold(QWidget* widget, int pointSize = 0);
 void setPointSize(QWidget* widget, int pointSize);
+// Text in a house colour through the palette: no style sheet, so the widget keeps its style.
+void setTextColor(QWidget* widget, const QColor& colour);
+// Fixed-width digits and bytes, for read-outs whose columns must line up.
+void setMonospace(QWidget* widget);
 } // namespace theme
 
 // A caption in bold.
@@ -66,14 +70,12 @@ void setColumnWidths(QHeaderView* header, std::initializer_list<std::pair<int, i
 
 // A field to type into; above 0, maxLength caps what it takes.
 QLineEdit* textField(const QString& name, QWidget* parent, int maxLength = 0);
-// A caption in bold that stands beside field and is its name for a screen reader.
-QLabel* captionFor(const QString& text, QWidget* field, QWidget* parent);
 
-namespace theme {
-// Text in a house colour through the palette: no style sheet, so the widget keeps its style.
-void setTextColor(QWidget* widget, const QColor& colour);
-// Fixed-width digits and bytes, for read-outs whose columns must line up.
-void setMonospace(QWidget* widget);
-} // namespace theme
+// A field a value is typed into: what is typed replaces what it holds (the "0" it starts with).
+// `accessibleName` is the caption a person reads beside it, when no caption label names it.
+QLineEdit* entryField(const QString& name, QWidget* parent, const QString& accessibleName = QString());
+// The caption beside a field, put where the field is; a screen reader names the field by it. Bold
+// where the window's captions are bold.
+QLabel* fieldCaption(const QString& text, QWidget* field, bool bold = false);
 
 } // namespace vb

@@ -1,5 +1,7 @@
 #include "foundation/ui/NumericKeypad.h"
 
+#include "foundation/ui/Controls.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -32,22 +34,23 @@ NumericKeypad::NumericKeypad(QLineEdit* target, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     auto add = [this, grid](const QString& caption, const QString& name, int row, int col, int key,
                             int span = 1) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
+        QPushButton* b = actionButton(caption, name, this);
         b->setMinimumSize(64, 52);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+        theme::setBold(b, 16);
         const QString typed = (key >= Qt::Key_0 && key <= Qt::Key_9) ? caption : QString();
         connect(b, &QPushButton::clicked, this, [this, key, typed] { pressKey(m_target, key, typed); });
         grid->addWidget(b, row, col, 1, span);
+        return b;
     };
     for (int d = 1; d <= 9; ++d)
         add(QString::number(d), QStringLiteral("btnTecla%1").arg(d), (9 - d) / 3, (d - 1) % 3, Qt::Key_0 + d);
-    add(QStringLiteral("←"), QStringLiteral("btnApagar"), 3, 0, Qt::Key_Backspace);
+    // A screen reader says what the arrow and the letter do.
+    add(QStringLiteral("←"), QStringLiteral("btnApagar"), 3, 0, Qt::Key_Backspace)
+        ->setAccessibleName(QStringLiteral("Apagar"));
     add(QStringLiteral("0"), QStringLiteral("btnTecla0"), 3, 1, Qt::Key_0);
-    add(QStringLiteral("C"), QStringLiteral("btnLimpar"), 3, 2, Qt::Key_Clear);
+    add(QStringLiteral("C"), QStringLiteral("btnLimpar"), 3, 2, Qt::Key_Clear)
+        ->setAccessibleName(QStringLiteral("Limpar"));
     add(QStringLiteral("Enter"), QStringLiteral("btnEnter"), 4, 0, Qt::Key_Return, 3);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/LoginService.h"
 #include "foundation/core/Session.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 
 #include <QApplication>
@@ -50,14 +51,15 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("pnTitulo"));
-    header->setStyleSheet(QStringLiteral("#pnTitulo { background: #7a1f12; } QLabel { color: white; }"));
+    header->setStyleSheet(
+        QStringLiteral("#pnTitulo { background: %1; } QLabel { color: white; }").arg(theme::Brand.name()));
     auto* headerLayout = new QVBoxLayout(header);
     auto* title = new QLabel(QStringLiteral("Login do Sistema"), header);
     title->setObjectName(QStringLiteral("lblTitulo"));
-    title->setStyleSheet(QStringLiteral("font-size: 11pt;"));
+    theme::setPointSize(title, 11);
     auto* title2 = new QLabel(QStringLiteral("Login do Sistema\r\nVeltro Brasa"), header);
     title2->setObjectName(QStringLiteral("lblTitulo2"));
-    title2->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+    theme::setBold(title2, 16);
     headerLayout->addWidget(title);
     headerLayout->addWidget(title2);
     frame->addWidget(header);
@@ -81,8 +83,8 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{20}-\\x{FF}]*")), this);
     m_nome->setValidator(latin1);
     m_senha->setValidator(latin1);
-    form->addRow(new QLabel(QStringLiteral("Usuário:"), body), m_nome);
-    form->addRow(new QLabel(QStringLiteral("Senha:"), body), m_senha);
+    form->addRow(fieldCaption(QStringLiteral("Usuário:"), m_nome), m_nome);
+    form->addRow(fieldCaption(QStringLiteral("Senha:"), m_senha), m_senha);
     frame->addWidget(body);
 
     auto* buttons = new QHBoxLayout;
@@ -97,7 +99,8 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     frame->addLayout(buttons);
-    setStyleSheet(QStringLiteral("#Login { border: 2px solid #7a1f12; background: #faf6f0; }"));
+    setStyleSheet(QStringLiteral("#Login { border: 2px solid %1; background: %2; }")
+                      .arg(theme::Brand.name(), theme::Paper.name()));
     setFixedWidth(380);
 
     connect(m_ok, &QPushButton::clicked, this, &TLogin::okAction);
@@ -149,9 +152,7 @@ bool TLogin::eventFilter(QObject* watched, QEvent* event)
 void TLogin::leavePassword()
 {
     if (m_busy || !isVisible()) return;
-    if (!guarded(
-            [this] { LoginService(m_db, m_credentials).readCompanies(Session::current()); }))
-        return;
+    if (!guarded([this] { LoginService(m_db, m_credentials).readCompanies(Session::current()); })) return;
     okAction();
 }
 

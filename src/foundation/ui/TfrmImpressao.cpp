@@ -23,6 +23,7 @@ TfrmImpressao::TfrmImpressao(const QStringList& lines, QWidget* parent)
     auto* layout = new QVBoxLayout(clientPanel());
     m_memo = new QPlainTextEdit(clientPanel());
     m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setAccessibleName(QStringLiteral("Impressão"));
     m_memo->setReadOnly(true);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);

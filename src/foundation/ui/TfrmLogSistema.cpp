@@ -1,6 +1,7 @@
 #include "foundation/ui/TfrmLogSistema.h"
 
 #include "foundation/core/SystemLog.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 
 #include <QHBoxLayout>
@@ -24,33 +25,30 @@ TfrmLogSistema::TfrmLogSistema(Database& db, QWidget* parent)
 
     auto* outer = new QVBoxLayout(clientPanel());
     auto* filterRow = new QHBoxLayout;
-    auto* filterLabel = new QLabel(QStringLiteral("DIGITE O NÚMERO DO PEDIDO"), clientPanel());
-    filterLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto* filterLabel = caption(QStringLiteral("DIGITE O NÚMERO DO PEDIDO"), clientPanel());
     m_filter = new QLineEdit(clientPanel());
     m_filter->setObjectName(QStringLiteral("edtPesquisa"));
+    filterLabel->setBuddy(m_filter);
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(m_filter, 1);
     outer->addLayout(filterRow);
 
     auto* body = new QHBoxLayout;
-    m_grid = new QTableWidget(0, 4, clientPanel());
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cód. Log"), QStringLiteral("Data"),
-                                       QStringLiteral("Hora"), QStringLiteral("Pedido")});
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid = listGrid(QStringLiteral("DBGrid1"),
+                      {QStringLiteral("Cód. Log"), QStringLiteral("Data"), QStringLiteral("Hora"),
+                       QStringLiteral("Pedido")},
+                      clientPanel());
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
     m_grid->setToolTip(QStringLiteral("Selecione o registro dando um clique com o mouse para ver o LOG"));
     m_grid->setMinimumSize(430, 420);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     body->addWidget(m_grid);
 
     auto* side = new QVBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("LOG DO SISTEMA"), clientPanel());
-    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto* heading = caption(QStringLiteral("LOG DO SISTEMA"), clientPanel());
     m_log = new QPlainTextEdit(clientPanel());
     m_log->setObjectName(QStringLiteral("DBMemo1"));
+    heading->setBuddy(m_log);
     m_log->setReadOnly(true);
     m_log->setMinimumWidth(360);
     side->addWidget(heading);

@@ -1,5 +1,6 @@
 #include "foundation/ui/TouchKeyboard.h"
 
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/NumericKeypad.h"
 
 #include <QHBoxLayout>
@@ -19,15 +20,13 @@ TouchKeyboard::TouchKeyboard(QLineEdit* target, QWidget* parent)
     rows->setSpacing(4);
     auto key = [this](QHBoxLayout* row, const QString& caption, const QString& name, int code,
                       const QString& text, int stretch = 1) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
+        QPushButton* b = actionButton(caption, name, this);
         b->setMinimumSize(40, 42);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+        theme::setBold(b, 12);
         connect(b, &QPushButton::clicked, this, [this, code, text] { pressKey(m_target, code, text); });
         row->addWidget(b, stretch);
+        return b;
     };
     const QString lines[] = {QStringLiteral("1234567890"), QStringLiteral("QWERTYUIOP"),
                              QStringLiteral("ASDFGHJKLÇ"), QStringLiteral("ZXCVBNM")};
@@ -41,7 +40,8 @@ TouchKeyboard::TouchKeyboard(QLineEdit* target, QWidget* parent)
             key(row, QString(c), QStringLiteral("btnTecla") + c, code, QString(c));
         }
         if (line.startsWith(QLatin1Char('Z')))
-            key(row, QStringLiteral("←"), QStringLiteral("btnApagar"), Qt::Key_Backspace, QString(), 2);
+            key(row, QStringLiteral("←"), QStringLiteral("btnApagar"), Qt::Key_Backspace, QString(), 2)
+                ->setAccessibleName(QStringLiteral("Apagar"));
         rows->addLayout(row);
     }
     auto* last = new QHBoxLayout;

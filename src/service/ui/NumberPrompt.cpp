@@ -16,14 +16,14 @@ NumberPrompt::NumberPrompt(const QString& caption, const QString& fieldName, QWi
 {
     QWidget* client = clientPanel();
     auto* l = new QVBoxLayout(client);
-    auto* label = new QLabel(caption, client);
+    auto* label = vb::caption(caption, client, 14);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
     l->addWidget(label);
     m_edit = new QLineEdit(client);
     m_edit->setObjectName(fieldName);
     m_edit->setAlignment(Qt::AlignCenter);
-    m_edit->setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold;"));
+    theme::setBold(m_edit, 26);
+    label->setBuddy(m_edit);
     m_edit->setMaxLength(9);
     m_edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), m_edit));

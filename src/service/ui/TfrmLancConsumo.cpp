@@ -114,26 +114,15 @@ TfrmLancConsumo::TfrmLancConsumo(Database& db, const ConsumptionHandOver& handOv
 void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
 {
     QWidget* p = clientPanel();
-    m_title = new QLabel(p);
-    m_title->setObjectName(QStringLiteral("Label2"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(
-        QStringLiteral("font-size: 15pt; font-weight: bold; color: white; background: #7a1f12; "
-                       "padding: 4px;"));
+    m_title = banner(QString(), QStringLiteral("Label2"), theme::Brand, p);
     layout->addWidget(m_title);
 
     auto* row = new QHBoxLayout;
     auto* who = new QGroupBox(p);
     auto* g = new QGridLayout(who);
-    auto big = [p](const QString& name) {
-        auto* lb = new QLabel(p);
-        lb->setObjectName(name);
-        lb->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-        return lb;
-    };
-    m_number = big(QStringLiteral("lb_mesa"));
-    m_waiter = big(QStringLiteral("lb_funci"));
-    m_order = big(QStringLiteral("lblPedido"));
+    m_number = valueLabel(QStringLiteral("lb_mesa"), QStringLiteral("Número da mesa ou comanda"), who);
+    m_waiter = valueLabel(QStringLiteral("lb_funci"), QStringLiteral("Garçon ou atendente"), who);
+    m_order = valueLabel(QStringLiteral("lblPedido"), QStringLiteral("Número do pedido"), who);
     g->addWidget(new QLabel(QStringLiteral("Mesa/Comanda:"), who), 0, 0);
     g->addWidget(m_number, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Pedido:"), who), 0, 2);
@@ -146,8 +135,10 @@ void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
     auto* o = new QVBoxLayout(opening);
     m_date = new QLabel(opening);
     m_date->setObjectName(QStringLiteral("lb_data"));
+    m_date->setAccessibleDescription(QStringLiteral("Data de abertura"));
     m_time = new QLabel(opening);
     m_time->setObjectName(QStringLiteral("lb_hora"));
+    m_time->setAccessibleDescription(QStringLiteral("Hora de abertura"));
     o->addWidget(m_date);
     o->addWidget(m_time);
     row->addWidget(opening);
@@ -156,6 +147,7 @@ void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
     auto* pl = new QVBoxLayout(people);
     m_people = new QSpinBox(people);
     m_people->setObjectName(QStringLiteral("spQtPessoas"));
+    m_people->setAccessibleName(people->title());
     m_people->setRange(2, 50);
     m_people->setValue(2);
     m_people->setMinimumHeight(30);
@@ -174,36 +166,35 @@ void TfrmLancConsumo::buildEntry(QVBoxLayout* layout)
     QWidget* p = clientPanel();
     auto* box = new QGroupBox(QStringLiteral("PRODUTO"), p);
     auto* g = new QGridLayout(box);
-    auto field = [box](const QString& name, bool readOnly) {
-        auto* e = new QLineEdit(box);
-        e->setObjectName(name);
-        e->setReadOnly(readOnly);
-        if (readOnly) e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    m_code = field(QStringLiteral("ed_produto_codigo"), false);
+    // Code and name stand under the box's title alone; the others have a caption each.
+    m_code = new QLineEdit(box);
+    m_code->setObjectName(QStringLiteral("ed_produto_codigo"));
+    m_code->setAccessibleName(QStringLiteral("Código do produto"));
     m_code->setMaximumWidth(110);
-    m_name = field(QStringLiteral("ed_produto_nome"), true);
-    m_quantity = field(QStringLiteral("ed_qtde"), false);
+    m_name = valueField(QStringLiteral("ed_produto_nome"), box, QStringLiteral("Nome do produto"));
+    m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_quantity = new QLineEdit(box);
+    m_quantity->setObjectName(QStringLiteral("ed_qtde"));
     m_quantity->setAlignment(Qt::AlignRight);
-    m_unitPrice = field(QStringLiteral("ed_unitario"), true);
-    m_unitPrice->setAlignment(Qt::AlignRight);
-    m_lineTotal = field(QStringLiteral("ed_total"), true);
-    m_lineTotal->setAlignment(Qt::AlignRight);
-    m_unit = field(QStringLiteral("ed_unidade"), true);
+    m_unitPrice = valueField(QStringLiteral("ed_unitario"), box);
+    m_lineTotal = valueField(QStringLiteral("ed_total"), box);
+    m_unit = valueField(QStringLiteral("ed_unidade"), box);
+    m_unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_unit->setMaximumWidth(50);
-    m_obs = field(QStringLiteral("edtObs"), false);
+    m_obs = new QLineEdit(box);
+    m_obs->setObjectName(QStringLiteral("edtObs"));
     m_obs->setMaxLength(100);
     g->addWidget(m_code, 0, 0);
     g->addWidget(m_name, 0, 1, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("QUANTIDADE"), box), 1, 0);
-    g->addWidget(new QLabel(QStringLiteral("UND"), box), 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("PREÇO"), box), 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("TOTAL"), box), 1, 3);
+    g->addWidget(fieldCaption(QStringLiteral("QUANTIDADE"), m_quantity), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("UND"), m_unit), 1, 1);
+    g->addWidget(fieldCaption(QStringLiteral("PREÇO"), m_unitPrice), 1, 2);
+    g->addWidget(fieldCaption(QStringLiteral("TOTAL"), m_lineTotal), 1, 3);
     g->addWidget(m_quantity, 2, 0);
     g->addWidget(m_unit, 2, 1);
     g->addWidget(m_unitPrice, 2, 2);
     g->addWidget(m_lineTotal, 2, 3);
+    // Enter in the quantity hands the focus to "Gravar": it stays in the Tab chain.
     m_save = new QPushButton(QStringLiteral("   Gravar"), box);
     m_save->setObjectName(QStringLiteral("bt_gravar_consumo"));
     m_scale = new QPushButton(QStringLiteral(" Balança"), box);
@@ -214,7 +205,7 @@ void TfrmLancConsumo::buildEntry(QVBoxLayout* layout)
     }
     g->addWidget(m_save, 2, 4);
     g->addWidget(m_scale, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("OBSERVAÇÃO"), box), 3, 0);
+    g->addWidget(fieldCaption(QStringLiteral("OBSERVAÇÃO"), m_obs), 3, 0);
     g->addWidget(m_obs, 3, 1, 1, 5);
     layout->addWidget(box);
 
@@ -254,14 +245,13 @@ void TfrmLancConsumo::buildGrid(QVBoxLayout* layout)
     m_grid->setAllColumnsShowFocus(true);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
-    for (const auto& [column, width] : {std::pair{ColX, 28},
-                                        {ColCode, 62},
-                                        {ColQty, 62},
-                                        {ColPrice, 66},
-                                        {ColTotal, 70},
-                                        {ColObs, 110},
-                                        {ColWaiter, 110}})
-        m_grid->setColumnWidth(column, width);
+    setColumnWidths(m_grid->header(), {{ColX, 28},
+                                       {ColCode, 62},
+                                       {ColQty, 62},
+                                       {ColPrice, 66},
+                                       {ColTotal, 70},
+                                       {ColObs, 110},
+                                       {ColWaiter, 110}});
     m_grid->setMinimumHeight(230);
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QTreeWidget::itemDoubleClicked, this,
@@ -278,48 +268,45 @@ void TfrmLancConsumo::buildFooter(QVBoxLayout* layout)
     m_cover = valueField(QStringLiteral("edtVlCouvert"), values);
     m_complements = valueField(QStringLiteral("EdtComplementos"), values);
     m_total = valueField(QStringLiteral("ed_total_comanda"), values);
-    m_total->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-    auto small = [values](const QString& caption, const QString& name) {
-        auto* b = new QPushButton(caption, values);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+    theme::setBold(m_total, 12);
+    // The signs alone say nothing to a screen reader.
+    auto sign = [values](const QString& caption, const QString& name, const QString& spoken) {
+        QPushButton* b = actionButton(caption, name, values);
         b->setFixedWidth(30);
+        b->setAccessibleName(spoken);
         return b;
     };
-    auto* serviceAdd = small(QStringLiteral("+"), QStringLiteral("btnServicoSoma"));
-    auto* serviceRemove = small(QStringLiteral("−"), QStringLiteral("btnServicoMenos"));
-    auto* coverAdd = small(QStringLiteral("+"), QStringLiteral("btnConvertSoma"));
-    auto* coverRemove = small(QStringLiteral("−"), QStringLiteral("btnConvertMenos"));
-    g->addWidget(new QLabel(QStringLiteral("Valor do Produtos:"), values), 0, 0);
+    auto* serviceAdd =
+        sign(QStringLiteral("+"), QStringLiteral("btnServicoSoma"), QStringLiteral("Somar taxa de serviço"));
+    auto* serviceRemove = sign(QStringLiteral("−"), QStringLiteral("btnServicoMenos"),
+                               QStringLiteral("Retirar taxa de serviço"));
+    auto* coverAdd =
+        sign(QStringLiteral("+"), QStringLiteral("btnConvertSoma"), QStringLiteral("Somar taxa de couvert"));
+    auto* coverRemove = sign(QStringLiteral("−"), QStringLiteral("btnConvertMenos"),
+                             QStringLiteral("Retirar taxa de couvert"));
+    g->addWidget(fieldCaption(QStringLiteral("Valor do Produtos:"), m_products), 0, 0);
     g->addWidget(m_products, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Taxa de Serviço:"), values), 0, 2);
+    g->addWidget(fieldCaption(QStringLiteral("Taxa de Serviço:"), m_service), 0, 2);
     g->addWidget(m_service, 0, 3);
     g->addWidget(serviceAdd, 0, 4);
     g->addWidget(serviceRemove, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("Complementos:"), values), 1, 0);
+    g->addWidget(fieldCaption(QStringLiteral("Complementos:"), m_complements), 1, 0);
     g->addWidget(m_complements, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Taxa de Couvert:"), values), 1, 2);
+    g->addWidget(fieldCaption(QStringLiteral("Taxa de Couvert:"), m_cover), 1, 2);
     g->addWidget(m_cover, 1, 3);
     g->addWidget(coverAdd, 1, 4);
     g->addWidget(coverRemove, 1, 5);
-    g->addWidget(new QLabel(QStringLiteral("Valor Comanda/Mesa:"), values), 2, 2);
+    g->addWidget(fieldCaption(QStringLiteral("Valor Comanda/Mesa:"), m_total), 2, 2);
     g->addWidget(m_total, 2, 3, 1, 3);
     layout->addWidget(values);
 
     auto* buttons = new QHBoxLayout;
-    m_cancelItem = new QPushButton(QStringLiteral("Cancelar Item"), p);
-    m_cancelItem->setObjectName(QStringLiteral("btnCancelarItem"));
-    m_print = new QPushButton(QStringLiteral("Imprimir"), p);
-    m_print->setObjectName(QStringLiteral("btnImprimir"));
+    m_cancelItem = actionButton(QStringLiteral("Cancelar Item"), QStringLiteral("btnCancelarItem"), p);
+    m_print = actionButton(QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), p);
     m_print->setEnabled(false);
-    m_close = new QPushButton(QStringLiteral("ESC - Fechar"), p);
-    m_close->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton* b : {m_cancelItem, m_print, m_close}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+    m_close = actionButton(QStringLiteral("ESC - Fechar"), QStringLiteral("btnFechar"), p);
+    for (QPushButton* b : {m_cancelItem, m_print, m_close})
         b->setMinimumHeight(34);
-    }
     buttons->addWidget(m_cancelItem);
     buttons->addWidget(m_print);
     buttons->addStretch();

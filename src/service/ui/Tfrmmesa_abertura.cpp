@@ -2,6 +2,7 @@
 
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/TextRules.h"
+#include "foundation/ui/Controls.h"
 #include "foundation/ui/NumericKeypad.h"
 #include "foundation/ui/UiGuard.h"
 
@@ -28,10 +29,11 @@ Tfrmmesa_abertura::Tfrmmesa_abertura(Database& db, const QString& accountNumber,
     auto* left = new QVBoxLayout;
     auto* numberBox = new QGroupBox(QStringLiteral("Número"), clientPanel());
     auto* nl = new QVBoxLayout(numberBox);
-    m_number = new QLabel(accountNumber, numberBox);
-    m_number->setObjectName(QStringLiteral("lb_mesa"));
+    m_number =
+        valueLabel(QStringLiteral("lb_mesa"), QStringLiteral("Número da mesa ou comanda"), numberBox, 28);
+    m_number->setText(accountNumber);
     m_number->setAlignment(Qt::AlignCenter);
-    m_number->setStyleSheet(QStringLiteral("font-size: 28pt; font-weight: bold; color: #7a1f12;"));
+    m_number->setStyleSheet(QStringLiteral("color: %1;").arg(theme::Brand.name()));
     nl->addWidget(m_number);
     left->addWidget(numberBox);
 
@@ -40,22 +42,22 @@ Tfrmmesa_abertura::Tfrmmesa_abertura(Database& db, const QString& accountNumber,
     m_code = new QLineEdit(waiterBox);
     m_code->setObjectName(QStringLiteral("Edit1"));
     m_code->setMaxLength(11);
-    m_code->setStyleSheet(QStringLiteral("font-size: 14pt;"));
-    m_name = new QLineEdit(waiterBox);
-    m_name->setObjectName(QStringLiteral("Edit2"));
-    m_name->setReadOnly(true);
-    m_name->setFocusPolicy(Qt::NoFocus);
-    m_name->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    theme::setPointSize(m_code, 14);
+    m_name = valueField(QStringLiteral("Edit2"), waiterBox);
+    m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    theme::setPointSize(m_name, 14);
     m_list = new QComboBox(waiterBox);
     m_list->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    m_list->setAccessibleName(waiterBox->title());
     m_list->setMinimumHeight(36);
-    wl->addWidget(new QLabel(QStringLiteral("Código"), waiterBox), 0, 0);
+    wl->addWidget(fieldCaption(QStringLiteral("Código"), m_code), 0, 0);
     wl->addWidget(m_code, 0, 1);
-    wl->addWidget(new QLabel(QStringLiteral("Nome"), waiterBox), 1, 0);
+    wl->addWidget(fieldCaption(QStringLiteral("Nome"), m_name), 1, 0);
     wl->addWidget(m_name, 1, 1);
     wl->addWidget(m_list, 2, 0, 1, 2);
     left->addWidget(waiterBox);
 
+    // "Confirmar" takes the focus once a waiter is found, so these stay in the Tab chain.
     auto* buttons = new QHBoxLayout;
     m_confirm = new QPushButton(QStringLiteral("Confirmar"), clientPanel());
     m_confirm->setObjectName(QStringLiteral("bt_confirmar"));
@@ -64,7 +66,7 @@ Tfrmmesa_abertura::Tfrmmesa_abertura(Database& db, const QString& accountNumber,
     for (QPushButton* b : {m_confirm, m_cancel}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(48);
-        b->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+        theme::setBold(b, 12);
         buttons->addWidget(b);
     }
     left->addLayout(buttons);
