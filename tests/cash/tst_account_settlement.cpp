@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "cash/core/AccountSettlement.h"
 #include "cash/ui/TfrmFechamentoCaixa.h"
@@ -28,7 +29,7 @@
 using namespace vb;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
-using vbt::TestServer;
+using vbt::TestMainWindow;
 
 namespace {
 constexpr int kTable = 12;
@@ -42,19 +43,13 @@ struct Fixture {
     explicit Fixture(Database& db)
     {
         db.exec("update cadparametros set ComissaoGarcon = 10, ImpContaRecebimento = 'N'");
-        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (3, 'JOSE', "
-                "'ZECA', 'S', 'S')");
-        db.exec("insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'CERVEJA', 'UN', "
-                "10, 'N'), (2, 'PICANHA', 'UN', 30, 'N')");
+        vbt::addZecaAndTwoProducts(db);
         db.exec(
             "insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
             "(3, 'CARTAO DE CREDITO', 'CC', 2.5), (4, 'CARTAO DE DEBITO', 'CD', 0), (8, 'CHEQUE', 'CH', 0)");
         const EntryAccount a = vbt::openForEntry(db, kTable, AccountKind::Table, "3", "ZECA");
         numped = a.ref.order;
-        ConsumptionEntry entry(db);
-        entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 1, "", "O");
-        const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 3, "", "O");
-        entry.close(a, last->values.lines);
+        vbt::enterAndClose(db, a, {{"1", 1}, {"2", 3}});
         controle = db.first("select controle from r000001 where numped = ?", {numped})->integer("controle");
     }
 
@@ -496,8 +491,7 @@ void AccountSettlementTest::billPrintedFirstWhenAsked()
 void AccountSettlementTest::fromTheMainWindow()
 {
     ScriptedDialogs dialogs;
-    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(*t);
     window.show();
     window.desk().refreshTableMap();
     QCOMPARE(window.tableMap().button(kTable)->property("picture").toString(), QString("red"));

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WindowDriver.h"
 
 #include "catalogue/core/PriceList.h"
 #include "catalogue/core/ProductCatalog.h"
@@ -19,6 +20,11 @@
 #include <QtTest>
 
 using namespace vb;
+using vbt::child;
+using vbt::count;
+using vbt::focusAndType;
+using vbt::press;
+using vbt::retype;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
 
@@ -44,37 +50,6 @@ void fillCatalogue(Database& db)
     db.exec("insert into paramgerais (CST, cstEnt, CSTIPIEnt, CSTIPISai, CSTPisCofinsEnt, CSTPisCofinsSai, "
             "TributECF, CFOPVendaProd, CFOPVendaPDV, CFOPCompraProd) values "
             "('60', '000', '49', '99', '70', '49', 'FF', 5102, 5405, 1102)");
-}
-
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found) throw std::runtime_error(std::string("no control ") + name);
-    return found;
-}
-
-// Keys as a person types them; characters outside ASCII go one by one.
-void type(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 128) {
-            QTest::keyClicks(edit, QString(c));
-            continue;
-        }
-        // A character outside the basic plane is one key press of two UTF-16 units.
-        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
-        i += length - 1;
-    }
-}
-
-void retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    type(edit, text);
 }
 
 void choose(QComboBox* combo, const QVariant& data)
@@ -105,22 +80,11 @@ QStringList listedCodes(TfrmCadProd& w)
     return out;
 }
 
-void press(QWidget& w, Qt::Key key)
-{
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target && w.isAncestorOf(target) ? target : &w, key);
-}
-
 Row product(Database& db, qint64 code)
 {
     const auto row = db.first("select * from cadprod where codprod = ?", {code});
     if (!row) throw std::runtime_error("product not in the table");
     return *row;
-}
-
-qint64 count(Database& db, const QString& from)
-{
-    return db.first("select count(*) n from " + from)->integer("n");
 }
 
 struct Shown {
@@ -177,7 +141,7 @@ void ProductRegisterTest::nextCodeProposal()
     Shown shown(w);
     press(w, Qt::Key_F1);
     QCOMPARE(child<QLabel>(w, "lblCodigo")->text(), QString::number(expected));
-    type(child<QLineEdit>(w, "edtDescricao"), "NOVO");
+    focusAndType(child<QLineEdit>(w, "edtDescricao"), "NOVO");
     press(w, Qt::Key_F2);
     QVERIFY(dialogs.asked.isEmpty());
     QCOMPARE(product(t.db(), expected).text("descricao"), QString("NOVO"));
@@ -230,7 +194,7 @@ void ProductRegisterTest::newProductDefaults()
     QCOMPARE(child<QLineEdit>(w, "edtCfop")->text(), QString("5405"));
     QCOMPARE(child<QTableWidget>(w, "gridComposicao")->rowCount(), 0);
 
-    type(child<QLineEdit>(w, "edtDescricao"), "suco de laranja");
+    focusAndType(child<QLineEdit>(w, "edtDescricao"), "suco de laranja");
     QCOMPARE(child<QLineEdit>(w, "edtDescricao")->text(), QString("SUCO DE LARANJA"));
     press(w, Qt::Key_F2);
     QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join('|')));
@@ -319,7 +283,7 @@ void ProductRegisterTest::editingThroughTheWindow()
     QCOMPARE(child<QLineEdit>(w, "edtEstoque")->text(), QString("40,00"));
 
     // Cancelling gives the record back as stored.
-    type(descricao, "X");
+    focusAndType(descricao, "X");
     QCOMPARE(w.state(), TfrmCadProd::State::Editing);
     press(w, Qt::Key_F3);
     QCOMPARE(w.state(), TfrmCadProd::State::Browsing);
@@ -354,7 +318,7 @@ void ProductRegisterTest::refusedSaveWritesNothing()
     TfrmCadProd w(db);
     Shown shown(w);
     press(w, Qt::Key_F1);
-    type(child<QLineEdit>(w, "edtDescricao"), "DUPLICADO");
+    focusAndType(child<QLineEdit>(w, "edtDescricao"), "DUPLICADO");
     QTest::mouseClick(child<QLabel>(w, "lblCodigo"), Qt::LeftButton);
     retype(child<QLineEdit>(w, "edtCodigo"), "3"); // the pizza's code
     const qint64 before = count(db, "cadprod");
@@ -411,7 +375,7 @@ void ProductRegisterTest::hostileText()
     TfrmCadProd w(db);
     Shown shown(w);
     auto* localizar = child<QLineEdit>(w, "edtLocalizar");
-    type(localizar, text);
+    focusAndType(localizar, text);
     QCOMPARE(localizar->text(), text.toUpper());
     QTest::keyClick(localizar, Qt::Key_Return);
     QVERIFY(dialogs.asked.isEmpty());
@@ -443,7 +407,7 @@ void ProductRegisterTest::searchBySection()
 
     choose(filtro, qint64(1));
     QCOMPARE(listedCodes(w), (QStringList{"6", "2", "1"}));
-    type(localizar, "cer");
+    focusAndType(localizar, "cer");
     QTest::keyClick(localizar, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(listedCodes(w), QStringList{"1"});
     choose(filtro, qint64(2));
@@ -533,7 +497,7 @@ void ProductRegisterTest::composicaoAndRecipe()
     QVERIFY(child<QPushButton>(w, "btnCombos")->isEnabled());
 
     // While the composite product is edited, the recipe cannot be opened.
-    type(child<QLineEdit>(w, "edtReferencia"), "p");
+    focusAndType(child<QLineEdit>(w, "edtReferencia"), "p");
     QVERIFY(!composicao->isEnabled());
     press(w, Qt::Key_F3);
     QVERIFY(composicao->isEnabled());
@@ -564,7 +528,7 @@ void ProductRegisterTest::sectionPanel()
     novo->click();
     QCOMPARE(w.sectionState(), TfrmCadProd::State::Inserting);
     QVERIFY(!list->isEnabled() && salvar->isEnabled() && cancelar->isEnabled() && !novo->isEnabled());
-    type(secao, "sucos d'água");
+    focusAndType(secao, "sucos d'água");
     QCOMPARE(secao->text(), QString("SUCOS D'ÁGUA"));
     salvar->click();
     QVERIFY(dialogs.asked.isEmpty());
@@ -576,11 +540,11 @@ void ProductRegisterTest::sectionPanel()
     QCOMPARE(secao->text(), QString("SUCOS D'ÁGUA"));
 
     // Renaming, and cancelling a rename.
-    type(secao, " X");
+    focusAndType(secao, " X");
     QCOMPARE(w.sectionState(), TfrmCadProd::State::Editing);
     cancelar->click();
     QCOMPARE(secao->text(), QString("SUCOS D'ÁGUA"));
-    type(secao, " NATURAIS");
+    focusAndType(secao, " NATURAIS");
     salvar->click();
     QCOMPARE(db.first("select secao from cadsecao where codsecao = ?", {code})->text("secao"),
              QString("SUCOS D'ÁGUA NATURAIS"));

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "PtyScale.h"
 #include "ScriptedDialogs.h"
+#include "WindowDriver.h"
 
 #include "devices/core/ScaleSettings.h"
 #include "devices/ui/TfrmBalanca.h"
@@ -21,20 +22,15 @@
 #include <QtTest>
 
 using namespace vb;
+using namespace vbt::models;
+using vbt::child;
+using vbt::press;
 using vbt::PtyDriver;
 using vbt::PtyScale;
 using vbt::ScriptedDialogs;
+using vbt::stx;
 
 namespace {
-constexpr int EnqGrams5 = 1;
-constexpr int StatusGrams6 = 20;
-constexpr int Words = 29;
-
-QByteArray stx(const QByteArray& body, const QByteArray& end = "\x03")
-{
-    return '\x02' + body + end;
-}
-
 // A scale on the pty at 9600 8N1, as a technician would have configured it.
 ScaleConfig configFor(int modelIndex, const QString& timeOut = "2000")
 {
@@ -44,13 +40,6 @@ ScaleConfig configFor(int modelIndex, const QString& timeOut = "2000")
     c.dataBits = ScaleSettings::dataBits().indexOf("8");
     c.timeOut = timeOut;
     return c;
-}
-
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(name);
-    if (!found) qFatal("no %s", name);
-    return found;
 }
 
 QString text(QWidget& w, const char* name)
@@ -71,12 +60,6 @@ QMap<QString, QString> sections(const QString& path)
         if (lines[i + 1].startsWith(section + '=')) out[section] = lines[i + 1].mid(section.size() + 1);
     }
     return out;
-}
-
-void pressEsc(QWidget& w)
-{
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target && w.isAncestorOf(target) ? target : &w, Qt::Key_Escape);
 }
 } // namespace
 
@@ -170,7 +153,7 @@ void ScaleWindowsTest::configurationWindowWritesTheNineSettings()
         // As a hand-edited file could have it: the blank goes, the digits stay.
         child<QLineEdit>(w, "edTimeOut")->setText("1 500");
         child<QLineEdit>(w, "edArqLog")->setText("balança log.txt");
-        pressEsc(w);
+        press(w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
@@ -384,7 +367,7 @@ void ScaleWindowsTest::monitoringShowsEachReading()
 
     // Closing stops it all and leaves the port free.
     monitor->setChecked(true);
-    pressEsc(w);
+    press(w, Qt::Key_Escape);
     QVERIFY(!driver.isMonitoring());
     QVERIFY(!driver.isActive());
 }
@@ -482,7 +465,7 @@ void ScaleWindowsTest::readingWindowCancels()
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTRY_VERIFY(readings.size() >= 1);
         if (esc)
-            pressEsc(w);
+            press(w, Qt::Key_Escape);
         else
             QTest::mouseClick(child<QPushButton>(w, "btCancelar"), Qt::LeftButton);
         QVERIFY(!w.isVisible());

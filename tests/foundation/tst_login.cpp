@@ -1,6 +1,8 @@
 #include "Accessibility.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
+#include "WindowDriver.h"
 
 #include "foundation/core/LoginService.h"
 #include "foundation/core/Session.h"
@@ -17,16 +19,11 @@
 using namespace vb;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
+using vbt::TestMainWindow;
 using vbt::TestServer;
+using vbt::typeInto;
 
 namespace {
-// Types like a person: each character as a key, accented ones included.
-void typeInto(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 QString storedPassword(Database& db, int user)
 {
     return db.first("select senha from cadusuario where codusur = ?", {user})->text("senha");
@@ -88,7 +85,7 @@ void LoginTest::init()
             "(7, 'JOÃO', 'pão', '2', 'S', 3, 0, 'N', 'N', 'N'), "
             "(8, 'NOVATO', ?, '2', 'S', 2, 0, 'N', 'N', 'N')",
             {credentials.passwordKey, credentials.initialPassword});
-    window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()), credentials);
+    window = std::make_unique<TestMainWindow>(*t);
     window->show();
 }
 

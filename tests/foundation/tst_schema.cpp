@@ -80,7 +80,7 @@ void SchemaTest::everyCreatedColumnHasItsTypeAndDefault()
                                       {t.name()}))
         actual.insert(r.text("table_name").toLower() + "." + r.text("column_name").toLower(), r);
 
-    QFile f(QFINDTESTDATA("expected_columns.tsv"));
+    QFile f(QStringLiteral(VB_SOURCE_DIR "/tests/foundation/expected_columns.tsv"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     int checked = 0;
     for (const QByteArray& raw : f.readAll().split('\n')) {

@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -15,15 +16,9 @@ using namespace vb;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
 using vbt::TestServer;
+using vbt::writeFile;
 
 namespace {
-void writeFile(const QString& dir, const QString& name, const QByteArray& content)
-{
-    QFile f(QDir(dir).filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
 const QString kConnectFailed = QStringLiteral("Não foi possível conectar ao banco de dados.");
 } // namespace
 
@@ -59,7 +54,7 @@ void StartupTest::firstLineIsReadAsIs()
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    writeFile(dir.path(), "sys.txt", content);
+    writeFile(dir.filePath("sys.txt"), content);
     QCOMPARE(readFirstLine(dir.filePath("sys.txt")), expected);
 }
 
@@ -72,7 +67,7 @@ void StartupTest::credentialsComeFromSettingsFile()
     QCOMPARE(defaults.secondPassword, QString("4620318qe"));
     QCOMPARE(defaults.port, 3306);
 
-    writeFile(fallback.path(), "conexao.ini",
+    writeFile(fallback.filePath("conexao.ini"),
               "[Conexao]\nUsuario=caixa\nSenha2=outra\n[Login]\nSenhaInicial=999\n");
     const Credentials fromFallback = Credentials::load(ConfigLocations(exe.path(), fallback.path()));
     QCOMPARE(fromFallback.user, QString("caixa"));
@@ -80,7 +75,7 @@ void StartupTest::credentialsComeFromSettingsFile()
     QCOMPARE(fromFallback.secondPassword, QString("outra"));
     QCOMPARE(fromFallback.initialPassword, QString("999"));
 
-    writeFile(exe.path(), "conexao.ini", "[Conexao]\nPorta=3307\n");
+    writeFile(exe.filePath("conexao.ini"), "[Conexao]\nPorta=3307\n");
     const Credentials fromExe = Credentials::load(ConfigLocations(exe.path(), fallback.path()));
     QCOMPARE(fromExe.port, 3307);
     QCOMPARE(fromExe.user, QString("root"));
@@ -106,9 +101,9 @@ void StartupTest::executableFolderWinsAndFilesMayComeFromBothPlaces()
     TestDatabase t;
     const TestServer server = TestServer::fromEnvironment();
     QTemporaryDir exe, fallback;
-    writeFile(exe.path(), "sys.txt", server.host.toUtf8() + "\r\n");
-    writeFile(fallback.path(), "sys.txt", "servidor-que-nao-existe.invalid\r\n");
-    writeFile(fallback.path(), "banco.txt", t.name().toUtf8() + "\r\n");
+    writeFile(exe.filePath("sys.txt"), server.host.toUtf8() + "\r\n");
+    writeFile(fallback.filePath("sys.txt"), "servidor-que-nao-existe.invalid\r\n");
+    writeFile(fallback.filePath("banco.txt"), t.name().toUtf8() + "\r\n");
 
     ScriptedDialogs dialogs;
     {
@@ -120,7 +115,7 @@ void StartupTest::executableFolderWinsAndFilesMayComeFromBothPlaces()
         QCOMPARE(window.findChild<QLabel*>("lblVersao")->text(), t.name());
     }
     // A banco.txt beside the executable wins over the fall-back one.
-    writeFile(exe.path(), "banco.txt", "banco_que_nao_existe\r\n");
+    writeFile(exe.filePath("banco.txt"), "banco_que_nao_existe\r\n");
     {
         Tfrmmodulo modulo("conexao-ordem-2");
         TfrmBrasa window(modulo, ConfigLocations(exe.path(), fallback.path()), server.credentials());
@@ -180,7 +175,7 @@ void StartupTest::refusedConnectionsEndTheProgram()
         c.port = 1;
     } else if (situation == "database") {
         database = "banco_que_nao_existe";
-        writeFile(exe.path(), "banco.txt", database.toUtf8());
+        writeFile(exe.filePath("banco.txt"), database.toUtf8());
     } else if (situation == "default") {
         QFile::remove(QDir(exe.path()).filePath("banco.txt"));
         database = Tfrmmodulo::defaultDatabaseName;

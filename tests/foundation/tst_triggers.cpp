@@ -3,16 +3,13 @@
 #include <QtTest>
 
 using namespace vb;
+using vbt::count;
 using vbt::TestDatabase;
 
 namespace {
 double stock(Database& db, int product)
 {
     return db.first("select qtestoque from cadprod where codprod = ?", {product})->number("qtestoque");
-}
-qint64 count(Database& db, const QString& sql, const QVariantList& binds = {})
-{
-    return db.first("select count(*) n from " + sql, binds)->integer("n");
 }
 } // namespace
 

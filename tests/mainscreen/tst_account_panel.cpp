@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
@@ -19,7 +20,7 @@
 
 using namespace vb;
 using vbt::TestDatabase;
-using vbt::TestServer;
+using vbt::TestMainWindow;
 
 namespace {
 // Table 12 with two active lines, one with a complement, and a cancelled one; the order has a
@@ -168,8 +169,7 @@ void AccountPanelTest::panelShowsTheReload()
     vbt::ScriptedDialogs dialogs;
     TestDatabase t;
     const Fixture f(t.db());
-    TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(t);
     window.accountPanel().setAccount({AccountKind::Table, 12, f.numped});
     window.accountPanel().reloadAndRecompute();
     QCOMPARE(window.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("25,50"));
@@ -195,8 +195,7 @@ void AccountPanelTest::clearAndReset()
 {
     vbt::ScriptedDialogs dialogs;
     TestDatabase t;
-    TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(t);
     auto* pedido = window.findChild<QLabel*>("lblPedido");
     auto* total = window.findChild<QLineEdit*>("ed_total_comanda");
     window.accountPanel().setAccount({AccountKind::Table, 5, 77});

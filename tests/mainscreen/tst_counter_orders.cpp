@@ -1,6 +1,8 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "ServiceModals.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "foundation/core/Session.h"
 #include "mainscreen/core/CounterOrders.h"
@@ -18,23 +20,12 @@
 #include <QtTest>
 
 using namespace vb;
+using vbt::closeEntry;
+using vbt::confirmWaiter;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
-using vbt::TestServer;
+using vbt::TestMainWindow;
 using vbt::whenModal;
-
-namespace {
-// The consumption entry that follows: closed at once, noting that it came.
-void closeEntry(bool* seen, int timeoutMs = 30000)
-{
-    whenModal<TfrmLancConsumo>(
-        [seen](TfrmLancConsumo* e) {
-            *seen = true;
-            e->closeEntry();
-        },
-        timeoutMs);
-}
-} // namespace
 
 class CounterOrdersTest : public QObject {
     Q_OBJECT
@@ -65,8 +56,7 @@ void CounterOrdersTest::init()
                  "10, 'N')");
     Session::current().user = {};
     Session::current().user.loginName = "CAIXA";
-    window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
-                                         TestServer::fromEnvironment().credentials());
+    window = std::make_unique<TestMainWindow>(*t);
     window->show();
 }
 
@@ -218,10 +208,7 @@ void CounterOrdersTest::orderWithoutOpenAccountAsksForAWaiter()
     window->desk().rebuildCounterOrders();
     button = window->counterOrders().orderButtons()[0];
 
-    whenModal<Tfrmmesa_abertura>([](Tfrmmesa_abertura* d) {
-        d->findChild<QLineEdit*>("Edit1")->setText("12");
-        d->findChild<QPushButton*>("bt_confirmar")->click();
-    });
+    confirmWaiter("12");
     bool entered = false;
     closeEntry(&entered);
     button->click();

@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "catalogue/ui/TfrmCadProd.h"
 #include "catalogue/ui/TfrmPrecificacao.h"
@@ -15,7 +16,6 @@
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +27,7 @@
 using namespace vb;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
+using vbt::TestMainWindow;
 using vbt::TestServer;
 
 class MainWindowTest : public QObject {
@@ -52,8 +53,7 @@ private:
 void MainWindowTest::init()
 {
     t = std::make_unique<TestDatabase>();
-    window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
-                                         TestServer::fromEnvironment().credentials());
+    window = std::make_unique<TestMainWindow>(*t);
 }
 
 void MainWindowTest::cleanup()
@@ -152,9 +152,7 @@ void MainWindowTest::logViewerPausesTimersAndRefusesWaiters()
     ScriptedDialogs dialogs;
     window->show();
     bool timersStoppedWhileOpen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* viewer = qobject_cast<TfrmLogSistema*>(QApplication::activeModalWidget());
-        QVERIFY(viewer);
+    vbt::whenModal<TfrmLogSistema>([&](TfrmLogSistema* viewer) {
         timersStoppedWhileOpen = !window->timerMesaAberta()->isActive() &&
                                  !window->timerBalcao()->isActive() && !window->timerApp()->isActive();
         viewer->accept();

@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "cash/ui/TfrmFechamentoCaixa.h"
 #include "foundation/core/Session.h"
@@ -22,9 +23,10 @@
 #include <QtTest>
 
 using namespace vb;
+using vbt::order;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
-using vbt::TestServer;
+using vbt::TestMainWindow;
 
 namespace {
 // Table 12 with two lines entered and confirmed, waiter ZECA.
@@ -33,11 +35,7 @@ struct Fixture {
     explicit Fixture(Database& db)
     {
         db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5.5");
-        db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (3, 'JOSE', "
-                "'ZECA', 'S', 'S')");
-        db.exec("insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'CERVEJA', 'UN', "
-                "10, 'N'), "
-                "(2, 'PICANHA', 'UN', 30, 'N')");
+        vbt::addZecaAndTwoProducts(db);
         open(db);
     }
 
@@ -45,17 +43,9 @@ struct Fixture {
     {
         const EntryAccount a = vbt::openForEntry(db, 12, AccountKind::Table, "3", "ZECA");
         numped = a.ref.order;
-        ConsumptionEntry entry(db);
-        entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
-        const auto last = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O");
-        entry.close(a, last->values.lines);
+        vbt::enterAndClose(db, a, {{"1", 2}, {"2", 1}});
     }
 };
-
-Row order(Database& db, qint64 numped)
-{
-    return *db.first("select * from pedido where numped = ?", {numped});
-}
 } // namespace
 
 class PanelActionsTest : public QObject {
@@ -83,8 +73,7 @@ void PanelActionsTest::init()
     f = std::make_unique<Fixture>(t->db());
     Session::current().user = {};
     Session::current().user.loginName = "CAIXA";
-    window = std::make_unique<TfrmBrasa>(t->modulo(), ConfigLocations(QString(), QString()),
-                                         TestServer::fromEnvironment().credentials());
+    window = std::make_unique<TestMainWindow>(*t);
     window->show();
     select();
 }

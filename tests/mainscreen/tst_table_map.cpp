@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "mainscreen/core/TableMap.h"
 #include "mainscreen/ui/ServiceDesk.h"
@@ -12,7 +13,7 @@
 
 using namespace vb;
 using vbt::TestDatabase;
-using vbt::TestServer;
+using vbt::TestMainWindow;
 
 namespace {
 // An account written straight into the database by another workstation.
@@ -151,8 +152,7 @@ void TableMapTest::windowFollowsTheDatabase()
     auto other = t.openClient("outro-terminal");
     Writer w{*other};
     w.open(9, "M");
-    TfrmBrasa window(t.modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(t);
     window.show();
     auto* nine = window.tableMap().button(9);
     QCOMPARE(nine->property("picture").toString(), QString("red"));

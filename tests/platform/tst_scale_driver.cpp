@@ -11,30 +11,11 @@
 #include <QtTest>
 
 using namespace vb::scale;
+using namespace vbt::models;
 using vbt::PtyScale;
+using vbt::stx;
 
 namespace {
-// Model indexes as the settings file stores them.
-constexpr int EnqGrams5 = 1;
-constexpr int EnqGrams6 = 2;
-constexpr int EnqTwoDecimals5 = 3;
-constexpr int EnqPoint = 8;
-constexpr int StxGrams6 = 10;
-constexpr int StxPoint = 16;
-constexpr int StxOnEnq = 17;
-constexpr int StatusGrams6 = 20;
-constexpr int StatusPoint = 26;
-constexpr int Words = 29;
-constexpr int WordsChecksum = 30;
-constexpr int WordsOnEnq = 31;
-constexpr int Ascii = 33;
-constexpr int AsciiOnEnq = 34;
-
-QByteArray stx(const QByteArray& body, const QByteArray& end = "\x03")
-{
-    return '\x02' + body + end;
-}
-
 // STX A B C weight tare CR. A: bit 5 always, count by 1 (bit 3) and the decimal code; B: bit 5
 // always, kg (bit 4) plus the flags given.
 QByteArray words(int decimalCode, int flags, const QByteArray& weight, bool checksum = false)

@@ -1,8 +1,10 @@
+#include "Files.h"
+#include "PtyPair.h"
+
 #include "platform/posprinter/PosPrinter.h"
 
 #include <arpa/inet.h>
 #include <atomic>
-#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,15 +12,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/socket.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace vb::pos;
+using vbt::PtyPair;
+using vbt::readFile;
 
 namespace {
 constexpr char ESC = 0x1B, GS = 0x1D;
@@ -194,49 +196,6 @@ private:
     bool m_answers = true;
     QByteArray m_received;
 };
-
-// A serial cable made of a socat pty pair: the program opens port(), the test holds far().
-class PtyPair {
-public:
-    PtyPair()
-    {
-        m_port = m_dir.filePath(QStringLiteral("impressora"));
-        const QString far = m_dir.filePath(QStringLiteral("cabo"));
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + m_port,
-                                                QStringLiteral("pty,raw,echo=0,link=") + far});
-        m_socat.waitForStarted(5000);
-        const QDeadlineTimer deadline(5000);
-        while (!(QFileInfo::exists(m_port) && QFileInfo::exists(far)) && !deadline.hasExpired())
-            QThread::msleep(10);
-        m_far = ::open(QFile::encodeName(far).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_far >= 0) {
-            termios t{};
-            ::tcgetattr(m_far, &t);
-            ::cfmakeraw(&t);
-            ::tcsetattr(m_far, TCSANOW, &t);
-        }
-    }
-    ~PtyPair()
-    {
-        if (m_far >= 0) ::close(m_far);
-        m_socat.terminate();
-        m_socat.waitForFinished(3000);
-    }
-    QString port() const { return m_port; }
-    int far() const { return m_far; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_socat;
-    QString m_port;
-    int m_far = -1;
-};
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Waits until the fake printer holds at least n bytes.
 QByteArray waitForBytes(FakePrinter& printer, qsizetype n, int ms = 3000)
@@ -767,7 +726,7 @@ void PosPrinterTest::statusRefusesTheJob()
 
 void PosPrinterTest::serialPrinter()
 {
-    PtyPair cable;
+    PtyPair cable(QStringLiteral("impressora"), QStringLiteral("cabo"));
     QVERIFY2(cable.far() >= 0, "socat pty pair did not come up");
     FakePrinter printer;
     printer.serve(cable.far());
@@ -833,7 +792,7 @@ void PosPrinterTest::systemQueue()
 void PosPrinterTest::bufferLinesSplitTheJob()
 {
     // Split or not, the printer receives the same bytes.
-    PtyPair cable;
+    PtyPair cable(QStringLiteral("impressora"), QStringLiteral("cabo"));
     QVERIFY(cable.far() >= 0);
     FakePrinter printer;
     printer.serve(cable.far());

@@ -1,5 +1,7 @@
 #include "Accessibility.h"
+#include "Files.h"
 #include "ScriptedDialogs.h"
+#include "WindowDriver.h"
 
 #include "devices/ui/PrinterConfigPanel.h"
 #include "platform/posprinter/PosPrinter.h"
@@ -18,29 +20,12 @@
 using namespace vb;
 using namespace vb::printing;
 using namespace vb::devices;
+using vbt::child;
+using vbt::readFile;
 using vbt::ScriptedDialogs;
+using vbt::writeFile;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no %s", name);
-    return c;
-}
-
 // The port typed into the box, as a technician does for a file or network printer.
 void typePort(PrinterConfigPanel& panel, const QString& port)
 {

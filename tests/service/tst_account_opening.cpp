@@ -1,7 +1,9 @@
 #include "Accessibility.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "ServiceModals.h"
 #include "TestDatabase.h"
+#include "TestMainWindow.h"
 
 #include "foundation/core/Session.h"
 #include "mainscreen/ui/AccountPanel.h"
@@ -26,18 +28,18 @@
 #include <thread>
 
 using namespace vb;
+using vbt::cancelWaiter;
+using vbt::closeEntry;
+using vbt::confirmWaiter;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
-using vbt::TestServer;
+using vbt::TestMainWindow;
 using vbt::whenModal;
 
 namespace {
 qint64 openAccounts(Database& db, int number, const QString& type)
 {
-    return db
-        .first("select count(*) n from r000001 where codigo = ? and Tipo = ? and faturado < 1",
-               {number, type})
-        ->integer("n");
+    return vbt::count(db, "r000001 where codigo = ? and Tipo = ? and faturado < 1", {number, type});
 }
 
 void addWaiters(Database& db)
@@ -46,27 +48,6 @@ void addWaiters(Database& db)
             "(12, 'JOAO CARLOS', 'JOAO', 'S', 'S'), (13, 'BIA', 'BIA', 'S', 'S'), "
             "(20, 'RITA CAIXA', 'RITA', 'N', 'S'), (21, 'PEDRO', 'PEDRO', 'S', 'N'), (22, 'SEM FLAG', 'ZE', "
             "'S', null)");
-}
-
-// Answers the waiter dialog with a code, as a person typing it and pressing "Confirmar".
-void confirmWaiter(const QString& code)
-{
-    whenModal<Tfrmmesa_abertura>([code](Tfrmmesa_abertura* d) {
-        d->findChild<QLineEdit*>("Edit1")->setText(code);
-        d->findChild<QPushButton*>("bt_confirmar")->click();
-    });
-}
-
-// The consumption entry that follows an opening: closed at once.
-void closeEntry()
-{
-    whenModal<TfrmLancConsumo>([](TfrmLancConsumo* e) { e->closeEntry(); });
-}
-
-void cancelWaiter()
-{
-    whenModal<Tfrmmesa_abertura>(
-        [](Tfrmmesa_abertura* d) { d->findChild<QPushButton*>("bt_cancelar")->click(); });
 }
 } // namespace
 
@@ -331,8 +312,7 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
 {
     ScriptedDialogs dialogs;
     Database& db = t->db();
-    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(*t);
     window.show();
     TableButton* seven = window.tableMap().button(7);
     confirmWaiter("12");
@@ -381,8 +361,7 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
 void AccountOpeningTest::cancellingTheWaiterLeavesTheTableFree()
 {
     ScriptedDialogs dialogs;
-    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(*t);
     window.show();
     // Through the table-number prompt this time.
     whenModal<TfrmMesa>([](TfrmMesa* prompt) {
@@ -402,8 +381,7 @@ void AccountOpeningTest::comandaPromptOpensTheComanda()
 {
     ScriptedDialogs dialogs;
     Database& db = t->db();
-    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(*t);
     window.show();
     auto typeComanda = [](const QString& text) {
         whenModal<TfrmComanda>([text](TfrmComanda* prompt) {
@@ -461,8 +439,7 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
             "cancelado) "
             "values (1, 1, 8, 8, 53, 'C', ?, ?, 1)",
             {allCancelled.numped, allCancelled.numped});
-    TfrmBrasa window(t->modulo(), ConfigLocations(QString(), QString()),
-                     TestServer::fromEnvironment().credentials());
+    TestMainWindow window(*t);
     window.show();
     window.desk().refreshTableMap();
     auto* grid = window.findChild<QTableWidget*>("grid");

@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WindowDriver.h"
 
 #include "catalogue/ui/TfrmLoc_produto.h"
 #include "foundation/core/Session.h"
@@ -22,8 +23,11 @@
 #include <thread>
 
 using namespace vb;
+using vbt::count;
+using vbt::order;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
+using vbt::typeInto;
 using vbt::whenModal;
 
 namespace {
@@ -83,25 +87,9 @@ SaleProduct product(Database& db, int code)
     return *ConsumptionEntry(db).loadByCode(QString::number(code), "CODPROD");
 }
 
-Row order(Database& db, qint64 numped)
-{
-    return *db.first("select * from pedido where numped = ?", {numped});
-}
-
-qint64 count(Database& db, const QString& from, const QVariantList& binds = {})
-{
-    return db.first("select count(*) n from " + from, binds)->integer("n");
-}
-
 ConsumptionHandOver handOver(const Fixture& f, AccountKind kind = AccountKind::Table)
 {
     return {f.ref(kind), "3", "ZECA", {}, {}, {}, {}, nullptr};
-}
-
-void typeInto(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 } // namespace
 

@@ -1,23 +1,42 @@
 #pragma once
 
+#include "PtyPair.h"
+
 #include "platform/scale/ScaleDriver.h"
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace vbt {
+
+// Scale models by the index the settings file stores.
+namespace models {
+constexpr int EnqGrams5 = 1;
+constexpr int EnqGrams6 = 2;
+constexpr int EnqTwoDecimals5 = 3;
+constexpr int EnqPoint = 8;
+constexpr int StxGrams6 = 10;
+constexpr int StxPoint = 16;
+constexpr int StxOnEnq = 17;
+constexpr int StatusGrams6 = 20;
+constexpr int StatusPoint = 26;
+constexpr int Words = 29;
+constexpr int WordsChecksum = 30;
+constexpr int WordsOnEnq = 31;
+constexpr int Ascii = 33;
+constexpr int AsciiOnEnq = 34;
+} // namespace models
+
+// A frame as most indicators send it: STX, the body, then ETX unless the model ends otherwise.
+inline QByteArray stx(const QByteArray& body, const QByteArray& end = "\x03")
+{
+    return '\x02' + body + end;
+}
 
 // A scale at the far end of a socat pty pair. The program opens port(); a thread of the test
 // plays the scale: it answers each ENQ with a frame, streams a frame over and over, or keeps
@@ -25,42 +44,20 @@ namespace vbt {
 class PtyScale {
 public:
     PtyScale()
+        : m_pair(QStringLiteral("balanca"), QStringLiteral("terminal"))
     {
-        m_port = m_dir.filePath(QStringLiteral("balanca"));
-        const QString far = m_dir.filePath(QStringLiteral("terminal"));
-        m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + m_port,
-                                                QStringLiteral("pty,raw,echo=0,link=") + far});
-        if (!m_socat.waitForStarted(5000)) {
-            m_error = QStringLiteral("socat did not start: ") + m_socat.errorString();
-            return;
-        }
-        const QDeadlineTimer deadline(5000);
-        while (!(QFileInfo::exists(m_port) && QFileInfo::exists(far)) && !deadline.hasExpired())
-            QThread::msleep(10);
-        m_fd = ::open(QFile::encodeName(far).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0) {
-            m_error = QStringLiteral("the pty pair did not appear");
-            return;
-        }
-        termios t{};
-        ::tcgetattr(m_fd, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_fd, TCSANOW, &t);
-        m_thread = std::thread([this] { run(); });
+        if (m_pair.error().isEmpty()) m_thread = std::thread([this] { run(); });
     }
 
     ~PtyScale()
     {
         m_stop = true;
         if (m_thread.joinable()) m_thread.join();
-        if (m_fd >= 0) ::close(m_fd);
-        unplug();
     }
 
     // Empty when the pair is up.
-    QString error() const { return m_error; }
-    QString port() const { return m_port; }
+    QString error() const { return m_pair.error(); }
+    QString port() const { return m_pair.port(); }
 
     // Every ENQ gets this frame back, after the delay; an empty frame is no answer at all.
     void answer(const QByteArray& frame, int delayMs = 0)
@@ -80,12 +77,7 @@ public:
     }
     void silent() { answer({}); }
     // The scale's cable is pulled: the pair is gone.
-    void unplug()
-    {
-        if (m_socat.state() == QProcess::NotRunning) return;
-        m_socat.terminate();
-        m_socat.waitForFinished(3000);
-    }
+    void unplug() { m_pair.unplug(); }
 
     // What the program sent to the scale.
     QByteArray received()
@@ -101,12 +93,12 @@ private:
     {
         auto next = std::chrono::steady_clock::now();
         while (!m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
+            pollfd p{m_pair.far(), POLLIN, 0};
             ::poll(&p, 1, 5);
             const std::lock_guard lock(m_mutex);
             if (p.revents & POLLIN) {
                 char buffer[256];
-                const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+                const ssize_t n = ::read(m_pair.far(), buffer, sizeof buffer);
                 for (ssize_t i = 0; i < n; ++i) {
                     m_received.append(buffer[i]);
                     if (buffer[i] == vb::scale::ENQ && m_mode == Mode::Answer && !m_frame.isEmpty())
@@ -127,14 +119,10 @@ private:
     void send(const QByteArray& bytes)
     {
         // Nobody may be reading the other end yet: what does not fit is dropped, as on a cable.
-        [[maybe_unused]] const ssize_t n = ::write(m_fd, bytes.constData(), size_t(bytes.size()));
+        [[maybe_unused]] const ssize_t n = ::write(m_pair.far(), bytes.constData(), size_t(bytes.size()));
     }
 
-    QTemporaryDir m_dir;
-    QProcess m_socat;
-    QString m_port;
-    QString m_error;
-    int m_fd = -1;
+    PtyPair m_pair;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
     std::mutex m_mutex;

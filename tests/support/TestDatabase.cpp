@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "Files.h"
+
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
 
@@ -116,15 +118,21 @@ std::unique_ptr<vb::Database> TestDatabase::openClient(const QString& connection
 void TestDatabase::writeConfig(const QString& dir) const
 {
     const TestServer ts = TestServer::fromEnvironment();
-    auto write = [&dir](const QString& file, const QByteArray& text) {
-        QFile f(QDir(dir).filePath(file));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    };
-    write(QStringLiteral("sys.txt"), ts.host.toUtf8() + "\r\n");
-    write(QStringLiteral("banco.txt"), m_name.toUtf8() + "\r\n");
-    write(QStringLiteral("conexao.ini"),
-          "[Conexao]\nPorta=" + QByteArray::number(ts.port) + "\nSenha1=" + ts.password.toUtf8() + "\n");
+    const QDir d(dir);
+    writeFile(d.filePath(QStringLiteral("sys.txt")), ts.host.toUtf8() + "\r\n");
+    writeFile(d.filePath(QStringLiteral("banco.txt")), m_name.toUtf8() + "\r\n");
+    writeFile(d.filePath(QStringLiteral("conexao.ini")),
+              "[Conexao]\nPorta=" + QByteArray::number(ts.port) + "\nSenha1=" + ts.password.toUtf8() + "\n");
+}
+
+qint64 count(vb::Database& db, const QString& from, const QVariantList& binds)
+{
+    return db.first("select count(*) n from " + from, binds)->integer("n");
+}
+
+vb::Row order(vb::Database& db, qint64 numped)
+{
+    return *db.first("select * from pedido where numped = ?", {numped});
 }
 
 } // namespace vbt

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <QString>
+#include <QVariantList>
 
 namespace vbt {
 
@@ -47,5 +48,10 @@ private:
     QString m_name;
     std::unique_ptr<vb::Tfrmmodulo> m_modulo;
 };
+
+// The rows of a table, with whatever joins and conditions follow its name in `from`.
+qint64 count(vb::Database& db, const QString& from, const QVariantList& binds = {});
+// An order (pedido) as it is stored now.
+vb::Row order(vb::Database& db, qint64 numped);
 
 } // namespace vbt
