@@ -248,7 +248,7 @@ std::map<QString, double> measure(Database& db)
     const SaleProduct beer = *entry.loadByCode(QStringLiteral("7"), QStringLiteral("CODPROD"));
     qint64 saved = 0;
     out[QStringLiteral("line_save")] =
-        medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->line; },
+        medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->lineKey; },
                  [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
 
     // The counter tab's list, every five seconds on each workstation that shows it.

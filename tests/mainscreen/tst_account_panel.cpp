@@ -103,7 +103,7 @@ void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
     QCOMPARE(v.lines[0].code, QString("1"));
     QCOMPARE(v.lines[0].product, QString("CERVEJA "));
     QCOMPARE(v.lines[1].product, QString("PICANHA G"));
-    QCOMPARE(v.lines[1].key, f.steak);
+    QCOMPARE(v.lines[1].lineKey, f.steak);
     QCOMPARE(v.lines[1].complements.size(), size_t(2));
     QCOMPARE(v.lines[1].complements[0].name, QString("FAROFA"));
     QCOMPARE(v.lines[1].complements[1].value, Money::fromDisplay("2,50").value());

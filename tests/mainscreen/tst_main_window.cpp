@@ -250,7 +250,7 @@ void MainWindowTest::screenReaderReadsTheWindow()
     TableButton* seven = window->tableMap().button(7);
     QCOMPARE(vbt::accessibleText(seven), QString("Mesa 007"));
     QCOMPARE(vbt::accessibleText(seven, QAccessible::Description), QString("LIVRE"));
-    const qint64 numped = AccountOpening(t->db()).findOrCreate(7, AccountKind::Table, "0", "7").numped;
+    const qint64 numped = AccountOpening(t->db()).findOrCreate(7, AccountKind::Table, "0", "7").order;
     t->db().exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) "
                  "values (1, 1, 5, 5, 7, 'M', ?, ?)",
                  {numped, numped});

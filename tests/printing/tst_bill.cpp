@@ -64,7 +64,7 @@ struct Fixture {
         numped = a.ref.order;
         ConsumptionEntry entry(db);
         entry.saveLine(a, *entry.loadByCode("1", "CODPROD"), 2, "", "O");
-        const qint64 steak = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O")->line;
+        const qint64 steak = entry.saveLine(a, *entry.loadByCode("2", "CODPROD"), 1, "", "O")->lineKey;
         db.exec(
             "insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (3, 12, ?, 3.5), "
             "(2, 12, ?, 0)",
@@ -72,13 +72,13 @@ struct Fixture {
         a.waiterCode = "4";
         for (int flavour : {8, 9}) {
             const qint64 half =
-                entry.saveLine(a, *entry.loadByCode(QString::number(flavour), "CODPROD"), 0.5, "", "O")->line;
+                entry.saveLine(a, *entry.loadByCode(QString::number(flavour), "CODPROD"), 0.5, "", "O")->lineKey;
             db.exec("update r000002 set codpizza = 77, tamanho = 'G' where codigo = ?", {half});
             db.exec("update pedidoitens set CodPizza = 77 where PkR000002 = ?", {half});
         }
         db.exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, Pizza, valor) values (1, "
                 "12, 0, 77, 8)");
-        const qint64 water = entry.saveLine(a, *entry.loadByCode("5", "CODPROD"), 1, "", "O")->line;
+        const qint64 water = entry.saveLine(a, *entry.loadByCode("5", "CODPROD"), 1, "", "O")->lineKey;
         db.exec("update r000002 set cancelado = 1 where codigo = ?", {water});
         db.exec("insert into adiantamento (numped, valor, vlliq) values (?, 20, 20)", {numped});
         db.exec("insert into cadformapag (numped, codmoeda, valor, forma) values (?, 2, 50, 'CC'), (?, 1, "
@@ -164,7 +164,7 @@ void BillTest::summaryBill()
 void BillTest::emptyAccount()
 {
     TestDatabase t;
-    const qint64 numped = AccountOpening(t.db()).findOrCreate(7, AccountKind::Comanda, "0", "7").numped;
+    const qint64 numped = AccountOpening(t.db()).findOrCreate(7, AccountKind::Comanda, "0", "7").order;
     const Bill::Input in{{AccountKind::Comanda, 7, numped}, "0", "0", "CODPROD"};
     const Printout bill = Bill(t.db()).compose(in, 40, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
     const int items = bill.printer.indexOf("<N>DESCRICAO DOS PRODUTOS</N>");

@@ -49,7 +49,7 @@ EntryAccount TicketQueueTest::account(qint64 number, AccountKind kind)
 {
     EntryAccount a;
     a.ref = {kind, number,
-             AccountOpening(t->db()).findOrCreate(number, kind, "0", QString::number(number)).numped};
+             AccountOpening(t->db()).findOrCreate(number, kind, "0", QString::number(number)).order};
     a.shown = true;
     return a;
 }
@@ -65,11 +65,11 @@ void TicketQueueTest::heldUntilTheEntryCloses()
     const EntryAccount a = account(5, AccountKind::Table);
     const auto first = entry->saveLine(a, beer, 1, "", "O");
     const auto second = entry->saveLine(a, beer, 2, "", "O");
-    QCOMPARE(state(first->line), QString("O0"));
-    QCOMPARE(state(second->line), QString("O0"));
+    QCOMPARE(state(first->lineKey), QString("O0"));
+    QCOMPARE(state(second->lineKey), QString("O0"));
     entry->close(a, second->values.lines);
-    QCOMPARE(state(first->line), QString("N0"));
-    QCOMPARE(state(second->line), QString("N0"));
+    QCOMPARE(state(first->lineKey), QString("N0"));
+    QCOMPARE(state(second->lineKey), QString("N0"));
 }
 
 void TicketQueueTest::defaultProductsAreNeverPrinted()
@@ -77,7 +77,7 @@ void TicketQueueTest::defaultProductsAreNeverPrinted()
     const EntryAccount a = account(45, AccountKind::Comanda);
     const auto saved = entry->saveLine(a, beer, 1, "", "P");
     entry->close(a, saved->values.lines);
-    QCOMPARE(state(saved->line), QString("P0"));
+    QCOMPARE(state(saved->lineKey), QString("P0"));
 }
 
 void TicketQueueTest::cancelledBeforeClosingLeavesNothing()
@@ -86,7 +86,7 @@ void TicketQueueTest::cancelledBeforeClosingLeavesNothing()
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
     entry->cancelLines(a, saved->values.lines, false);
     entry->close(a, {});
-    QCOMPARE(state(saved->line), QString("-"));
+    QCOMPARE(state(saved->lineKey), QString("-"));
 }
 
 void TicketQueueTest::cancelledAfterClosingAsksForACancellation()
@@ -97,16 +97,16 @@ void TicketQueueTest::cancelledAfterClosingAsksForACancellation()
     // The agent printed it.
     t->db().exec("update imprimir set impressao = 'S'");
     entry->cancelLines(a, entry->readAndRecompute(a).lines, false);
-    QCOMPARE(state(saved->line), QString("N1"));
+    QCOMPARE(state(saved->lineKey), QString("N1"));
 }
 
 void TicketQueueTest::movedLinesKeepTheirTicketNumber()
 {
     const EntryAccount a = account(5, AccountKind::Table);
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
-    t->db().exec("update r000002 set cod_mesa = 9, transf_mesa = 5 where codigo = ?", {saved->line});
-    QCOMPARE(t->db().first("select mesa from imprimir where codigo = ?", {saved->line})->integer("mesa"), 5);
-    QCOMPARE(state(saved->line), QString("O0"));
+    t->db().exec("update r000002 set cod_mesa = 9, transf_mesa = 5 where codigo = ?", {saved->lineKey});
+    QCOMPARE(t->db().first("select mesa from imprimir where codigo = ?", {saved->lineKey})->integer("mesa"), 5);
+    QCOMPARE(state(saved->lineKey), QString("O0"));
 }
 
 void TicketQueueTest::otherAccountsWithTheSameNumberStayHeld()
@@ -116,8 +116,8 @@ void TicketQueueTest::otherAccountsWithTheSameNumberStayHeld()
     const auto kitchen = entry->saveLine(comanda, beer, 1, "", "O");
     const auto bar = entry->saveLine(table, beer, 1, "", "O");
     entry->close(table, bar->values.lines);
-    QCOMPARE(state(bar->line), QString("N0"));
-    QCOMPARE(state(kitchen->line), QString("O0"));
+    QCOMPARE(state(bar->lineKey), QString("N0"));
+    QCOMPARE(state(kitchen->lineKey), QString("O0"));
 }
 
 QTEST_MAIN(TicketQueueTest)

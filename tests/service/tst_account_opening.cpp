@@ -94,11 +94,11 @@ void AccountOpeningTest::openingWritesTheAccountPair()
     QCOMPARE(a.integer("codigo"), 7);
     QCOMPARE(a.text("Tipo"), QString("M"));
     QCOMPARE(a.integer("cod_funcionario"), 12);
-    QCOMPARE(a.integer("NumPed"), opened.numped);
+    QCOMPARE(a.integer("NumPed"), opened.order);
     QCOMPARE(a.integer("faturado"), 0);
     QCOMPARE(a.date("data"), db.first("select current_date d")->date("d"));
     QVERIFY(a.text("age") < QString("00:00:05"));
-    const Row p = *db.first("select * from pedido where numped = ?", {opened.numped});
+    const Row p = *db.first("select * from pedido where numped = ?", {opened.order});
     QCOMPARE(p.integer("controle"), opened.controle);
     QCOMPARE(p.integer("mesa"), 7);
     QCOMPARE(p.integer("codfunc"), 12);
@@ -111,7 +111,7 @@ void AccountOpeningTest::openingWritesTheAccountPair()
     QVERIFY(!p.isNull("hrpedido"));
     // A comanda keeps the digits of what was typed as its number in the order.
     const auto comanda = AccountOpening(db).findOrCreate(45, AccountKind::Comanda, "13", "0045");
-    QCOMPARE(db.first("select mesa from pedido where numped = ?", {comanda.numped})->integer("mesa"), 45);
+    QCOMPARE(db.first("select mesa from pedido where numped = ?", {comanda.order})->integer("mesa"), 45);
 }
 
 void AccountOpeningTest::secondOpeningResumesAndBilledAccountsAreNotFound()
@@ -121,7 +121,7 @@ void AccountOpeningTest::secondOpeningResumesAndBilledAccountsAreNotFound()
     const auto first = opening.findOrCreate(7, AccountKind::Table, "12", "7");
     const auto again = opening.findOrCreate(7, AccountKind::Table, "13", "7");
     QVERIFY(!again.created);
-    QCOMPARE(again.numped, first.numped);
+    QCOMPARE(again.order, first.order);
     QCOMPARE(openAccounts(db, 7, "M"), 1);
     QCOMPARE(db.first("select count(*) n from pedido")->integer("n"), 1);
     // A comanda 7 is another account.
@@ -130,7 +130,7 @@ void AccountOpeningTest::secondOpeningResumesAndBilledAccountsAreNotFound()
     QVERIFY(!opening.findOpen(7, AccountKind::Table));
     const auto next = opening.findOrCreate(7, AccountKind::Table, "12", "7");
     QVERIFY(next.created);
-    QVERIFY(next.numped != first.numped);
+    QVERIFY(next.order != first.order);
 }
 
 void AccountOpeningTest::workstationsRacingForOneTableGetOneAccount()
@@ -433,12 +433,12 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
     db.exec(
         "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) values "
         "(1, 2, 8, 16, 52, 'C', ?, ?)",
-        {opened.numped, opened.numped});
+        {opened.order, opened.order});
     const auto allCancelled = AccountOpening(db).findOrCreate(53, AccountKind::Comanda, "12", "53");
     db.exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
             "cancelado) "
             "values (1, 1, 8, 8, 53, 'C', ?, ?, 1)",
-            {allCancelled.numped, allCancelled.numped});
+            {allCancelled.order, allCancelled.order});
     TestMainWindow window(*t);
     window.show();
     window.desk().refreshTableMap();
@@ -446,7 +446,7 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
     QCOMPARE(grid->item(0, 0)->text(), QString("52"));
     window.desk().selectComandaCell(0, 0);
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("52"));
-    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString::number(opened.numped));
+    QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString::number(opened.order));
     QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
     QVERIFY(window.findChild<QWidget*>("pn_consumo")->isEnabled());
     // The comanda whose lines are all cancelled cannot be selected; an empty cell neither.

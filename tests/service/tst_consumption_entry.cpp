@@ -61,8 +61,8 @@ struct Fixture {
         db.exec("insert into cadcomplemento (CodCompl, Complemento, valor) values (1, 'LIMAO', 1.5)");
         db.exec("insert into cadcomplementosecao (codcompl, codsecao) values (1, 1)");
         AccountOpening opening(db);
-        table = opening.findOrCreate(12, AccountKind::Table, "3", "12").numped;
-        comanda = opening.findOrCreate(45, AccountKind::Comanda, "3", "45").numped;
+        table = opening.findOrCreate(12, AccountKind::Table, "3", "12").order;
+        comanda = opening.findOrCreate(45, AccountKind::Comanda, "3", "45").order;
     }
 
     AccountRef ref(AccountKind kind = AccountKind::Table) const
@@ -142,7 +142,7 @@ void ConsumptionEntryTest::savedLineAndOrderLine()
     Database& db = t->db();
     const auto saved = ConsumptionEntry(db).saveLine(f->account(), product(db, 1), 2, "sem gelo D'ÁGUA", "O");
     QVERIFY(saved);
-    const Row line = *db.first("select * from r000002 where codigo = ?", {saved->line});
+    const Row line = *db.first("select * from r000002 where codigo = ?", {saved->lineKey});
     QCOMPARE(line.integer("cod_mesa"), 12);
     QCOMPARE(line.integer("cod_produto"), 1);
     QCOMPARE(line.number("qtde"), 2.0);
@@ -155,7 +155,7 @@ void ConsumptionEntryTest::savedLineAndOrderLine()
     QCOMPARE(line.text("impresso"), QString("O"));
     QCOMPARE(line.text("Novo"), QString("S"));
     QCOMPARE(line.text("obs"), QString("sem gelo D AGUA"));
-    const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {saved->line});
+    const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {saved->lineKey});
     QCOMPARE(item.integer("numped"), f->table);
     QCOMPARE(item.integer("mesa"), 12);
     QCOMPARE(item.integer("codfunc"), 3);
@@ -166,7 +166,7 @@ void ConsumptionEntryTest::savedLineAndOrderLine()
     QCOMPARE(item.integer("codcli"), 1);
     // Stock moved, the ticket waits, the table shows it was just served.
     QCOMPARE(db.first("select qtestoque from cadprod where codprod = 1")->number("qtestoque"), 48.0);
-    QCOMPARE(db.first("select impressao from imprimir where codigo = ?", {saved->line})->text("impressao"),
+    QCOMPARE(db.first("select impressao from imprimir where codigo = ?", {saved->lineKey})->text("impressao"),
              QString("O"));
     const Row account =
         *db.first("select MandaConta, timediff(current_time, hora) age from r000001 where codigo = 12");
@@ -190,9 +190,9 @@ void ConsumptionEntryTest::amountsAreExact()
     Database& db = t->db();
     ConsumptionEntry entry(db);
     const auto juice = entry.saveLine(f->account(), product(db, 9), 3, "", "O");
-    QCOMPARE(db.first("select total from r000002 where codigo = ?", {juice->line})->number("total"), 9.99);
+    QCOMPARE(db.first("select total from r000002 where codigo = ?", {juice->lineKey})->number("total"), 9.99);
     const auto steak = entry.saveLine(f->account(), product(db, 2), 0.333, "", "O");
-    const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {steak->line});
+    const Row item = *db.first("select * from pedidoitens where PkR000002 = ?", {steak->lineKey});
     QCOMPARE(item.number("qt"), 0.333);
     QCOMPARE(item.number("punit"), 89.9);
     QCOMPARE(item.number("vlliq"), 29.94); // 29,9367 rounded once
@@ -210,10 +210,10 @@ void ConsumptionEntryTest::twoSavesOfOneProduct()
     ConsumptionEntry entry(db);
     const auto a = entry.saveLine(f->account(), product(db, 1), 1, "", "O");
     const auto b = entry.saveLine(f->account(), product(db, 1), 3, "", "O");
-    QVERIFY(a->line != b->line);
+    QVERIFY(a->lineKey != b->lineKey);
     QCOMPARE(count(db, "r000002 where cod_produto = 1"), 2);
-    QCOMPARE(db.first("select qt from pedidoitens where PkR000002 = ?", {a->line})->number("qt"), 1.0);
-    QCOMPARE(db.first("select qt from pedidoitens where PkR000002 = ?", {b->line})->number("qt"), 3.0);
+    QCOMPARE(db.first("select qt from pedidoitens where PkR000002 = ?", {a->lineKey})->number("qt"), 1.0);
+    QCOMPARE(db.first("select qt from pedidoitens where PkR000002 = ?", {b->lineKey})->number("qt"), 3.0);
 }
 
 void ConsumptionEntryTest::workstationsSavingTheSameProductKeepTheirOrderLines()
@@ -345,12 +345,12 @@ void ConsumptionEntryTest::cancelBeforeAndAfterClosing()
     entry.close(account, third->values.lines);
     const auto lines = entry.readAndRecompute(account).lines;
     cancelled = entry.cancelLines(account, {lines.front()}, false);
-    const Row line = *db.first("select * from r000002 where codigo = ?", {second->line});
+    const Row line = *db.first("select * from r000002 where codigo = ?", {second->lineKey});
     QCOMPARE(line.integer("cancelado"), 1);
-    const Row ticket = *db.first("select * from imprimir where codigo = ?", {second->line});
+    const Row ticket = *db.first("select * from imprimir where codigo = ?", {second->lineKey});
     QCOMPARE(ticket.text("impressao"), QString("N"));
     QCOMPARE(ticket.integer("cancelado"), 1);
-    QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {second->line}), 0);
+    QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {second->lineKey}), 0);
     QCOMPARE(cancelled.values.lines.size(), size_t(1));
     QCOMPARE(order(db, f->table).number("vltotal"), 89.9);
     QCOMPARE(order(db, f->table).number("TaxGarcon"), 8.99);
@@ -443,7 +443,7 @@ void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
     Database& db = t->db();
     ConsumptionEntry entry(db);
     // Comanda 12 is being entered at another station while table 12 closes.
-    const qint64 comanda12 = AccountOpening(db).findOrCreate(12, AccountKind::Comanda, "3", "12").numped;
+    const qint64 comanda12 = AccountOpening(db).findOrCreate(12, AccountKind::Comanda, "3", "12").order;
     EntryAccount other = f->account(AccountKind::Comanda);
     other.ref = {AccountKind::Comanda, 12, comanda12};
     const auto elsewhere = entry.saveLine(other, product(db, 2), 1, "", "O");
@@ -453,11 +453,11 @@ void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
     auto state = [&db](qint64 line) {
         return db.first("select impressao from imprimir where codigo = ?", {line})->text("impressao");
     };
-    QCOMPARE(state(held->line), QString("N"));
-    QCOMPARE(state(never->line), QString("P"));
-    QCOMPARE(state(elsewhere->line), QString("O"));
+    QCOMPARE(state(held->lineKey), QString("N"));
+    QCOMPARE(state(never->lineKey), QString("P"));
+    QCOMPARE(state(elsewhere->lineKey), QString("O"));
     QCOMPARE(count(db, "r000002 where cod_mesa = 12 and tipo = 'M' and Novo = 'N'"), 2);
-    QCOMPARE(db.first("select Novo from r000002 where codigo = ?", {elsewhere->line})->text("Novo"),
+    QCOMPARE(db.first("select Novo from r000002 where codigo = ?", {elsewhere->lineKey})->text("Novo"),
              QString("S"));
 }
 

@@ -18,7 +18,7 @@ inline vb::EntryAccount openForEntry(vb::Database& db, qint64 number, vb::Accoun
     a.waiterLabel = waiterLabel;
     a.shown = true;
     a.ref = {kind, number,
-             vb::AccountOpening(db).findOrCreate(number, kind, waiterCode, QString::number(number)).numped};
+             vb::AccountOpening(db).findOrCreate(number, kind, waiterCode, QString::number(number)).order};
     return a;
 }
 

@@ -23,10 +23,16 @@ void SystemLog::writeCancellation(const QString& orderLabel, const QString& user
               {cancellationText(userLogin, attendant, totalText)});
 }
 
-Rows SystemLog::list(const QString& filter)
+std::vector<LogEntry> SystemLog::list(const QString& filter)
 {
-    return m_db.select(QStringLiteral("select * from log_sistema where numped like ? order by codlog desc"),
-                       {QLatin1Char('%') + Database::escapeLike(filter) + QLatin1Char('%')});
+    std::vector<LogEntry> out;
+    for (const Row& r :
+         m_db.select(QStringLiteral("select * from log_sistema where numped like ? order by codlog desc"),
+                     {QLatin1Char('%') + Database::escapeLike(filter) + QLatin1Char('%')}))
+        out.push_back({r.integer(QStringLiteral("codlog")), r.date(QStringLiteral("data")),
+                       r.time(QStringLiteral("hora")), r.integer(QStringLiteral("numped")),
+                       r.text(QStringLiteral("log"))});
+    return out;
 }
 
 } // namespace vb

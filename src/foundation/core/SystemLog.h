@@ -2,7 +2,20 @@
 
 #include "foundation/core/Database.h"
 
+#include <QDate>
+#include <QTime>
+#include <vector>
+
 namespace vb {
+
+// One entry of log_sistema.
+struct LogEntry {
+    qint64 code = 0; // codlog
+    QDate date;
+    QTime time;
+    qint64 order = 0; // the order it speaks of
+    QString text;     // lines joined by CR LF
+};
 
 // log_sistema: who cancelled which order, whose it was and what it was worth.
 class SystemLog {
@@ -18,7 +31,7 @@ public:
     void writeCancellation(const QString& orderLabel, const QString& userLogin, const QString& attendant,
                            const QString& totalText);
     // Entries whose order number contains the typed text, newest first.
-    Rows list(const QString& filter);
+    std::vector<LogEntry> list(const QString& filter);
 
 private:
     Database& m_db;

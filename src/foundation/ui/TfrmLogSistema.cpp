@@ -1,5 +1,6 @@
 #include "foundation/ui/TfrmLogSistema.h"
 
+#include "foundation/core/Formats.h"
 #include "foundation/core/SystemLog.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
@@ -84,9 +85,9 @@ void TfrmLogSistema::listLog(const QString& filter)
     m_grid->clearSelection();
     m_grid->setRowCount(int(m_rows.size()));
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        const Row& r = m_rows[i];
-        const QString cells[] = {r.text(QStringLiteral("codlog")), r.text(QStringLiteral("data")),
-                                 r.text(QStringLiteral("hora")), r.text(QStringLiteral("numped"))};
+        const LogEntry& e = m_rows[i];
+        const QString cells[] = {QString::number(e.code), fmt::date(e.date),
+                                 e.time.toString(QStringLiteral("HH:mm:ss")), QString::number(e.order)};
         for (int c = 0; c < 4; ++c)
             m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -99,8 +100,7 @@ void TfrmLogSistema::showSelected()
     const int row = m_grid->currentRow();
     const bool valid = row >= 0 && row < int(m_rows.size()) && !m_grid->selectedItems().isEmpty();
     m_log->setPlainText(
-        valid ? m_rows[row].text(QStringLiteral("log")).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-              : QString());
+        valid ? QString(m_rows[row].text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString());
 }
 
 bool TfrmLogSistema::windowKey(QObject*, QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/core/Database.h"
+#include "foundation/core/SystemLog.h"
 #include "foundation/ui/TfrmModelo.h"
 
 class QLineEdit;
@@ -25,7 +26,7 @@ private:
     void showSelected();
 
     Database& m_db;
-    Rows m_rows;
+    std::vector<LogEntry> m_rows;
     QLineEdit* m_filter;
     QTableWidget* m_grid;
     QPlainTextEdit* m_log;

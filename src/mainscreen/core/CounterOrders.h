@@ -11,7 +11,7 @@
 namespace vb {
 
 struct CounterOrder {
-    qint64 numped = 0;
+    qint64 order = 0;
     Money net; // pedido.vlliquido: what was consumed so far
 };
 

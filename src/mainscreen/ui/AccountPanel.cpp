@@ -385,7 +385,7 @@ void AccountPanel::show(const AccountValues& v)
     for (const ConsumptionLine& line : v.lines) {
         auto* item = new QTreeWidgetItem(m_lines, {line.code, line.product, fmt::number(line.quantity, 3),
                                                    fmt::number(line.unitPrice, 3), fmt::money(line.total),
-                                                   QString::number(line.key), QString::number(line.account),
+                                                   QString::number(line.lineKey), QString::number(line.account),
                                                    QString::number(line.pizzaGroup), line.size});
         for (int c = 2; c <= 4; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

@@ -50,16 +50,16 @@ void CounterOrdersPage::rebuild(const std::vector<CounterOrder>& orders, std::op
     const int top = m_top->height();
     for (const CounterOrder& order : orders) {
         try {
-            const QString caption = CounterOrders::caption(order.numped);
+            const QString caption = CounterOrders::caption(order.order);
             auto* b = new QPushButton(caption, this);
             b->setObjectName(QStringLiteral("Btn") + caption);
-            b->setProperty("numped", order.numped);
+            b->setProperty("numped", order.order);
             b->setToolTip(CounterOrders::hint(order.net));
             b->setAccessibleName(QStringLiteral("Pedido balcão ") + caption);
             b->setAccessibleDescription(CounterOrders::hint(order.net));
             theme::setPointSize(b, 9);
             b->setCheckable(true);
-            b->setChecked(pressed == order.numped);
+            b->setChecked(pressed == order.order);
             b->setGeometry(QRect(CounterOrders::buttonPosition(int(m_buttons.size()), top),
                                  QSize(CounterOrders::ButtonWidth, CounterOrders::ButtonHeight)));
             connect(b, &QPushButton::clicked, this, [this, b] { Q_EMIT orderClicked(b); });

@@ -86,7 +86,7 @@ std::optional<AccountOpening::Opened> ServiceDesk::openForWaiter(AccountOpening&
     m_panel.setTotal(Money());
     const AccountOpening::Opened opened =
         opening.findOrCreate(ref.number, ref.kind, waiter->code, QString::number(ref.number));
-    m_panel.setAccount({ref.kind, ref.number, opened.numped});
+    m_panel.setAccount({ref.kind, ref.number, opened.order});
     return opened;
 }
 

@@ -73,14 +73,14 @@ AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind k
                                             "values (?, current_date, current_time, ") +
                                  waiter + QStringLiteral(", ?)"),
                              {number, type});
-    o.numped =
+    o.order =
         m_db.insert(QStringLiteral("insert into pedido (dtpedido, hrpedido, codfunc, codcli, tipopedido, "
                                    "Estatistica, STATUS, HrPed, mesa, tipocomanda, controle) values "
                                    "(current_date, current_time, ") +
                         waiter + QStringLiteral(", 1, 'I', 'S', 'I', current_timestamp, ") +
                         text::digitsOnly(mesa) + QStringLiteral(", ?, ?)"),
                     {type, o.controle});
-    m_db.exec(QStringLiteral("update r000001 set numped = ? where controle = ?"), {o.numped, o.controle});
+    m_db.exec(QStringLiteral("update r000001 set numped = ? where controle = ?"), {o.order, o.controle});
     return o;
 }
 

@@ -34,7 +34,7 @@ public:
 
     struct Opened {
         qint64 controle = 0;
-        qint64 numped = 0;
+        qint64 order = 0;
         bool created = false;
     };
     // Opens the account unless another workstation opened it first, in which case that account

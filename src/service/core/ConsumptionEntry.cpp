@@ -186,7 +186,7 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
 
     Saved saved;
     // The line's own key ties its order line to it, whatever other workstations write meanwhile.
-    saved.line = m_db.insert(
+    saved.lineKey = m_db.insert(
         QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
             QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tipo=?, garcon=?, controle=") +
             QString::number(openOrder) + QStringLiteral(", impresso=?, numped=") + account.ref.orderText() +
@@ -201,7 +201,7 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
                   QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
               {product.codprod, sqlNumber(quantity, 3), product.price.rounded(2).toSql(), r.percent,
                total.times(r.percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), type,
-               saved.line});
+               saved.lineKey});
 
     // The order's times and the account's last order, in one trip to the server. MySQL assigns left
     // to right, so the stay is measured from the arrival just set.
@@ -275,7 +275,7 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
             continue;
         }
         const auto combo = m_db.first(QStringLiteral("select * from r000002  where codigo = ") +
-                                      QString::number(line.key) + QStringLiteral(" and combocontrol>0"));
+                                      QString::number(line.lineKey) + QStringLiteral(" and combocontrol>0"));
         if (combo) {
             const QString control = combo->text(QStringLiteral("combocontrol"));
             m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where combocontrol = ") + control +
@@ -284,7 +284,7 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
                       QStringLiteral(" and Novo='S' and faturado<1"));
             m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control);
         } else {
-            const QString key = QString::number(line.key);
+            const QString key = QString::number(line.lineKey);
             m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") + key +
                       QStringLiteral(" and Novo='N' and faturado<1"));
             m_db.exec(QStringLiteral("delete from r000002 where codigo = ") + key +
@@ -346,7 +346,7 @@ ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchFi
 void ConsumptionEntry::close(const EntryAccount& account, const std::vector<ConsumptionLine>& listed)
 {
     for (const ConsumptionLine& line : listed)
-        m_db.exec(QStringLiteral("update r000002 set Novo='N' where codigo=") + QString::number(line.key));
+        m_db.exec(QStringLiteral("update r000002 set Novo='N' where codigo=") + QString::number(line.lineKey));
 
     const Rows items =
         m_db.select(QStringLiteral("select PEDIDOITENS.coditem,PEDIDOITENS.codprod,PEDIDOITENS.qt from "

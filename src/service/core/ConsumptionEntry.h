@@ -75,7 +75,7 @@ public:
     double commissionPercent(qint64 openOrder);
 
     struct Saved {
-        qint64 line = 0;
+        qint64 lineKey = 0;
         EntryValues values;
     };
     // Saves one line and brings the order's charges up to date; nullopt when there was nothing to

@@ -8,7 +8,7 @@ namespace vb {
 ConsumptionLine ConsumptionLine::fromRow(const Row& r)
 {
     ConsumptionLine line;
-    line.key = r.integer(QStringLiteral("codigo"));
+    line.lineKey = r.integer(QStringLiteral("codigo"));
     line.code = r.text(QStringLiteral("cod_produto"));
     line.product = r.text(QStringLiteral("produto"));
     line.quantity = r.number(QStringLiteral("qtde"));
@@ -33,8 +33,8 @@ void readComplements(Database& db, std::vector<ConsumptionLine>& lines)
     std::map<qint64, size_t> byKey;
     QStringList keys;
     for (size_t i = 0; i < lines.size(); ++i) {
-        byKey[lines[i].key] = i;
-        keys << QString::number(lines[i].key);
+        byKey[lines[i].lineKey] = i;
+        keys << QString::number(lines[i].lineKey);
     }
     const Rows extras =
         db.select(QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "

@@ -15,7 +15,7 @@ struct ConsumptionLine {
         QString name;
         Money value;
     };
-    qint64 key = 0;  // r000002.codigo: the line key, which its order line carries in PkR000002
+    qint64 lineKey = 0; // r000002.codigo, which its order line carries in PkR000002
     QString code;    // the product code by the search field (cod_produto of the query)
     QString product; // description and size
     double quantity = 0;

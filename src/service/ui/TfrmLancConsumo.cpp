@@ -354,7 +354,7 @@ void TfrmLancConsumo::display(const EntryValues& v)
     m_grid->clear();
     for (const ConsumptionLine& line : m_lines) {
         auto* item = new QTreeWidgetItem(m_grid);
-        item->setText(ColKey, QString::number(line.key));
+        item->setText(ColKey, QString::number(line.lineKey));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(ColX, Qt::Unchecked);
         item->setText(ColCode, line.code);
@@ -364,12 +364,12 @@ void TfrmLancConsumo::display(const EntryValues& v)
         item->setText(ColTotal, fmt::money(line.total));
         for (int c : {ColQty, ColPrice, ColTotal})
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(ColCancelKey, QString::number(line.key));
+        item->setText(ColCancelKey, QString::number(line.lineKey));
         item->setText(ColAccount, QString::number(line.account));
         item->setText(ColPizza, QString::number(line.pizzaGroup));
         item->setText(ColSize, line.size);
         item->setText(ColItem, QString::number(line.orderItem));
-        item->setText(ColLine, QString::number(line.key));
+        item->setText(ColLine, QString::number(line.lineKey));
         item->setText(ColCancelled, QString::number(int(line.cancelled)));
         item->setText(ColNew, line.novo);
         item->setText(ColObs, line.obs);
@@ -497,7 +497,7 @@ void TfrmLancConsumo::saveLine()
     clearEntry();
     m_code->setFocus();
     for (const ConsumptionLine& line : m_lines)
-        if (line.key == saved->line) offerComplements(line, false);
+        if (line.lineKey == saved->lineKey) offerComplements(line, false);
 }
 
 void TfrmLancConsumo::offerComplements(const ConsumptionLine& line, bool fromGrid)
@@ -507,7 +507,7 @@ void TfrmLancConsumo::offerComplements(const ConsumptionLine& line, bool fromGri
         return;
     }
     openComplements(this, m_db,
-                    {m_account.ref, line.key, line.code, line.product, line.pizzaGroup, line.size});
+                    {m_account.ref, line.lineKey, line.code, line.product, line.pizzaGroup, line.size});
     recomputeAndShow();
 }
 
@@ -518,7 +518,7 @@ const ConsumptionLine* TfrmLancConsumo::selectedLine() const
     if (item->parent()) item = item->parent();
     const qint64 key = item->text(ColKey).toLongLong();
     for (const ConsumptionLine& line : m_lines)
-        if (line.key == key) return &line;
+        if (line.lineKey == key) return &line;
     return nullptr;
 }
 
@@ -539,7 +539,7 @@ void TfrmLancConsumo::cancelItems()
         QTreeWidgetItem* item = m_grid->topLevelItem(i);
         if (item->checkState(ColX) != Qt::Checked) continue;
         for (const ConsumptionLine& line : m_lines)
-            if (line.key == item->text(ColKey).toLongLong()) checked.push_back(line);
+            if (line.lineKey == item->text(ColKey).toLongLong()) checked.push_back(line);
         item->setCheckState(ColX, Qt::Unchecked);
     }
     m_account.people = m_people->value();
