@@ -201,11 +201,13 @@ void AccountPanelTest::clearAndReset()
     window.accountPanel().setAccount({AccountKind::Table, 5, 77});
     window.accountPanel().showOpening(QDate(2026, 12, 12), QTime(20, 15));
     QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString("12/12/2026"));
+    window.accountPanel().enableActions(true);
     window.accountPanel().clear();
     QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QString("---"));
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
     QCOMPARE(pedido->text(), QString("77"));   // clearing leaves the order label in sight...
     QVERIFY(!window.accountPanel().account()); // ...but no longer acts on it
+    QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());
     QCOMPARE(total->text(), QString());
     auto* table = window.tableMap().button(5);
     table->setChecked(true);

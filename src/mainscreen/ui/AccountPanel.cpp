@@ -354,7 +354,7 @@ void AccountPanel::clear()
 {
     // The order number stays in sight until another account is chosen, but nothing acts on it.
     m_account.reset();
-    m_quickEntry->setEnabled(false);
+    enableActions(false);
     m_date = {};
     m_time = {};
     m_dateLabel->setText(kNone);
