@@ -78,6 +78,7 @@ class AccountPanelTest : public QObject {
 private Q_SLOTS:
     void reloadShowsTheAccountAndWritesItsOrder();
     void reloadOfCancelledAccountShowsZero();
+    void complementsOfEarlierCustomersDoNotCount();
     void searchFieldChoosesTheCodeShown();
     void panelShowsTheReload();
     void clearAndReset();
@@ -145,6 +146,33 @@ void AccountPanelTest::reloadOfCancelledAccountShowsZero()
     // A counter or delivery account has no people count.
     db.exec("update r000001 set Tipo = 'B'");
     QCOMPARE(reload(db, f.numped, AccountKind::Counter).people, 0);
+}
+
+// Table 12 served other customers before: their complements are theirs, settled or not.
+void AccountPanelTest::complementsOfEarlierCustomersDoNotCount()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    const Fixture f(db);
+    const auto earlierLine = [&db](qint64 numped, int billed) {
+        const qint64 line = db.insert(
+            "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
+            "faturado) values (1, 1, 10, 10, 12, 'M', ?, ?, ?)",
+            {numped, numped, billed});
+        db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, PkR000002, TipoMesa) values (?, "
+                "1, 1, "
+                "10, 10, ?, 'M')",
+                {numped, line});
+        db.exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, valor) values (1, 12, ?, 7)",
+                {line});
+    };
+    // Settled yesterday, and a line left open on an order that is gone.
+    db.exec("insert into r000001 (codigo, Tipo, NumPed, faturado) values (12, 'M', 500, 1)");
+    earlierLine(500, 1);
+    earlierLine(501, 0);
+    const AccountValues v = reload(db, f.numped);
+    QCOMPARE(v.complements, Money::fromDisplay("5,50").value());
+    QCOMPARE(v.total, Money::fromDisplay("41,55").value());
 }
 
 void AccountPanelTest::searchFieldChoosesTheCodeShown()

@@ -42,18 +42,6 @@ AccountValues AccountReload::readAndRecompute(const AccountRef& account, const Q
 
     if (!lines.empty()) v.lastOrderTime = lines.front().text(QStringLiteral("HoraConsumo"));
 
-    const auto complements =
-        m_db.first(QStringLiteral("select   ifnull(SUM( cadcomplementoitens.valor),0) VlComplemento"
-                                  " from r000002, cadprod,R000001,pedidoitens, cadcomplementoitens") +
-                       kLineJoin +
-                       QStringLiteral(" and pedidoitens.PkR000002 = cadcomplementoitens.PkR000002"
-                                      " and pedidoitens.TipoMesa = r000002.tipo"
-                                      " and pedidoitens.PkR000002 = r000002.codigo"
-                                      " and cancelado = 0 and R000002.cod_mesa = ") +
-                       n + QStringLiteral(" and R000001.tipo=? and R000002.tipo=? and r000001.faturado<1"),
-                   {type, type});
-    v.complements = Money::fromDouble(complements ? complements->number(QStringLiteral("VlComplemento")) : 0);
-
     for (const Row& r : lines)
         v.lines.push_back(ConsumptionLine::fromRow(r));
     readComplements(m_db, v.lines);
@@ -67,24 +55,21 @@ AccountValues AccountReload::readAndRecompute(const AccountRef& account, const Q
                                      {type}))
         v.waiterName = Waiters(m_db).nickname(open->text(QStringLiteral("cod_funcionario")));
 
-    const OrderCharges::ItemSums sums = OrderCharges(m_db, account.order).writeFromItems();
+    OrderCharges charges(m_db, account.order);
+    charges.writeFromItems();
 
     if (const auto order = m_db.first(QStringLiteral("select * from pedido where numped=") + p))
         v.people = (account.kind == AccountKind::Counter || account.kind == AccountKind::Delivery)
                        ? 0
                        : int(order->integer(QStringLiteral("qtPessoas")));
 
-    v.productsValue = sums.net;
-    if (const auto charges =
-            m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
-                                      "ifnull(TaxCouvert,0) TaxCouvert "
-                                      " from pedido"
-                                      " where pedido.numped=") +
-                       p)) {
-        v.service = Money::fromDouble(charges->number(QStringLiteral("TaxGarcon")));
-        v.cover = Money::fromDouble(charges->number(QStringLiteral("TaxCouvert")));
-    }
-    v.total = v.productsValue + v.service + v.cover + v.complements;
+    // The same reading the settlement makes of the account, so the total handed to it agrees.
+    const AccountDue due = charges.due(account);
+    v.productsValue = due.products;
+    v.service = due.service;
+    v.cover = due.cover;
+    v.complements = due.complements;
+    v.total = due.total();
     return v;
 }
 

@@ -135,6 +135,40 @@ void OrderCharges::writePaid()
         where());
 }
 
+AccountDue OrderCharges::due(const AccountRef& account)
+{
+    const QString type = account.letter();
+    const QString open = QStringLiteral(" r000002.controle=") + m_order +
+                         QStringLiteral(" and r000002.cod_mesa=") + QString::number(account.number) +
+                         QStringLiteral(" and r000002.tipo=? and r000002.faturado<1");
+    // One trip: the lines come as "key:cancelled" pairs. Complements as the bill counts them: of
+    // this order's open lines, never of an earlier customer of the same number.
+    const auto r = m_db.first(
+        QStringLiteral("select (select ifnull(sum(vlliq),0) from pedidoitens") + where() +
+            QStringLiteral(") products, ifnull(TaxGarcon,0) service, ifnull(TaxCouvert,0) cover,"
+                           " (select ifnull(sum(cadcomplementoitens.valor),0) from r000002, pedidoitens,"
+                           " cadcomplementoitens where pedidoitens.PkR000002 = r000002.codigo"
+                           " and cadcomplementoitens.PkR000002 = r000002.codigo and pedidoitens.numped=") +
+            m_order + QStringLiteral(" and r000002.cancelado=0 and") + open +
+            QStringLiteral(
+                ") complements, (select group_concat(codigo, ':', ifnull(cancelado,0) order by codigo)"
+                " from r000002 where") +
+            open + QStringLiteral(") line_keys from pedido") + where(),
+        {type, type});
+    AccountDue d;
+    if (!r) return d;
+    d.products = money(*r, "products");
+    d.service = money(*r, "service");
+    d.cover = money(*r, "cover");
+    d.complements = money(*r, "complements");
+    for (const QString& pair :
+         r->text(QStringLiteral("line_keys")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        d.lines.push_back(pair.section(QLatin1Char(':'), 0, 0).toLongLong());
+        if (pair.section(QLatin1Char(':'), 1, 1).toInt() == 0) d.active.push_back(d.lines.back());
+    }
+    return d;
+}
+
 Money OrderCharges::coverPerPerson()
 {
     const auto params = m_db.first(QStringLiteral("select VlCovert from cadparametros"));

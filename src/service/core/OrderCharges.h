@@ -5,8 +5,25 @@
 #include "foundation/core/Money.h"
 
 #include <optional>
+#include <vector>
 
 namespace vb {
+
+// What an open account owes as the database holds it now, and the lines that make it up: what the
+// account panel shows and what a payment covers.
+struct AccountDue {
+    Money products;    // the order lines' vlliq
+    Money service;     // pedido.TaxGarcon
+    Money cover;       // pedido.TaxCouvert
+    Money complements; // of the account's open lines only
+    // Keys of the account's lines not yet billed, cancelled ones too, in key order; and of those,
+    // the ones not cancelled.
+    std::vector<qint64> lines;
+    std::vector<qint64> active;
+
+    Money total() const { return products + service + cover + complements; }
+    bool operator==(const AccountDue&) const = default;
+};
 
 // What an order (a pedido row) charges: the products (vltotal), the service (vlcomissao and
 // TaxGarcon), the cover (TaxCouvert), the complements (VlOutras) and the net they add up to
@@ -59,6 +76,9 @@ public:
 
     // The cover charge per person of the parameters.
     Money coverPerPerson();
+
+    // What the account of this order owes now; reads only.
+    AccountDue due(const AccountRef& account);
 
 private:
     QString where() const { return QStringLiteral(" where numped=") + m_order; }
