@@ -19,6 +19,7 @@
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
+#include "service/core/OrderCharges.h"
 
 #include <algorithm>
 #include <csignal>
@@ -254,11 +255,10 @@ std::map<QString, double> measure(Database& db)
     // The counter tab's list, every five seconds on each workstation that shows it.
     out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });
 
-    // A table paid in cash and released; put back open afterwards so every run settles the same.
+    // A table paid in cash and released; put back open afterwards so every run settles the same. It
+    // is paid what it owes as the panel reads it, or the settlement would refuse it as changed.
     const qint64 numped = tableOne.order;
-    const Money total =
-        Money::fromDouble(db.first(QStringLiteral("select vlliquido from pedido where numped = ?"), {numped})
-                              ->number(QStringLiteral("vlliquido")));
+    const Money total = OrderCharges(db, numped).due(tableOne).total();
     const SettlementClosing closing{
         tableOne, QStringLiteral("1"), 0, QStringLiteral("1"), QStringLiteral("CAIXA"), QStringLiteral("1")};
     out[QStringLiteral("settle")] = medianMs(

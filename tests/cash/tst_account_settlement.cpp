@@ -6,6 +6,7 @@
 #include "TestMainWindow.h"
 
 #include "cash/core/AccountSettlement.h"
+#include "cash/ui/CashWindows.h"
 #include "cash/ui/TfrmFechamentoCaixa.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/TfrmBrasa.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
+#include "service/core/OrderLock.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,6 +29,8 @@
 #include <QtTest>
 
 using namespace vb;
+using vbt::count;
+using vbt::order;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
 using vbt::TestMainWindow;
@@ -110,6 +114,16 @@ Money sum(Database& db, const QString& sql, qint64 numped)
 {
     return Money::fromDouble(db.first(sql, {numped})->number("s"));
 }
+
+// A waiter at another workstation adds one CERVEJA (10,00) to the table: 121,00 with the service.
+void anotherBeer(Database& workstation)
+{
+    vbt::enterAndClose(workstation, vbt::openForEntry(workstation, kTable, AccountKind::Table, "3", "ZECA"),
+                       {{"1", 1}});
+}
+
+const QString kChanged = QStringLiteral("A conta foi alterada em outra estação. Novo total: R$ %1.");
+const QString kNotSettled = QStringLiteral("A conta não foi encerrada: o saldo a parcelar não está zerado.");
 } // namespace
 
 class AccountSettlementTest : public QObject {
@@ -126,6 +140,16 @@ private Q_SLOTS:
     void advancesCoverAll();
     void cashAboveAmountDoesNotSettle();
     void entryRulesAndCancel();
+    void instalmentsOfAtLeastOneCentavo_data();
+    void instalmentsOfAtLeastOneCentavo();
+    void oneCashierPerOrder();
+    void lockGoesWithItsWorkstation();
+    void failureHalfWayWritesNothing_data();
+    void failureHalfWayWritesNothing();
+    void staleTotalIsReadAgainOnOpening();
+    void accountChangedBeforePaying_data();
+    void accountChangedBeforePaying();
+    void settledElsewhereIsNotSettledAgain();
     void commissionKeepsDecimals();
     void tableWithControlIsReleasedOnce();
     void serviceLine();
@@ -133,10 +157,14 @@ private Q_SLOTS:
     void fromTheMainWindow();
 
 private:
-    // Opens the window on the fixture's account, runs `act`, closes it with Esc.
-    bool settle(const std::function<void(TfrmFechamentoCaixa*)>& act);
+    // Opens the window on the fixture's account (as handed over by `handOver`, the account as it
+    // is now when none), runs `act`, closes it with Esc.
+    bool settle(const std::function<void(TfrmFechamentoCaixa*)>& act,
+                std::optional<SettlementHandOver> handOver = std::nullopt);
     void checkSettled();
     void checkStillOpen();
+    // Nothing of a settlement written: the account open, its lines and order unbilled.
+    void checkNothingWritten();
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<Fixture> f;
@@ -160,11 +188,13 @@ void AccountSettlementTest::cleanup()
     t.reset();
 }
 
-bool AccountSettlementTest::settle(const std::function<void(TfrmFechamentoCaixa*)>& act)
+bool AccountSettlementTest::settle(const std::function<void(TfrmFechamentoCaixa*)>& act,
+                                   std::optional<SettlementHandOver> handOver)
 {
-    SettlementHandOver h = f->handOver(t->db());
+    SettlementHandOver h = handOver.value_or(f->handOver(t->db()));
     h.printBill = [this] { ++billsPrinted; };
     TfrmFechamentoCaixa w(t->db(), h);
+    if (!w.begin()) return false;
     w.show();
     act(&w);
     QTest::keyClick(w.findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
@@ -198,6 +228,18 @@ void AccountSettlementTest::checkStillOpen()
     QCOMPARE(db.first("select count(*) n from cadformapag")->integer("n"), 0);
     QVERIFY(db.first("select dtfatura from pedido where numped = ?", {f->numped})->isNull("dtfatura"));
     QCOMPARE(TableMap(db).refresh().picture(kTable), TablePicture::Red);
+}
+
+void AccountSettlementTest::checkNothingWritten()
+{
+    Database& db = t->db();
+    QCOMPARE(count(db, "contasreceber"), 0);
+    const Row o = order(db, f->numped);
+    QCOMPARE(o.text("faturado"), QString("N"));
+    QVERIFY(o.isNull("dtfatura"));
+    QCOMPARE(o.number("vlliquido"), 110.0);
+    QCOMPARE(count(db, "r000001 where numped = ? and faturado < 1", {f->numped}), 1);
+    QCOMPARE(count(db, "r000002 where faturado <> 0"), 0);
 }
 
 void AccountSettlementTest::splitAndDueDates_data()
@@ -346,10 +388,12 @@ void AccountSettlementTest::cashAboveAmountDoesNotSettle()
         pay(w, {"DINHEIRO", "150,00"});
         QCOMPARE(field(w, "edSaldo"), QString("-40,00"));
     }));
-    QVERIFY(dialogs.asked.isEmpty());
+    // The cashier is told that nothing was settled.
+    QCOMPARE(dialogs.texts(), QStringList{kNotSettled});
     checkStillOpen();
     // A balance left to pay does not settle either.
     QVERIFY(!settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO", "100,00"}); }));
+    QCOMPARE(dialogs.texts(), (QStringList{kNotSettled, kNotSettled}));
     checkStillOpen();
 }
 
@@ -438,15 +482,6 @@ void AccountSettlementTest::tableWithControlIsReleasedOnce()
     QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
     checkSettled();
     QCOMPARE(db.first("select faturado from r000002 where cod_mesa = 77")->integer("faturado"), 0);
-
-    // A comanda without a control number is not released.
-    db.exec("update pedido set faturado = 'N', dtfatura = null");
-    db.exec("delete from contasreceber");
-    f->kind = AccountKind::Comanda;
-    f->controle = 0;
-    dialogs.asked.clear();
-    QVERIFY(!settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
-    QVERIFY(dialogs.asked.isEmpty());
 }
 
 void AccountSettlementTest::serviceLine()
@@ -485,6 +520,213 @@ void AccountSettlementTest::billPrintedFirstWhenAsked()
         pay(w, {"DINHEIRO"});
     }));
     QCOMPARE(billsPrinted, 2);
+}
+
+void AccountSettlementTest::instalmentsOfAtLeastOneCentavo_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("instalments");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("0,05 in 12 would give 0,00") << "0,05" << 12 << 0;
+    QTest::newRow("0,18 in 12 would end below zero") << "0,18" << 12 << 0;
+    QTest::newRow("0,12 in 12") << "0,12" << 12 << 12;
+}
+
+void AccountSettlementTest::instalmentsOfAtLeastOneCentavo()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, instalments);
+    QFETCH(int, parts);
+    ScriptedDialogs dialogs;
+    settle([&](TfrmFechamentoCaixa* w) {
+        pay(w, {"CARTAO DE CREDITO", amount, instalments});
+        QCOMPARE(w->findChild<QTableWidget*>("gridParcelas")->rowCount(), parts);
+        QCOMPARE(dialogs.texts().contains("Valor muito pequeno para essa quantidade de parcelas"),
+                 parts == 0);
+    });
+    QCOMPARE(count(t->db(), "contasreceber"), 0);
+}
+
+// Two cashiers on one table: the second is told, and gets no window, while the first has it open.
+void AccountSettlementTest::oneCashierPerOrder()
+{
+    ScriptedDialogs dialogs;
+    const auto other = t->openClient("caixa2");
+    const SettlementHandOver h = f->handOver(t->db());
+    bool firstSeen = false;
+    bool secondSeen = false;
+    vbt::whenModal<TfrmFechamentoCaixa>([&](TfrmFechamentoCaixa* first) {
+        firstSeen = true;
+        vbt::whenModal<TfrmFechamentoCaixa>(
+            [&](TfrmFechamentoCaixa* second) {
+                secondSeen = true;
+                QTest::keyClick(second, Qt::Key_Escape);
+            },
+            500);
+        QVERIFY(!openAccountSettlement(nullptr, *other, f->handOver(*other)));
+        pay(first, {"DINHEIRO"});
+        QTest::keyClick(first->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
+    });
+    QVERIFY(openAccountSettlement(nullptr, t->db(), h));
+    QTest::qWait(600); // the second watch runs out
+    QVERIFY(firstSeen);
+    QVERIFY(!secondSeen);
+    QCOMPARE(dialogs.texts(), (QStringList{OrderLock::busyMessage(), "Mesa liberada com sucesso"}));
+    checkSettled();
+    QCOMPARE(count(t->db(), "contasreceber"), 1);
+    // The window let the order go when it closed.
+    QVERIFY(OrderLock(*other, f->numped).held());
+}
+
+// A workstation that dies with the window open does not keep the table from being settled.
+void AccountSettlementTest::lockGoesWithItsWorkstation()
+{
+    const auto other = t->openClient("caixa2");
+    OrderLock held(*other, f->numped);
+    QVERIFY(held.held());
+    QVERIFY(!OrderLock(t->db(), f->numped).held());
+    t->db().exec("KILL ?", {other->connectionId()});
+    QTRY_VERIFY(OrderLock(t->db(), f->numped).held());
+}
+
+void AccountSettlementTest::failureHalfWayWritesNothing_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("second receipt")
+        << "BEFORE INSERT ON contasreceber FOR EACH ROW BEGIN IF NEW.parcela = '2' THEN SIGNAL SQLSTATE "
+           "'45000' SET MESSAGE_TEXT = 'falha simulada'; END IF; END";
+    QTest::newRow("order billed")
+        << "BEFORE UPDATE ON pedido FOR EACH ROW BEGIN IF NEW.faturado = 'S' THEN SIGNAL SQLSTATE '45000' "
+           "SET MESSAGE_TEXT = 'falha simulada'; END IF; END";
+    QTest::newRow("second line billed")
+        << "BEFORE UPDATE ON r000002 FOR EACH ROW BEGIN IF NEW.faturado = 1 AND NEW.cod_produto = 2 THEN "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha simulada'; END IF; END";
+    QTest::newRow("account released")
+        << "BEFORE UPDATE ON r000001 FOR EACH ROW BEGIN IF NEW.faturado = 1 THEN SIGNAL SQLSTATE '45000' "
+           "SET MESSAGE_TEXT = 'falha simulada'; END IF; END";
+}
+
+// A statement that fails half-way leaves nothing behind, and Esc again writes the receipts once.
+void AccountSettlementTest::failureHalfWayWritesNothing()
+{
+    QFETCH(QString, failure);
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    db.exec("alter table cadparametros add CodProdTxServico int default 0");
+    db.exec("update cadparametros set CodProdTxServico = 900");
+    const qint64 orderLines = count(db, "pedidoitens");
+    db.exec("CREATE TRIGGER falha " + failure);
+    const bool released = settle([&](TfrmFechamentoCaixa* w) {
+        pay(w, {"CARTAO DE DEBITO", "60,00"});
+        pay(w, {"DINHEIRO"});
+        QTest::keyClick(w->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
+        QCOMPARE(dialogs.texts(), QStringList{"falha simulada"});
+        QCOMPARE(dialogs.asked[0].title, QString("Erro"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->findChild<QTableWidget*>("gridParcelas")->rowCount(), 2);
+        checkNothingWritten();
+        QCOMPARE(count(db, "pedidoitens"), orderLines);
+        db.exec("DROP TRIGGER falha");
+    });
+    QVERIFY(released);
+    QCOMPARE(dialogs.texts().last(), QString("Mesa liberada com sucesso"));
+    checkSettled();
+    QStringList rows;
+    for (const Row& r : db.select("select parcela, vlliq from contasreceber order by codrec"))
+        rows << r.text("parcela") + "/" + shown(r, "vlliq");
+    QCOMPARE(rows, (QStringList{"1/60,00", "2/50,00"}));
+    QCOMPARE(count(db, "pedidoitens where codprod = 900"), 1);
+}
+
+// The total handed over was read before another workstation added a line: the window takes the
+// account as it is when it opens.
+void AccountSettlementTest::staleTotalIsReadAgainOnOpening()
+{
+    ScriptedDialogs dialogs;
+    const SettlementHandOver h = f->handOver(t->db());
+    anotherBeer(*t->openClient("garcom2"));
+    QVERIFY(settle(
+        [&](TfrmFechamentoCaixa* w) {
+            QCOMPARE(dialogs.texts(), QStringList{kChanged.arg("121,00")});
+            QCOMPARE(field(w, "edVlComanda"), QString("121,00"));
+            QCOMPARE(field(w, "edVlProdutos"), QString("110,00"));
+            QCOMPARE(field(w, "edSaldo"), QString("121,00"));
+            pay(w, {"DINHEIRO"});
+        },
+        h));
+    checkSettled();
+    QCOMPARE(sum(t->db(), "select sum(vlliq) s from contasreceber where numped = ?", f->numped),
+             Money::fromCents(12100));
+    QCOMPARE(count(t->db(), "r000002 where faturado = 1"), 3);
+}
+
+void AccountSettlementTest::accountChangedBeforePaying_data()
+{
+    QTest::addColumn<bool>("duringWrites");
+    QTest::addColumn<QString>("newTotal");
+    QTest::addColumn<QString>("rest");
+    // A waiter adds a beer while the cashier takes the payment.
+    QTest::newRow("while the window is open") << false << "121,00"
+                                              << "11,00";
+    // ... or in the instant the receipts are being written (without its service yet).
+    QTest::newRow("while the receipts are written") << true << "120,00"
+                                                    << "10,00";
+}
+
+// What the account owes changed after the window opened: the payment is refused with the new total,
+// nothing is written, and the line added is never billed without being paid.
+void AccountSettlementTest::accountChangedBeforePaying()
+{
+    QFETCH(bool, duringWrites);
+    QFETCH(QString, newTotal);
+    QFETCH(QString, rest);
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    const auto waiter = t->openClient("garcom2");
+    if (duringWrites)
+        db.exec("CREATE TRIGGER outra_estacao AFTER INSERT ON contasreceber FOR EACH ROW BEGIN "
+                "IF NEW.parcela = '1' THEN "
+                "INSERT INTO r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
+                "impresso) VALUES (1, 1, 10, 10, 12, 'M', NEW.numped, NEW.numped, 'O'); "
+                "INSERT INTO pedidoitens (numped, codprod, mesa, qt, punit, vlliq, vlcomissao, PkR000002, "
+                "TipoMesa) VALUES (NEW.numped, 1, 12, 1, 10, 10, 1, LAST_INSERT_ID(), 'M'); END IF; END");
+    QVERIFY(settle([&](TfrmFechamentoCaixa* w) {
+        QCOMPARE(field(w, "edVlComanda"), QString("110,00"));
+        if (!duringWrites) anotherBeer(*waiter);
+        pay(w, {"DINHEIRO"});
+        QTest::keyClick(w->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
+        QCOMPARE(dialogs.texts(), QStringList{kChanged.arg(newTotal)});
+        QVERIFY(w->isVisible());
+        QCOMPARE(field(w, "edVlComanda"), newTotal);
+        QCOMPARE(field(w, "edSaldo"), rest);
+        QCOMPARE(count(db, "contasreceber"), 0);
+        QCOMPARE(count(db, "r000002 where faturado <> 0"), 0);
+        QCOMPARE(count(db, "r000001 where faturado < 1"), 1);
+        QCOMPARE(order(db, f->numped).text("faturado"), QString("N"));
+        if (duringWrites) db.exec("DROP TRIGGER outra_estacao");
+        pay(w, {"DINHEIRO"});
+    }));
+    checkSettled();
+    QCOMPARE(fmt::money(sum(db, "select sum(vlliq) s from contasreceber where numped = ?", f->numped)),
+             newTotal);
+    QCOMPARE(count(db, "r000002 where faturado = 1"), 3);
+}
+
+// Another workstation released the account while this window was open: no receipt, no success.
+void AccountSettlementTest::settledElsewhereIsNotSettledAgain()
+{
+    ScriptedDialogs dialogs;
+    const auto other = t->openClient("caixa2");
+    QVERIFY(!settle([&](TfrmFechamentoCaixa* w) {
+        pay(w, {"DINHEIRO"});
+        other->exec("update r000001 set faturado = 1 where numped = ?", {f->numped});
+        other->exec("update r000002 set faturado = 1 where controle = ?", {f->numped});
+        other->exec("update pedido set faturado = 'S', dtfatura = current_date where numped = ?",
+                    {f->numped});
+    }));
+    QCOMPARE(dialogs.texts(), QStringList{OrderLock::closedMessage()});
+    QCOMPARE(count(t->db(), "contasreceber"), 0);
+    QCOMPARE(count(t->db(), "cadformapag"), 0);
 }
 
 // The path the cashier takes: "Encerrar Mesa" on the main window, pay, the table turns green.

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void serviceComesBackAfterRemoval();
     void coverCharge();
     void sendToClosing();
+    void closingHandsOverTheAccountAsItIsNow();
     void cancelWritesTheLogFirst();
     void waitersAreRefused();
     void billGoesToTheReceiptPrinter();
@@ -152,7 +153,8 @@ void PanelActionsTest::sendToClosing()
     });
     window->findChild<QPushButton*>("bt_EncerraConsumo")->click();
     QCOMPARE(handedOver, QString("012 ZECA 55,00"));
-    QVERIFY(dialogs.asked.isEmpty());
+    QCOMPARE(dialogs.texts(), QStringList{"A conta não foi encerrada: o saldo a parcelar não está zerado."});
+    dialogs.asked.clear();
     const Row account = *db.first("select * from r000001 where codigo = 12");
     QCOMPARE(account.text("MandaConta"), QString("S"));
     QVERIFY(!order(db, f->numped).isNull("HrSaidaCli"));
@@ -199,6 +201,24 @@ void PanelActionsTest::cancelWritesTheLogFirst()
     window->findChild<QPushButton*>("bt_cancelar")->click();
     QCOMPARE(dialogs.asked.last().title, QString("Erro"));
     QCOMPARE(db.first("select count(*) n from r000002")->integer("n"), 2);
+}
+
+// "Encerrar Mesa" hands over the account as the database holds it, not the panel of minutes ago.
+void PanelActionsTest::closingHandsOverTheAccountAsItIsNow()
+{
+    ScriptedDialogs dialogs;
+    QCOMPARE(window->findChild<QLineEdit*>("ed_total_comanda")->text(), QString("55,00"));
+    const auto other = t->openClient("garcom2");
+    vbt::enterAndClose(*other, vbt::openForEntry(*other, 12, AccountKind::Table, "3", "ZECA"), {{"1", 1}});
+    QString handedOver;
+    vbt::whenModal<TfrmFechamentoCaixa>([&handedOver](TfrmFechamentoCaixa* w) {
+        handedOver = w->findChild<QLineEdit*>("edVlComanda")->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    window->findChild<QPushButton*>("bt_EncerraConsumo")->click();
+    QCOMPARE(handedOver, QString("66,00"));
+    // No "changed elsewhere": the total handed over was already the account's.
+    QCOMPARE(dialogs.texts(), QStringList{"A conta não foi encerrada: o saldo a parcelar não está zerado."});
 }
 
 void PanelActionsTest::waitersAreRefused()

@@ -2,6 +2,7 @@
 
 #include "foundation/core/TextRules.h"
 #include "service/core/OrderCharges.h"
+#include "service/core/OrderLock.h"
 
 #include <algorithm>
 
@@ -108,6 +109,9 @@ AccountSettlement::AddResult AccountSettlement::add(const NewPayment& payment, M
     if (payment.amount > balance && !payment.method.isCash()) return AddResult::ExceedsBalance;
 
     const std::vector<Money> shares = split(payment.amount, n);
+    // 0,05 in 12 would leave instalments of 0,00 (and 0,18 in 12 a last one below zero).
+    if (std::any_of(shares.begin(), shares.end(), [](Money share) { return share < Money::fromCents(1); }))
+        return AddResult::TooManyInstalments;
     // A discount given once is spread over the instalments, so the parts add up to it once.
     const std::vector<Money> discounts = split(payment.discount, n);
     const QString order = QString::number(m_order);
@@ -153,26 +157,120 @@ bool AccountSettlement::printsBillFirst()
     return params && params->text(QStringLiteral("ImpContaRecebimento")).trimmed() == QLatin1String("S");
 }
 
-bool AccountSettlement::settle(const SettlementClosing& closing)
+AccountSettlement::Result AccountSettlement::settle(const SettlementClosing& closing)
 {
-    const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
-    writeReceipts(closing, params);
-    const bool released = release(closing, params);
-    writeAdvanceReceipts(closing);
-    OrderCharges(m_db, m_order).writePaid();
-    return released;
+    // The window holds this lock while it is open; taken again here it is only counted once more,
+    // and it still guards the writes when the connection was made again meanwhile.
+    OrderLock lock(m_db, m_order);
+    if (!lock.held()) return {Outcome::Busy, {}};
+    return settleLocked(closing);
 }
 
-void AccountSettlement::writeReceipts(const SettlementClosing& closing, const std::optional<Row>& params)
+AccountSettlement::Result AccountSettlement::settleLocked(const SettlementClosing& closing)
 {
+    const AccountRef& account = closing.account;
+    const auto order = m_db.first(
+        QStringLiteral("select pedido.* from r000001, pedido where pedido.numped = r000001.numped"
+                       " and r000001.numped=") +
+            QString::number(m_order) + QStringLiteral(" and r000001.codigo=") +
+            QString::number(account.number) + QStringLiteral(" and r000001.tipo=? and r000001.faturado<1"),
+        {account.letter()});
+    if (!order) return {Outcome::Closed, {}};
+    const AccountDue now = due(account);
+    if (m_covered ? now != *m_covered : now.total() != m_accountTotal) return {Outcome::Changed, now};
+
+    std::vector<std::function<void()>> undo;
+    const auto takeBack = [&undo] {
+        for (auto step = undo.rbegin(); step != undo.rend(); ++step)
+            (*step)();
+    };
+    bool released = false;
+    try {
+        released = write(closing, now, *order, undo);
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    if (released) return {Outcome::Settled, now};
+    takeBack();
+    // Not released: cancelled or settled meanwhile by a path that does not take the lock, or a
+    // line saved while the receipts were being written.
+    if (!m_db.first(QStringLiteral("select controle from r000001 where numped=") + QString::number(m_order) +
+                        QStringLiteral(" and codigo=") + QString::number(account.number) +
+                        QStringLiteral(" and tipo=? and faturado<1"),
+                    {account.letter()}))
+        return {Outcome::Closed, {}};
+    return {Outcome::Changed, due(account)};
+}
+
+bool AccountSettlement::write(const SettlementClosing& closing, const AccountDue& due, const Row& order,
+                              std::vector<std::function<void()>>& undo)
+{
+    const QString p = QString::number(m_order);
+    const AccountRef& account = closing.account;
+    const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
+
+    // The order is still open, so any receipt it has is what an attempt that was cut off left: it
+    // goes in the same trip that writes this attempt's.
+    const QString dropReceipts = QStringLiteral("delete from contasreceber where numped=") + p;
+    undo.push_back([this, dropReceipts] { m_db.execIgnoringError(dropReceipts); });
+    writeReceipts(dropReceipts, closing, receipts(params));
+
+    // The service line is decided on the order as it stood before the payment.
+    if (account.kind == AccountKind::Table)
+        if (const qint64 line = writeServiceLine(due, order, params))
+            undo.push_back([this, line] {
+                m_db.execIgnoringError(QStringLiteral("delete from pedidoitens where coditem=?"), {line});
+            });
+
+    undo.push_back([this, p, order] {
+        m_db.execIgnoringError(
+            QStringLiteral("update pedido set faturado=?, dtfatura=?, vlliquido=? where numped=") + p,
+            {order.value(QStringLiteral("faturado")), order.value(QStringLiteral("dtfatura")),
+             order.value(QStringLiteral("vlliquido"))});
+        m_db.execIgnoringError(QStringLiteral("update pedido set vldesconto=? where numped=") + p,
+                               {order.value(QStringLiteral("vldesconto"))});
+    });
+    m_db.exec(QStringLiteral("update pedido set faturado='S', dtfatura=CURRENT_DATE where numped=") + p);
+    OrderCharges(m_db, m_order).writePaid();
+
+    // Only the lines the payment covered; one saved meanwhile stays open and keeps the account open.
+    if (!due.lines.empty()) {
+        QStringList keys;
+        for (const qint64 key : due.lines)
+            keys << QString::number(key);
+        const QString covered = QStringLiteral(" where controle=") + p + QStringLiteral(" and codigo in (") +
+                                keys.join(QLatin1Char(',')) + QLatin1Char(')');
+        undo.push_back([this, covered] {
+            m_db.execIgnoringError(QStringLiteral("update r000002 set faturado=0") + covered +
+                                   QStringLiteral(" and faturado=1"));
+        });
+        m_db.exec(QStringLiteral("update r000002 set faturado=1") + covered +
+                  QStringLiteral(" and faturado<1"));
+    }
+
+    // The release itself, in one statement: the account closes only while no line it did not pay
+    // for is open on it.
+    return m_db.execCount(
+               QStringLiteral("update r000001 set faturado=1 where numped=") + p +
+                   QStringLiteral(" and codigo=") + QString::number(account.number) +
+                   QStringLiteral(" and tipo=? and faturado<1 and not exists (select 1 from r000002 where "
+                                  "r000002.controle=") +
+                   p + QStringLiteral(" and r000002.cod_mesa=") + QString::number(account.number) +
+                   QStringLiteral(" and r000002.tipo=? and r000002.faturado<1 and r000002.cancelado=0)"),
+               {account.letter(), account.letter()}) == 1;
+}
+
+std::vector<AccountSettlement::Receipt> AccountSettlement::receipts(const std::optional<Row>& params)
+{
+    std::vector<Receipt> out;
     // The waiters' percentage as a number: 12,5 % stays 12.5, it does not become 125.
     const double percent = params ? params->number(QStringLiteral("ComissaoGarcon")) : 0;
     int instalment = 0;
     for (const Row& r : m_db.select(QStringLiteral("select * from cadformapag where numped=") +
                                     QString::number(m_order) + QStringLiteral(" order by codforma"))) {
         const Money value = money(r, QStringLiteral("valor"));
-        insertReceipt(closing,
-                      {++instalment, money(r, QStringLiteral("vlbruto")),
+        out.push_back({++instalment, money(r, QStringLiteral("vlbruto")),
                        money(r, QStringLiteral("vldesconto")).toSql(), value,
                        r.date(QStringLiteral("dtvencimento")), money(r, QStringLiteral("txadministrativa")),
                        r.integer(QStringLiteral("codmoeda")), r.text(QStringLiteral("documento")),
@@ -180,98 +278,64 @@ void AccountSettlement::writeReceipts(const SettlementClosing& closing, const st
                        r.text(QStringLiteral("numbanco")), r.text(QStringLiteral("NossoNumero")),
                        value.times(percent / 100.0).rounded(2), QString::number(percent, 'f', 2)});
     }
-}
-
-void AccountSettlement::insertReceipt(const SettlementClosing& closing, const Receipt& receipt)
-{
-    m_db.exec(
-        QStringLiteral(
-            "insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,dtfaturamento,"
-            "acertado,dtvencimento,txadministrativa,moeda,moedaorig,lote,codusur,nomeusur,numerodocumento,"
-            "autorizacao,NumCheque,NumBanco,NossoNumero,VLCOMISSAO,PERCCOMISS,CodVendedor,codbanco,codcaixa,"
-            "tipo,codfilial) values "
-            "(?,?,?,?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,?,?,0,?,?,'F',1)"),
-        {m_order,
-         m_order,
-         digits(closing.customer),
-         receipt.instalment,
-         receipt.gross.toSql(),
-         receipt.discount,
-         receipt.net.toSql(),
-         receipt.due,
-         receipt.fee.toSql(),
-         receipt.method,
-         QString::number(receipt.method),
-         digits(closing.userCode),
-         closing.loginName,
-         receipt.document,
-         receipt.authorization,
-         receipt.cheque,
-         receipt.bank,
-         receipt.ourNumber,
-         receipt.commission.toSql(),
-         receipt.commissionPercent,
-         digits(closing.cashRegister),
-         digits(closing.cashRegister)});
-}
-
-bool AccountSettlement::release(const SettlementClosing& closing, const std::optional<Row>& params)
-{
-    const bool table = closing.account.kind == AccountKind::Table;
-    if (!table && closing.controle <= 0) return false;
-    const QString order = QString::number(m_order);
-    // One release for the account, whichever way it is found: by its order, or by its control
-    // number for lines that carry that. Lines are matched by control number only on this account,
-    // since another account's order number may equal it.
-    if (closing.controle > 0) {
-        m_db.exec(QStringLiteral("update r000001 set faturado=1 where faturado<1 and (numped=") + order +
-                      QStringLiteral(" or controle=?)"),
-                  {closing.controle});
-        m_db.exec(QStringLiteral("update r000002 set faturado=1 where faturado<1 and (numped=") + order +
-                      QStringLiteral(" or (controle=? and cod_mesa=? and tipo=?))"),
-                  {closing.controle, closing.account.number, closing.account.letter()});
-    } else {
-        m_db.exec(QStringLiteral("update r000001 set faturado=1 where faturado<1 and numped=") + order);
-        m_db.exec(QStringLiteral("update r000002 set faturado=1 where faturado<1 and numped=") + order);
-    }
-    m_db.exec(QStringLiteral("update pedido set faturado='S', dtfatura=CURRENT_DATE where numped=") + order);
-    if (table) writeServiceLine(params);
-    return true;
-}
-
-void AccountSettlement::writeServiceLine(const std::optional<Row>& params)
-{
-    const QString order = QString::number(m_order);
-    const auto o = m_db.first(QStringLiteral("select * from pedido where numped=") + order);
-    if (!o) return;
-    const Money services = money(*o, QStringLiteral("TaxEntrega")) + money(*o, QStringLiteral("TaxGarcon")) +
-                           money(*o, QStringLiteral("TaxCouvert"));
-    if (services <= Money()) return;
-    const auto lines = m_db.first(
-        QStringLiteral("select ifnull(sum(vlliq),0) valor from pedidoitens where numped=") + order);
-    const Money products = lines ? money(*lines, QStringLiteral("valor")) : Money();
-    if (money(*o, QStringLiteral("vlliquido")).rounded(2) != (services + products).rounded(2)) return;
-    const qint64 serviceProduct = params ? params->integer(QStringLiteral("CodProdTxServico")) : 0;
-    if (serviceProduct <= 0) return;
-    m_db.exec(
-        QStringLiteral("insert into pedidoitens (codprod, qt, punit, vlliq, numped) values (?, ?, 1, ?, ") +
-            order + QLatin1Char(')'),
-        {serviceProduct, services.toSql(), services.toSql()});
-}
-
-void AccountSettlement::writeAdvanceReceipts(const SettlementClosing& closing)
-{
     for (const Row& a : m_db.select(QStringLiteral("select * from adiantamento where numped=") +
                                     QString::number(m_order) + QStringLiteral(" order by id"))) {
         const Money value = money(a, QStringLiteral("valor"));
-        insertReceipt(closing,
-                      {a.text(QStringLiteral("parcela")), value, QVariant(), value,
+        out.push_back({a.text(QStringLiteral("parcela")), value, QVariant(), value,
                        a.date(QStringLiteral("dtvencimento")), money(a, QStringLiteral("txadministrativa")),
                        a.integer(QStringLiteral("moeda")), a.text(QStringLiteral("numerodocumento")),
                        a.text(QStringLiteral("autorizacao")), a.text(QStringLiteral("NumCheque")),
                        a.text(QStringLiteral("NumBanco")), a.text(QStringLiteral("NossoNumero")), Money(),
                        QStringLiteral("0")});
     }
+    return out;
+}
+
+void AccountSettlement::writeReceipts(const QString& before, const SettlementClosing& closing,
+                                      const std::vector<Receipt>& receipts)
+{
+    if (receipts.empty()) {
+        m_db.exec(before);
+        return;
+    }
+    QString sql =
+        before +
+        QStringLiteral(
+            "; insert into contasreceber "
+            "(numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,dtfaturamento,"
+            "acertado,dtvencimento,txadministrativa,moeda,moedaorig,lote,codusur,nomeusur,numerodocumento,"
+            "autorizacao,NumCheque,NumBanco,NossoNumero,VLCOMISSAO,PERCCOMISS,CodVendedor,codbanco,codcaixa,"
+            "tipo,codfilial) values ");
+    QVariantList binds;
+    for (size_t i = 0; i < receipts.size(); ++i) {
+        const Receipt& receipt = receipts[i];
+        if (i > 0) sql += QLatin1Char(',');
+        sql += QStringLiteral("(?,?,?,?,?,?,?,CURRENT_DATE,'S',?,?,?,?,'0',?,?,?,?,?,?,?,?,?,0,?,?,'F',1)");
+        binds << m_order << m_order << digits(closing.customer) << receipt.instalment << receipt.gross.toSql()
+              << receipt.discount << receipt.net.toSql() << receipt.due << receipt.fee.toSql()
+              << receipt.method << QString::number(receipt.method) << digits(closing.userCode)
+              << closing.loginName << receipt.document << receipt.authorization << receipt.cheque
+              << receipt.bank << receipt.ourNumber << receipt.commission.toSql() << receipt.commissionPercent
+              << digits(closing.cashRegister) << digits(closing.cashRegister);
+    }
+    m_db.exec(sql, binds);
+}
+
+qint64 AccountSettlement::writeServiceLine(const AccountDue& due, const Row& order,
+                                           const std::optional<Row>& params)
+{
+    const Money services = money(order, QStringLiteral("TaxEntrega")) +
+                           money(order, QStringLiteral("TaxGarcon")) +
+                           money(order, QStringLiteral("TaxCouvert"));
+    if (services <= Money()) return 0;
+    if (money(order, QStringLiteral("vlliquido")).rounded(2) != (services + due.products).rounded(2))
+        return 0;
+    const qint64 serviceProduct = params ? params->integer(QStringLiteral("CodProdTxServico")) : 0;
+    if (serviceProduct <= 0) return 0;
+    return m_db.insert(
+        QStringLiteral("insert into pedidoitens (codprod, qt, punit, vlliq, numped) values (?, ?, 1, ?, ") +
+            QString::number(m_order) + QLatin1Char(')'),
+        {serviceProduct, services.toSql(), services.toSql()});
 }
 
 } // namespace vb

@@ -3,7 +3,9 @@
 #include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
+#include "service/core/OrderCharges.h"
 
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -60,8 +62,10 @@ struct NewPayment {
 // Who settles and which account: what the receipts and the release need.
 struct SettlementClosing {
     AccountRef account;
-    QString customer;    // pedido.codcli
-    qint64 controle = 0; // r000001.controle of the account sent to closing; 0 when none
+    QString customer; // pedido.codcli
+    // r000001.controle of the account sent to closing; the release finds the account by its order
+    // number, which every row of it carries.
+    qint64 controle = 0;
     QString userCode;
     QString loginName;
     QString cashRegister;
@@ -86,7 +90,8 @@ public:
     // The totals with the parts already read.
     SettlementTotals totals(const std::vector<SettlementPart>& parts);
 
-    enum class AddResult { Added, InvalidAmount, ExceedsBalance };
+    // TooManyInstalments: the amount cannot give every instalment at least one centavo.
+    enum class AddResult { Added, InvalidAmount, ExceedsBalance, TooManyInstalments };
     // Splits the payment into its instalments; `balance` is what is still to be split.
     AddResult add(const NewPayment& payment, Money balance);
     void cancel(const std::vector<qint64>& keys);
@@ -95,9 +100,32 @@ public:
 
     // True when the bill is printed before the receipts are written.
     bool printsBillFirst();
-    // Writes the receipts and releases the account. True when the account was released (the
-    // caller tells the cashier and clears the account panel).
-    bool settle(const SettlementClosing& closing);
+
+    // The account as the database holds it now.
+    AccountDue due(const AccountRef& account) { return OrderCharges(m_db, m_order).due(account); }
+    // What the payment covers: these lines at this total. Until it is given, the total the
+    // settlement was made with, with whatever lines make it up when it settles.
+    void cover(const AccountDue& due)
+    {
+        m_covered = due;
+        m_accountTotal = due.total();
+    }
+    Money accountTotal() const { return m_accountTotal; }
+
+    enum class Outcome {
+        Settled, // receipts written, the account and its lines billed
+        Busy,    // another workstation is settling or cancelling the order
+        Closed,  // the account is no longer open: settled or cancelled elsewhere
+        Changed  // another workstation changed what the account owes: `now`
+    };
+    struct Result {
+        Outcome outcome = Outcome::Settled;
+        AccountDue now;
+    };
+    // Writes the receipts and releases the account, all of it or, when a statement fails or the
+    // account changed on the way, nothing: what was written is taken back before it returns or
+    // throws, so the cashier can try again. Only the lines the payment covers are billed.
+    Result settle(const SettlementClosing& closing);
 
     // Equal shares to the centavo; the last takes what the rounding left.
     static std::vector<Money> split(Money amount, int parts);
@@ -106,11 +134,10 @@ public:
     static QDate dueDate(const QDate& typed, int k);
 
 private:
-    // params: the cadparametros row, read once per settlement.
-    void writeReceipts(const SettlementClosing& closing, const std::optional<Row>& params);
-    bool release(const SettlementClosing& closing, const std::optional<Row>& params);
-    void writeServiceLine(const std::optional<Row>& params);
-    void writeAdvanceReceipts(const SettlementClosing& closing);
+    Result settleLocked(const SettlementClosing& closing);
+    // The settlement's writes; each step leaves in `undo` how to take it back.
+    bool write(const SettlementClosing& closing, const AccountDue& due, const Row& order,
+               std::vector<std::function<void()>>& undo);
     // One row of contasreceber: a part of the payment, or an advance.
     struct Receipt {
         QVariant instalment;
@@ -128,11 +155,17 @@ private:
         Money commission;
         QString commissionPercent;
     };
-    void insertReceipt(const SettlementClosing& closing, const Receipt& receipt);
+    std::vector<Receipt> receipts(const std::optional<Row>& params);
+    // All the receipts in one statement, sent in one text after `before`.
+    void writeReceipts(const QString& before, const SettlementClosing& closing,
+                       const std::vector<Receipt>& receipts);
+    // The service line of a table, when the parameters name its product; 0 when none was written.
+    qint64 writeServiceLine(const AccountDue& due, const Row& order, const std::optional<Row>& params);
 
     Database& m_db;
     qint64 m_order;
     Money m_accountTotal;
+    std::optional<AccountDue> m_covered;
 };
 
 } // namespace vb

@@ -7,6 +7,7 @@ namespace vb {
 bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOver& handOver)
 {
     TfrmFechamentoCaixa window(db, handOver, parent);
+    if (!window.begin()) return false;
     window.exec();
     return window.released();
 }

@@ -7,6 +7,7 @@
 #include "foundation/core/TextRules.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
+#include "service/core/OrderLock.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -68,6 +69,41 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(Database& db, const SettlementHandOver&
         recompute();
     });
     m_method->setFocus();
+}
+
+TfrmFechamentoCaixa::~TfrmFechamentoCaixa() = default;
+
+bool TfrmFechamentoCaixa::begin()
+{
+    bool ok = false;
+    guarded([this, &ok] {
+        m_lock = std::make_unique<OrderLock>(m_db, m_handOver.account.order);
+        if (!m_lock->held()) {
+            m_lock.reset();
+            Dialogs::warn(OrderLock::busyMessage());
+            return;
+        }
+        // The total handed over was read a moment ago; the payment is taken against what the
+        // database holds from now on.
+        const AccountDue due = m_settlement.due(m_handOver.account);
+        m_settlement.cover(due);
+        if (due.total() != m_handOver.total) {
+            showDue(due);
+            Dialogs::warn(QStringLiteral("A conta foi alterada em outra estação. Novo total: R$ %1.")
+                              .arg(fmt::money(due.total())));
+        }
+        recompute();
+        ok = true;
+    });
+    if (!ok) m_lock.reset();
+    return ok;
+}
+
+void TfrmFechamentoCaixa::showDue(const AccountDue& due)
+{
+    m_products->setText(fmt::money(due.products));
+    m_service->setText(fmt::money(due.service));
+    m_cover->setText(fmt::money(due.cover));
 }
 
 void TfrmFechamentoCaixa::buildHeader(QVBoxLayout* layout)
@@ -340,6 +376,10 @@ void TfrmFechamentoCaixa::addPayment()
         m_amount->setText(fmt::money(m_totals.balance));
         m_amount->setFocus();
         return;
+    case AccountSettlement::AddResult::TooManyInstalments:
+        Dialogs::warn(QStringLiteral("Valor muito pequeno para essa quantidade de parcelas"));
+        m_instalments->setFocus();
+        return;
     case AccountSettlement::AddResult::Added:
         break;
     }
@@ -382,12 +422,39 @@ void TfrmFechamentoCaixa::openAdvances()
 void TfrmFechamentoCaixa::closeWindow()
 {
     m_totals = m_settlement.totals();
-    if (m_totals.balance.isZero()) {
-        if (m_settlement.printsBillFirst()) printBill();
-        const LoggedUser& user = Session::current().user;
-        m_released = m_settlement.settle({m_handOver.account, m_handOver.customer, m_handOver.controle,
-                                          user.userCode, user.loginName, user.cashRegisterCode});
-        if (m_released) Dialogs::inform(QStringLiteral("Mesa liberada com sucesso"));
+    if (!m_totals.balance.isZero()) {
+        Dialogs::inform(QStringLiteral("A conta não foi encerrada: o saldo a parcelar não está zerado."));
+        m_settlement.discardParts();
+        accept();
+        return;
+    }
+    if (m_settlement.printsBillFirst()) printBill();
+    const LoggedUser& user = Session::current().user;
+    // A failure here leaves the window open with its parts, and nothing written: Esc tries again.
+    const AccountSettlement::Result result =
+        m_settlement.settle({m_handOver.account, m_handOver.customer, m_handOver.controle, user.userCode,
+                             user.loginName, user.cashRegisterCode});
+    switch (result.outcome) {
+    case AccountSettlement::Outcome::Settled:
+        m_released = true;
+        Dialogs::inform(QStringLiteral("Mesa liberada com sucesso"));
+        break;
+    case AccountSettlement::Outcome::Busy:
+        // The parts are shared by the order: they now belong to the workstation that has it.
+        Dialogs::warn(OrderLock::busyMessage());
+        accept();
+        return;
+    case AccountSettlement::Outcome::Closed:
+        Dialogs::warn(OrderLock::closedMessage());
+        break;
+    case AccountSettlement::Outcome::Changed:
+        // Nothing was written: the cashier sees the new total and the balance it leaves, and pays it.
+        m_settlement.cover(result.now);
+        showDue(result.now);
+        recompute();
+        Dialogs::warn(QStringLiteral("A conta foi alterada em outra estação. Novo total: R$ %1.")
+                          .arg(fmt::money(result.now.total())));
+        return;
     }
     m_settlement.discardParts();
     accept();

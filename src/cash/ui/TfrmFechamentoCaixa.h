@@ -4,6 +4,7 @@
 #include "cash/ui/CashWindows.h"
 #include "foundation/ui/TfrmModelo.h"
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -17,12 +18,20 @@ class QTableWidget;
 
 namespace vb {
 
+class OrderLock;
+
 // "FECHAMENTO DE CONTA": the cashier splits what the account owes over payment methods and
 // instalments; with nothing left to pay, closing the window settles the account.
 class TfrmFechamentoCaixa : public TfrmModelo {
     Q_OBJECT
 public:
     TfrmFechamentoCaixa(Database& db, const SettlementHandOver& handOver, QWidget* parent = nullptr);
+    ~TfrmFechamentoCaixa() override;
+
+    // Takes the order for this window, so no other workstation settles or cancels it while the
+    // window is open, and reads what the account owes now. False, with the cashier told why, when
+    // another workstation has it.
+    bool begin();
 
     // True once the account was paid and released.
     bool released() const { return m_released; }
@@ -45,6 +54,8 @@ private:
     void buildGrids(QVBoxLayout* layout);
     void buildButtons(QVBoxLayout* layout);
     void recompute();
+    // The account's values as the settlement now covers them.
+    void showDue(const AccountDue& due);
     void discountEdited();
     const PaymentMethod* chosenMethod() const;
     Money amountOf(const QLineEdit* field) const;
@@ -52,6 +63,7 @@ private:
     Database& m_db;
     SettlementHandOver m_handOver;
     AccountSettlement m_settlement;
+    std::unique_ptr<OrderLock> m_lock;
     std::vector<PaymentMethod> m_methods;
     SettlementTotals m_totals;
     bool m_released = false;

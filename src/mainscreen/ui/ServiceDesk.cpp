@@ -353,6 +353,8 @@ void ServiceDesk::sendToClosing()
         Dialogs::inform(QStringLiteral("Não há consumo para ser encerrado"));
         return;
     }
+    // What is handed over is the account as it is now, not as the panel showed it minutes ago.
+    m_panel.reloadAndRecompute();
     m_panel.appendClosingHeading();
     const QString customer = AccountOpening(m_db).orderCustomer(account->order);
     bool released = false;
