@@ -219,9 +219,10 @@ void TriggersTest::nullServiceRateLeavesCommissionNull()
 void TriggersTest::deletingALineRemovesItsTraces()
 {
     Database& db = t->db();
-    const qint64 line =
-        db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
-                  "values (1, 2, 6, 12, 'M', 40, 40)");
+    // Held for an entry still open: the kitchen never saw it.
+    const qint64 line = db.insert(
+        "insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped, impresso) "
+        "values (1, 2, 6, 12, 'M', 40, 40, 'O')");
     const qint64 other =
         db.insert("insert into r000002 (cod_produto, qtde, unitario, cod_mesa, tipo, controle, numped) "
                   "values (1, 1, 6, 12, 'M', 40, 40)");

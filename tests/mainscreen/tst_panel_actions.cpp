@@ -4,6 +4,8 @@
 #include "TestDatabase.h"
 #include "TestMainWindow.h"
 
+#include "cash/core/AccountSettlement.h"
+#include "cash/ui/CashWindows.h"
 #include "cash/ui/TfrmFechamentoCaixa.h"
 #include "foundation/core/Session.h"
 #include "mainscreen/core/AccountActions.h"
@@ -13,6 +15,7 @@
 #include "printing/core/ReceiptPrinter.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
+#include "service/core/OrderLock.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include <QtTest>
 
 using namespace vb;
+using vbt::count;
 using vbt::order;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
@@ -58,6 +62,9 @@ private Q_SLOTS:
     void sendToClosing();
     void closingHandsOverTheAccountAsItIsNow();
     void cancelWritesTheLogFirst();
+    void cancelIsRefused_data();
+    void cancelIsRefused();
+    void cancelWhileAnotherCashierSettles();
     void waitersAreRefused();
     void billGoesToTheReceiptPrinter();
 
@@ -188,8 +195,10 @@ void PanelActionsTest::cancelWritesTheLogFirst()
     QCOMPARE(log[0].text("log"),
              QString("Pedido excluído pelo usuário: CAIXA\r\n. Esse pedido pertencia ao atendente "
                      "ZECA\r\n e era no valor de R$ 55,00"));
-    for (const char* table : {"r000001", "r000002", "pedido", "pedidoitens", "imprimir"})
+    for (const char* table : {"r000001", "r000002", "pedido", "pedidoitens"})
         QCOMPARE(db.first(QString("select count(*) n from ") + table)->integer("n"), 0);
+    // Tickets the kitchen may have seen stay as cancellations, for the print agent to weigh.
+    QCOMPARE(count(db, "imprimir where not (impressao = 'N' and cancelado = 1)"), 0);
     QCOMPARE(window->findChild<QLabel*>("lblPedido")->text(), QString("---"));
     QCOMPARE(TableMap(db).refresh().picture(12), TablePicture::Green);
 
@@ -219,6 +228,92 @@ void PanelActionsTest::closingHandsOverTheAccountAsItIsNow()
     QCOMPARE(handedOver, QString("66,00"));
     // No "changed elsewhere": the total handed over was already the account's.
     QCOMPARE(dialogs.texts(), QStringList{"A conta não foi encerrada: o saldo a parcelar não está zerado."});
+}
+
+void PanelActionsTest::cancelIsRefused_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("settled on another workstation") << "settled" << OrderLock::closedMessage();
+    QTest::newRow("advance taken") << "advance"
+                                   << "Esta conta tem adiantamento de R$ 40,00 e não pode ser cancelada.";
+    // Esc takes the account off the panel: nothing is left to cancel.
+    QTest::newRow("panel cleared") << "cleared" << QString();
+}
+
+// Cancelling acts on what the database holds: an account settled elsewhere, or one that took an
+// advance, is left as it is, and so is everything about it.
+void PanelActionsTest::cancelIsRefused()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    if (situation == "settled") {
+        db.exec(
+            "insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0)");
+        const auto other = t->openClient("caixa2");
+        AccountSettlement settlement(*other, f->numped, Money::fromCents(5500));
+        NewPayment cash;
+        cash.method = settlement.methods().front();
+        cash.amount = settlement.totals().balance;
+        cash.firstDue = QDate::currentDate();
+        settlement.add(cash, cash.amount);
+        QCOMPARE(settlement.settle({{AccountKind::Table, 12, f->numped}, "1", 0, "1", "CAIXA2", "1"}).outcome,
+                 AccountSettlement::Outcome::Settled);
+    } else if (situation == "advance") {
+        db.exec("insert into adiantamento (numped, valor, moeda, parcela) values (?, 40, 1, 1)", {f->numped});
+    } else {
+        window->findChild<QPushButton*>("btnLimpar")->click();
+        window->findChild<QWidget*>("pn_mesa")->setEnabled(true);
+    }
+    const qint64 receipts = count(db, "contasreceber");
+    dialogs.buttonAnswers << Dialogs::Yes;
+    window->findChild<QPushButton*>("bt_cancelar")->click();
+    if (message.isEmpty())
+        QVERIFY(dialogs.asked.isEmpty());
+    else
+        QCOMPARE(dialogs.texts(), (QStringList{"Confirma o cancelamento desta mesa/comanda?", message}));
+    QCOMPARE(count(db, "log_sistema"), 0);
+    QCOMPARE(count(db, "r000001"), 1);
+    QCOMPARE(count(db, "r000002"), 2);
+    QCOMPARE(count(db, "pedido"), 1);
+    QCOMPARE(count(db, "pedidoitens where PkR000002 > 0"), 2);
+    QCOMPARE(count(db, "contasreceber"), receipts);
+}
+
+// While another cashier has the account in the closing window, it cannot be cancelled here.
+void PanelActionsTest::cancelWhileAnotherCashierSettles()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    const auto other = t->openClient("caixa2");
+    bool seen = false;
+    qint64 lines = 0;
+    qint64 logged = 0;
+    vbt::whenModal<TfrmFechamentoCaixa>([&](TfrmFechamentoCaixa* w) {
+        seen = true;
+        dialogs.buttonAnswers << Dialogs::Yes;
+        window->findChild<QPushButton*>("bt_cancelar")->click();
+        lines = count(db, "r000002");
+        logged = count(db, "log_sistema");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    openAccountSettlement(
+        nullptr, *other,
+        {{AccountKind::Table, 12, f->numped}, {}, {}, {}, Money::fromCents(5500), "ZECA", "1", 0, {}});
+    QVERIFY(seen);
+    QCOMPARE(dialogs.texts().mid(0, 2),
+             (QStringList{"Confirma o cancelamento desta mesa/comanda?", OrderLock::busyMessage()}));
+    QCOMPARE(lines, 2);
+    QCOMPARE(logged, 0);
+    // Once that window is closed, the account can be cancelled.
+    dialogs.asked.clear();
+    dialogs.buttonAnswers << Dialogs::Yes;
+    window->findChild<QPushButton*>("bt_cancelar")->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Confirma o cancelamento desta mesa/comanda?"});
+    QCOMPARE(count(db, "r000002"), 0);
+    QCOMPARE(count(db, "log_sistema"), 1);
 }
 
 void PanelActionsTest::waitersAreRefused()

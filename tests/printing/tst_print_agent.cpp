@@ -426,16 +426,17 @@ void PrintAgentTest::changesBetweenPrintingAndMarking()
     gate.go.release(10);
     rig.agent->waitForWrites();
     QCOMPARE(state(kept), QString("S0"));
-    QCOMPARE(state(deleted), QString("gone"));
-    // The cancellation was not swallowed by the mark of the order it arrived behind.
+    // The cancellation was not swallowed by the mark of the order it arrived behind, nor the
+    // deleted line's, whose ticket the kitchen got.
     QCOMPARE(state(cancelled), QString("N1"));
+    QCOMPARE(state(deleted), QString("N1"));
 
     rig.round();
     const QStringList kitchen = ticketsInFile(file("cozinha.txt"));
     QCOMPARE(kitchen.size(), 2);
     QVERIFY(kitchen.at(0).contains("1x PICANHA NA CHAPA") && kitchen.at(0).contains("1x X-BURGUER"));
     QVERIFY(kitchen.at(1).contains("CANCELAMENTO") && kitchen.at(1).contains("PICANHA"));
-    QVERIFY(!kitchen.at(1).contains("X-BURGUER"));
+    QVERIFY(kitchen.at(1).contains("X-BURGUER"));
     QCOMPARE(state(cancelled), QString("S1"));
     rig.round();
     QCOMPARE(ticketsInFile(file("cozinha.txt")).size(), 2);

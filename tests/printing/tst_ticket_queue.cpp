@@ -1,7 +1,10 @@
 #include "TestDatabase.h"
 
+#include "foundation/core/SchemaUpgrade.h"
+#include "mainscreen/core/AccountActions.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
+#include "TicketQueue.h"
 
 #include <QtTest>
 
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void cancelledAfterClosingAsksForACancellation();
     void movedLinesKeepTheirTicketNumber();
     void otherAccountsWithTheSameNumberStayHeld();
+    void cancelledAccountTellsTheKitchen();
 
 private:
     EntryAccount account(qint64 number, AccountKind kind);
@@ -105,7 +109,8 @@ void TicketQueueTest::movedLinesKeepTheirTicketNumber()
     const EntryAccount a = account(5, AccountKind::Table);
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
     t->db().exec("update r000002 set cod_mesa = 9, transf_mesa = 5 where codigo = ?", {saved->lineKey});
-    QCOMPARE(t->db().first("select mesa from imprimir where codigo = ?", {saved->lineKey})->integer("mesa"), 5);
+    QCOMPARE(t->db().first("select mesa from imprimir where codigo = ?", {saved->lineKey})->integer("mesa"),
+             5);
     QCOMPARE(state(saved->lineKey), QString("O0"));
 }
 
@@ -118,6 +123,59 @@ void TicketQueueTest::otherAccountsWithTheSameNumberStayHeld()
     entry->close(table, bar->values.lines);
     QCOMPARE(state(bar->lineKey), QString("N0"));
     QCOMPARE(state(kitchen->lineKey), QString("O0"));
+}
+
+// A whole account cancelled: what the kitchen saw, or may be seeing right now, comes back to it as a
+// cancellation on the printer it went to; what was held or never to be printed goes.
+void TicketQueueTest::cancelledAccountTellsTheKitchen()
+{
+    Database& db = t->db();
+    // An installation made before keeps the trigger that took every ticket away with its line until
+    // the main window first shows.
+    db.exec("drop trigger DeletaItem");
+    db.exec("CREATE TRIGGER DeletaItem AFTER DELETE ON r000002 FOR EACH ROW BEGIN delete from PEDIDOITENS "
+            "where PkR000002=old.codigo; delete from imprimir where codigo=old.codigo; END");
+    SchemaUpgrade(db).rebuildOnShow();
+
+    const EntryAccount a = account(5, AccountKind::Table);
+    const auto printed = entry->saveLine(a, beer, 1, "", "O");
+    const auto printing = entry->saveLine(a, beer, 2, "", "O");
+    entry->close(a, printing->values.lines);
+    // The agent reads both and prints the first; the second is still on its way to the printer.
+    agent::TicketQueue queue(db);
+    QCOMPARE(queue.ready().entries.size(), size_t(2));
+    const auto ticket = [&db](qint64 line) {
+        const auto row = db.first("select id from imprimir where codigo = ?", {line});
+        return row ? row->integer("id") : 0;
+    };
+    queue.markPrinted({{ticket(printed->lineKey), false}}, 3);
+    // Ready, not yet read; held by an entry still open on another workstation; never to be printed.
+    const auto ready = entry->saveLine(a, beer, 3, "", "O");
+    entry->close(a, ready->values.lines);
+    const auto held = entry->saveLine(a, beer, 4, "", "O");
+    const auto standing = entry->saveLine(a, beer, 5, "", "P");
+
+    QCOMPARE(AccountActions(db).cancel(a.ref, [](Money) {}).result,
+             AccountActions::Cancellation::Result::Cancelled);
+    // The ticket on its way comes out, and the agent marks it as it does.
+    queue.markPrinted({{ticket(printing->lineKey), false}}, 3);
+
+    const auto printer = [&db](qint64 line) {
+        return db.first("select CodImpressora from imprimir where codigo = ?", {line})
+            ->integer("CodImpressora");
+    };
+    QCOMPARE(state(printed->lineKey), QString("N1"));
+    QCOMPARE(printer(printed->lineKey), 3);
+    QCOMPARE(state(printing->lineKey), QString("N1"));
+    QCOMPARE(printer(printing->lineKey), 3);
+    // Ready but never on a ticket: no printer recorded, which is how the agent tells it from one
+    // that went out.
+    QCOMPARE(state(ready->lineKey), QString("N1"));
+    QCOMPARE(printer(ready->lineKey), 0);
+    QCOMPARE(state(held->lineKey), QString("-"));
+    QCOMPARE(state(standing->lineKey), QString("-"));
+    for (const agent::QueueEntry& e : queue.ready().entries)
+        QVERIFY(e.cancelled);
 }
 
 QTEST_MAIN(TicketQueueTest)

@@ -9,6 +9,11 @@ const QString kBaixaEstoque = QStringLiteral(
 const QString kRetornaEstoque = QStringLiteral(
     "CREATE TRIGGER retorna_estoque BEFORE DELETE ON pedidoitens FOR EACH ROW BEGIN  update cadprod set "
     "qtestoque=qtestoque+old.qt where  codprod=old.codprod and revenda='S' and old.Estatistica='S'; END;");
+const QString kDeletaItem = QStringLiteral(
+    "CREATE  TRIGGER DeletaItem AFTER DELETE ON r000002 FOR EACH ROW BEGIN delete from  "
+    "PEDIDOITENS where PkR000002=old.codigo; update imprimir set impressao='N', cancelado=1 where "
+    "codigo=old.codigo and ifnull(cancelado,0)=0 and impressao in ('N','S'); delete from  imprimir where "
+    "codigo=old.codigo and not (ifnull(impressao,'')='N' and ifnull(cancelado,0)=1); END;");
 } // namespace
 
 const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
@@ -34,10 +39,9 @@ const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
              "Estatistica='S' ,STATUS='I',HrPed= CURRENT_TIMESTAMP,mesa=new.codigo,"
              "HrChegada=CURRENT_TIMESTAMP,HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,CURRENT_TIMESTAMP),"
              "tipocomanda=new.tipo,controle=new.controle; end if; end;")},
-        {QStringLiteral("DeletaItem"),
-         QStringLiteral("CREATE  TRIGGER DeletaItem AFTER DELETE ON r000002 FOR EACH ROW BEGIN delete from  "
-                        "PEDIDOITENS where PkR000002=old.codigo; delete from  imprimir where "
-                        "codigo=old.codigo; END;")},
+        // A deleted line's ticket that the kitchen may have seen (printed, or ready and perhaps
+        // being printed) stays as a cancellation for the print agent; one it never saw goes.
+        {QStringLiteral("DeletaItem"), kDeletaItem},
         // Lines written straight into the database by other clients (origem 'A') get their order
         // line and order totals here; this program writes its own.
         {QStringLiteral("Imprimir"),
@@ -265,9 +269,22 @@ void SchemaUpgrade::recreateStockTriggers()
     m_db.execIgnoringError(kRetornaEstoque);
 }
 
+void SchemaUpgrade::recreateLineDeleteTrigger()
+{
+    // Installations made before a deleted line left its cancellation for the kitchen still have
+    // the trigger that took every ticket away with the line.
+    if (m_db.execIgnoringError(
+            QString(kDeletaItem)
+                .replace(QStringLiteral("CREATE  TRIGGER"), QStringLiteral("CREATE OR REPLACE TRIGGER"))))
+        return;
+    m_db.execIgnoringError(QStringLiteral("drop trigger DeletaItem"));
+    m_db.execIgnoringError(kDeletaItem);
+}
+
 void SchemaUpgrade::rebuildOnShow()
 {
     recreateStockTriggers();
+    recreateLineDeleteTrigger();
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrChegada datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrSaidaCli datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrPermanencia time"));

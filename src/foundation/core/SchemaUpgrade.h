@@ -36,6 +36,8 @@ public:
     void addHotPathIndexes();
     // Replaces the two stock triggers with their current definition.
     void recreateStockTriggers();
+    // Replaces the trigger that takes a deleted line's order line and tickets with it.
+    void recreateLineDeleteTrigger();
 
     static QString searchFieldFor(const QString& tipoPesquisa);
     static const std::vector<TableDefinition>& createdTables();

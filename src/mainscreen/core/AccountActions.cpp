@@ -2,6 +2,7 @@
 
 #include "catalogue/core/SaleProduct.h"
 #include "service/core/OrderCharges.h"
+#include "service/core/OrderLock.h"
 
 namespace vb {
 
@@ -28,16 +29,50 @@ std::vector<ConsumptionLine> AccountActions::lines(const AccountRef& a, const QS
     return out;
 }
 
-void AccountActions::cancel(const AccountRef& a)
+AccountActions::Cancellation AccountActions::cancel(const AccountRef& a,
+                                                    const std::function<void(Money total)>& log)
 {
+    using Result = Cancellation::Result;
     const QString p = a.orderText();
-    m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where controle = ") + p +
-                  QStringLiteral(" and tipo=?"),
-              {a.letter()});
-    m_db.exec(QStringLiteral("delete from r000001 where numped = ") + p);
-    m_db.exec(QStringLiteral("delete from r000002 where controle = ") + p);
-    m_db.exec(QStringLiteral("delete from pedido where numped = ") + p);
-    m_db.exec(QStringLiteral("delete from pedidoitens where numped = ") + p);
+    const QString n = QString::number(a.number);
+    const QString type = a.letter();
+    OrderLock lock(m_db, a.order);
+    if (!lock.held()) return {Result::Busy, {}};
+    const auto open = m_db.first(
+        QStringLiteral("select ifnull(pedido.faturado,'N') faturado,"
+                       " (select ifnull(sum(valor),0) from adiantamento where numped=") +
+            p + QStringLiteral(") adiantado, (select count(*) from log_sistema where numped=") + p +
+            QStringLiteral(") registrado from r000001 left join pedido on pedido.numped=r000001.numped"
+                           " where r000001.numped=") +
+            p + QStringLiteral(" and r000001.codigo=") + n +
+            QStringLiteral(" and r000001.tipo=? and r000001.faturado<1"),
+        {type});
+    if (!open || open->text(QStringLiteral("faturado")) == QLatin1String("S")) return {Result::NotOpen, {}};
+    const Money advances = Money::fromDouble(open->number(QStringLiteral("adiantado")));
+    if (advances > Money()) return {Result::HasAdvances, advances};
+    if (open->integer(QStringLiteral("registrado")) == 0) log(OrderCharges(m_db, a.order).due(a).total());
+
+    // Tickets the kitchen never saw (held by an entry still open, or never to be printed) go with
+    // their lines. The others become cancellations through the line trigger, and the trigger of
+    // the deletion leaves those waiting for the printer.
+    const QString lines =
+        QStringLiteral("delete imprimir from imprimir, r000002 where imprimir.codigo = r000002.codigo"
+                       " and r000002.controle = ") +
+        p +
+        QStringLiteral(" and r000002.tipo=? and imprimir.impressao in ('O','P');"
+                       " update r000002 set cancelado = 1 where controle = ") +
+        p + QStringLiteral(" and tipo=? and cancelado = 0; delete from r000002 where controle = ") + p +
+        QStringLiteral(" and tipo=?");
+    m_db.exec(lines, {type, type, type});
+    m_db.exec(QStringLiteral("delete from pedido where numped = ") + p +
+              QStringLiteral("; delete from pedidoitens where numped = ") + p);
+    // Last, so that a cancellation cut off half-way leaves the account on the map to be cancelled
+    // again; then once more for a line another workstation saved while the account was going.
+    m_db.exec(QStringLiteral("delete from r000001 where numped = ") + p + QStringLiteral(" and codigo=") + n +
+                  QStringLiteral(" and tipo=? and faturado<1"),
+              {type});
+    m_db.exec(lines, {type, type, type});
+    return {Result::Cancelled, {}};
 }
 
 std::optional<qint64> AccountActions::sendToClosing(const AccountRef& a)

@@ -5,6 +5,7 @@
 #include "foundation/core/Money.h"
 #include "service/core/ConsumptionLine.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,8 +22,15 @@ public:
     // The account's active lines, as the account view lists them.
     std::vector<ConsumptionLine> lines(const AccountRef& account, const QString& searchField);
 
-    // Removes the whole account (the log entry is written by the caller first).
-    void cancel(const AccountRef& account);
+    // Removes the whole account, while it is still open and no other workstation is settling it.
+    // `log` writes the log entry with the total the account held, before anything is deleted (and
+    // only once for the order, however often a cancellation cut off half-way is tried again).
+    // An account that took advances is left as it is: cancelling it would lose that money.
+    struct Cancellation {
+        enum class Result { Cancelled, Busy, NotOpen, HasAdvances } result = Result::Cancelled;
+        Money advances;
+    };
+    Cancellation cancel(const AccountRef& account, const std::function<void(Money total)>& log);
 
     // Marks the account as sent to closing and returns its r000001.controle for the settlement;
     // nothing (and nothing changed) when it has no active line.

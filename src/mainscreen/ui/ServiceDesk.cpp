@@ -19,6 +19,7 @@
 #include "mainscreen/ui/TableButton.h"
 #include "mainscreen/ui/TableMapPage.h"
 #include "printing/core/Bill.h"
+#include "service/core/OrderLock.h"
 #include "service/ui/ServiceWindows.h"
 
 #include <QApplication>
@@ -335,10 +336,29 @@ void ServiceDesk::cancelAccount()
                                     QStringLiteral("Atenção"), Dialogs::Icon::Warning,
                                     Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
-    // Written first: when it fails, nothing is deleted.
-    SystemLog(m_db).writeCancellation(account->orderText(), Session::current().user.loginName,
-                                      m_panel.waiterName(), fmt::money(m_panel.total()));
-    AccountActions(m_db).cancel(*account);
+    const QString waiter = m_panel.waiterName();
+    // The log is written first, with what the account held: when it fails, nothing is deleted.
+    const AccountActions::Cancellation done =
+        AccountActions(m_db).cancel(*account, [this, &account, &waiter](Money total) {
+            SystemLog(m_db).writeCancellation(account->orderText(), Session::current().user.loginName, waiter,
+                                              fmt::money(total));
+        });
+    using Result = AccountActions::Cancellation::Result;
+    switch (done.result) {
+    case Result::Busy:
+        Dialogs::warn(OrderLock::busyMessage());
+        return;
+    case Result::HasAdvances:
+        Dialogs::warn(QStringLiteral("Esta conta tem adiantamento de R$ %1 e não pode ser cancelada.")
+                          .arg(fmt::money(done.advances)));
+        return;
+    case Result::NotOpen:
+        // Nothing is deleted; the panel lets go of the account that is no longer there.
+        Dialogs::warn(OrderLock::closedMessage());
+        break;
+    case Result::Cancelled:
+        break;
+    }
     resetSelection();
     m_host.afterCancel();
     m_panel.reloadAndRecompute();
