@@ -1,8 +1,13 @@
+#include "PrivateServer.h"
 #include "TestDatabase.h"
 
 #include "foundation/core/Database.h"
+#include "foundation/core/Tfrmmodulo.h"
 
+#include <atomic>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <thread>
 
 using namespace vb;
 using vbt::TestDatabase;
@@ -19,6 +24,18 @@ private Q_SLOTS:
     void insertReturnsOwnKey();
     void lostConnectionReconnectsForNextStatement();
     void unreachableServerFailsToConnect();
+    void sessionIsStrictWhateverTheServerDefault();
+    void silentServerFailsInsteadOfFreezing();
+
+private:
+    // A server of the test's own whose default SQL mode is the lenient one of old installations;
+    // it is also frozen, which the shared server must never be.
+    vbt::PrivateServer& lenientServer()
+    {
+        if (!m_lenient) m_lenient = std::make_unique<vbt::PrivateServer>(QStringList{"--sql-mode="});
+        return *m_lenient;
+    }
+    std::unique_ptr<vbt::PrivateServer> m_lenient;
 };
 
 void DatabaseTest::textValuesRoundTripUnchanged_data()
@@ -157,6 +174,74 @@ void DatabaseTest::unreachableServerFailsToConnect()
     db.setPassword("x");
     QVERIFY_THROWS_EXCEPTION(DbError, db.connect());
     QVERIFY(!db.isConnected());
+}
+
+void DatabaseTest::sessionIsStrictWhateverTheServerDefault()
+{
+    vbt::PrivateServer& server = lenientServer();
+    Database admin("lenient-admin");
+    server.pointAt(admin, QString());
+    admin.connect();
+    QCOMPARE(admin.first("select @@global.sql_mode m")->text("m"), QString());
+    admin.exec("create database strictness");
+    admin.exec("create table strictness.t (v varchar(5)) engine=MyISAM");
+
+    Database db("strict");
+    server.pointAt(db, "strictness");
+    db.connect();
+    // On the first connect and on every one after it.
+    for (const char* connection : {"first", "after a reconnect"}) {
+        try {
+            db.exec("insert into t values (?)", {"ABCDEFGH"});
+            QFAIL(qPrintable(
+                QString("a text too long for its column was cut and written, %1").arg(connection)));
+        } catch (const DbError& e) {
+            QCOMPARE(e.code(), 1406);
+        }
+        QCOMPARE(vbt::count(db, "t"), 0);
+        db.disconnect();
+        db.connect();
+    }
+}
+
+void DatabaseTest::silentServerFailsInsteadOfFreezing()
+{
+    vbt::PrivateServer& server = lenientServer();
+    Tfrmmodulo modulo("silent");
+    modulo.pause = [](int) {};
+    Database& db = modulo.Conexao();
+    db.setAfterConnect(nullptr);
+    server.pointAt(db, QString());
+    db.connect();
+
+    // A cut network: the server keeps the connection and never answers. Should the statement wait
+    // for ever, the server answers again long after the limit, so the test ends and tells.
+    server.freeze();
+    const qint64 pid = server.pid();
+    const int limitMs = (Database::kAnswerTimeoutSeconds + 2 * Database::kConnectTimeoutSeconds + 10) * 1000;
+    std::atomic<bool> back{false};
+    std::thread watchdog([&back, pid, limitMs] {
+        for (int waited = 0; waited < limitMs + 30000 && !back; waited += 100)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(pid_t(pid), SIGCONT);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString outcome = "answered";
+    try {
+        db.select("select 1");
+    } catch (const DbError& e) {
+        outcome = e.isServerAway() ? "gave up" : e.nativeCode() + " " + e.message();
+    }
+    const qint64 waited = clock.elapsed();
+    back = true;
+    watchdog.join();
+    server.thaw();
+    QCOMPARE(outcome, QString("gave up"));
+    QVERIFY2(waited < limitMs, qPrintable(QString("waited %1 ms").arg(waited)));
+
+    // The server answers again: the next statement finds it by itself.
+    QCOMPARE(db.first("select 7 as n")->integer("n"), 7LL);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)
