@@ -1,6 +1,7 @@
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 
+#include "foundation/core/ColumnLimits.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Tfrmmodulo.h"
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void unreachableServerFailsToConnect();
     void sessionIsStrictWhateverTheServerDefault();
     void silentServerFailsInsteadOfFreezing();
+    void refusedValueNamesItsColumn_data();
+    void refusedValueNamesItsColumn();
 
 private:
     // A server of the test's own whose default SQL mode is the lenient one of old installations;
@@ -242,6 +245,52 @@ void DatabaseTest::silentServerFailsInsteadOfFreezing()
 
     // The server answers again: the next statement finds it by itself.
     QCOMPARE(db.first("select 7 as n")->integer("n"), 7LL);
+}
+
+void DatabaseTest::refusedValueNamesItsColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("why");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too long") << "nome"
+                              << "ABCDEFGH" << int(RefusedValue::Why::TooLong)
+                              << "O texto do campo NOME é longo demais para ser gravado.";
+    QTest::newRow("outside the character set")
+        << "nome"
+        << "PÃO 🍕" << int(RefusedValue::Why::Characters)
+        << "O campo NOME tem caracteres que o banco de dados não aceita.";
+    QTest::newRow("out of range") << "qtde"
+                                  << "99999999999" << int(RefusedValue::Why::Value)
+                                  << "O valor do campo NOME não pode ser gravado.";
+    QTest::newRow("not a number") << "qtde"
+                                  << "DOZE" << int(RefusedValue::Why::Value)
+                                  << "O valor do campo NOME não pode ser gravado.";
+    QTest::newRow("not a date") << "dia"
+                                << "31/02/2026" << int(RefusedValue::Why::Value)
+                                << "O valor do campo NOME não pode ser gravado.";
+}
+
+void DatabaseTest::refusedValueNamesItsColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(int, why);
+    QFETCH(QString, message);
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec("create table antiga (nome varchar(6) character set latin1, qtde int, dia date) engine=MyISAM");
+    try {
+        db.exec(QString("insert into antiga (%1) values (?)").arg(column), {value});
+        QFAIL("the server took a value its column cannot hold");
+    } catch (const DbError& e) {
+        const auto refused = RefusedValue::of(e);
+        QVERIFY2(refused, qPrintable(e.nativeCode() + " " + e.message()));
+        QCOMPARE(refused->column, column);
+        QCOMPARE(int(refused->why), why);
+        QCOMPARE(refused->message("NOME"), message);
+    }
+    QCOMPARE(vbt::count(db, "antiga"), 0);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -1,17 +1,36 @@
 #include "foundation/ui/UiGuard.h"
 
+#include "foundation/core/ColumnLimits.h"
 #include "foundation/core/DbError.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/ui/Controls.h"
+
+#include <QApplication>
+#include <QWidget>
 
 namespace vb {
 
-bool guarded(const std::function<void()>& action)
+namespace {
+void reportRefused(const RefusedValue& refused, const QWidget* form)
+{
+    if (!form) form = QApplication::activeModalWidget();
+    if (!form) form = QApplication::activeWindow();
+    QWidget* field = fieldOfColumn(form, refused.column);
+    Dialogs::warn(refused.message(field ? fieldName(field) : refused.column.toUpper()));
+    if (field) field->setFocus();
+}
+} // namespace
+
+bool guarded(const std::function<void()>& action, const QWidget* form)
 {
     try {
         action();
         return true;
     } catch (const DbError& e) {
-        Dialogs::error(e.message(), QStringLiteral("Erro"));
+        if (const auto refused = RefusedValue::of(e))
+            reportRefused(*refused, form);
+        else
+            Dialogs::error(e.message(), QStringLiteral("Erro"));
     } catch (const std::exception& e) {
         Dialogs::error(QString::fromUtf8(e.what()), QStringLiteral("Erro"));
     }
