@@ -11,6 +11,8 @@
 namespace vb {
 
 namespace {
+QuietWhileServerAway* quiet = nullptr;
+
 void reportRefused(const RefusedValue& refused, const QWidget* form)
 {
     if (!form) form = QApplication::activeModalWidget();
@@ -21,6 +23,18 @@ void reportRefused(const RefusedValue& refused, const QWidget* form)
 }
 } // namespace
 
+QuietWhileServerAway::QuietWhileServerAway(std::function<void()> away)
+    : m_away(std::move(away))
+    , m_outer(quiet)
+{
+    quiet = this;
+}
+
+QuietWhileServerAway::~QuietWhileServerAway()
+{
+    quiet = m_outer;
+}
+
 bool guarded(const std::function<void()>& action, const QWidget* form)
 {
     try {
@@ -29,6 +43,8 @@ bool guarded(const std::function<void()>& action, const QWidget* form)
     } catch (const DbError& e) {
         if (const auto refused = RefusedValue::of(e))
             reportRefused(*refused, form);
+        else if (quiet && e.isServerAway())
+            quiet->m_away();
         else
             Dialogs::error(e.message(), QStringLiteral("Erro"));
     } catch (const std::exception& e) {

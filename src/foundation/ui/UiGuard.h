@@ -14,4 +14,20 @@ namespace vb {
 // Returns false when the action failed.
 bool guarded(const std::function<void()>& action, const QWidget* form = nullptr);
 
+// While one lives, a server out of reach met by guarded() is told to `away` instead of shown in a
+// box: the main window's refresh runs every five seconds, and a box each time would bury the
+// screen for as long as the network is down.
+class QuietWhileServerAway {
+public:
+    explicit QuietWhileServerAway(std::function<void()> away);
+    ~QuietWhileServerAway();
+    QuietWhileServerAway(const QuietWhileServerAway&) = delete;
+    QuietWhileServerAway& operator=(const QuietWhileServerAway&) = delete;
+
+private:
+    friend bool guarded(const std::function<void()>& action, const QWidget* form);
+    std::function<void()> m_away;
+    QuietWhileServerAway* m_outer;
+};
+
 } // namespace vb
