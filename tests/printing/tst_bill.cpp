@@ -197,6 +197,8 @@ void BillTest::textsFromTheDatabaseCannotSteerThePrinter()
         QVERIFY2(line.size() <= width && !line.contains('\n') && !line.contains('\t'), qPrintable(line));
     for (QString line : bill.printer)
         QVERIFY2(line.remove(QRegularExpression("<[^>]*>")).size() <= width, qPrintable(line));
+    QVERIFY(bill.plain.contains("EMPRESSO EM.: 11/12/2026 21:36"));
+    QVERIFY(bill.plain.contains("CHEGADA.....: 11/12/2026 20:05"));
     QVERIFY(bill.plain.contains("IMPRESSO POR: JOSE DA SILVA"));
     QVERIFY(bill.plain.contains("        JOSE DA SILVA"));
     QVERIFY(bill.plain.contains(" (+) OVO  N CAIPIRA.........3,50"));

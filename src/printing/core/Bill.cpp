@@ -175,8 +175,15 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
                 << QStringLiteral("<N>") + title + QStringLiteral("</N>") << kRule;
     out.plain << layout::rule(width) << layout::centred(QStringLiteral("COMANDA ELETRONICA"), width)
               << layout::centred(title, width) << layout::rule(width);
-    const QString stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    both(kFnAe + QStringLiteral("EMPRESSO EM.: ") + stamp, QStringLiteral("EMPRESSO EM.: ") + stamp);
+    // On a narrow paper a date and time loses its seconds, not a digit of them.
+    auto stampLine = [width](const QString& label, const QString& stamp) {
+        if (label.size() + stamp.size() > width && stamp.size() > 3 && stamp.at(stamp.size() - 3) == ':')
+            return label + stamp.chopped(3);
+        return label + stamp;
+    };
+    const QString printed =
+        stampLine(QStringLiteral("EMPRESSO EM.: "), now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    both(kFnAe + printed, printed);
     both(kFnAe + QStringLiteral("IMPRESSO POR: ") + operatorName,
          QStringLiteral("IMPRESSO POR: ") + operatorName);
     both(kRule, layout::rule(width));
@@ -186,10 +193,11 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnAe + QStringLiteral("PEDIDO......: ") + orderNumber,
          QStringLiteral("PEDIDO......: ") + orderNumber);
     both(kFnAe, QString());
-    both(kFnAe + QStringLiteral("CHEGADA.....: ") + times.text(QStringLiteral("HrPed")),
-         QStringLiteral("CHEGADA.....: ") + times.text(QStringLiteral("HrPed")));
-    both(kFnAe + QStringLiteral("SAIDA.......: ") + times.text(QStringLiteral("HrSaidaCli")),
-         QStringLiteral("SAIDA.......: ") + times.text(QStringLiteral("HrSaidaCli")));
+    const QString arrival = stampLine(QStringLiteral("CHEGADA.....: "), times.text(QStringLiteral("HrPed")));
+    both(kFnAe + arrival, arrival);
+    const QString leaving =
+        stampLine(QStringLiteral("SAIDA.......: "), times.text(QStringLiteral("HrSaidaCli")));
+    both(kFnAe + leaving, leaving);
     both(kFnAe + QStringLiteral("PERMANENCIA.: ") + times.text(QStringLiteral("HrPermanencia")),
          QStringLiteral("PERMANENCIA.: ") + times.text(QStringLiteral("HrPermanencia")));
     both(kRule, layout::rule(width));
