@@ -281,6 +281,7 @@ void MainWindowTest::serverAwayShowsOneNoticeAndRecovers()
     w.show();
     QVERIFY(dialogs.asked.isEmpty());
     auto* notice = w.findChild<QLabel*>("lblSemConexao");
+    QVERIFY(notice);
     QVERIFY(!notice->isVisible());
 
     // The refresh ticks many times while the server is away: one calm notice, never a box.
