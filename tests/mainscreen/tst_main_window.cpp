@@ -294,6 +294,9 @@ void MainWindowTest::serverAwayShowsOneNoticeAndRecovers()
     QVERIFY(w.timerMesaAberta()->isActive());
     QCOMPARE(notice->text(), shown);
     QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join(" | ")));
+    // What the cashier asks for meanwhile fails in words a cashier reads.
+    QTest::mouseClick(w.tableMap().button(5), Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Sem conexão com o banco de dados. Tente novamente em instantes."});
 
     // Back by itself, with what was written meanwhile.
     server.start();
@@ -308,7 +311,7 @@ void MainWindowTest::serverAwayShowsOneNoticeAndRecovers()
     QVERIFY(controle > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 20000);
     QTRY_COMPARE(w.tableMap().button(12)->property("picture").toString(), QString("red"));
-    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(dialogs.asked.size(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)

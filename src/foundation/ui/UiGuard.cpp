@@ -45,6 +45,10 @@ bool guarded(const std::function<void()>& action, const QWidget* form)
             reportRefused(*refused, form);
         else if (quiet && e.isServerAway())
             quiet->m_away();
+        else if (e.isServerAway())
+            // The client library's own words ("Can't connect to server on ...") tell a cashier nothing.
+            Dialogs::error(QStringLiteral("Sem conexão com o banco de dados. Tente novamente em instantes."),
+                           QStringLiteral("Erro"));
         else
             Dialogs::error(e.message(), QStringLiteral("Erro"));
     } catch (const std::exception& e) {

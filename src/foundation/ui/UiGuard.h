@@ -10,7 +10,8 @@ namespace vb {
 // Runs a window action; a database error it raises is shown in the generic error box and the
 // action is abandoned, as the interface layer does for every error a screen does not handle.
 // A value the server refused for a column gets the program's own message instead, naming the
-// field of `form` (the open modal window when none is given) that is written there.
+// field of `form` (the open modal window when none is given) that is written there; a server out
+// of reach is said in plain words.
 // Returns false when the action failed.
 bool guarded(const std::function<void()>& action, const QWidget* form = nullptr);
 
