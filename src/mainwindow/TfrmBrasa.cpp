@@ -77,7 +77,7 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     connect(m_timerBalcao, &QTimer::timeout, this, [this] {
         // Only the map's refresh looks for the server while it is away.
         if (m_serverAwaySince.isValid()) return;
-        QuietWhileServerAway quiet([this] { showServerAway(true); });
+        QuietWhileServerAway quiet([this] { showServerAway(true, QTime::currentTime()); });
         m_desk->rebuildCounterOrders();
     });
     m_timerBalcao->start();
@@ -270,15 +270,17 @@ void TfrmBrasa::restartTimers()
 
 void TfrmBrasa::refreshTick()
 {
+    // A cut network is found out only when the statement gives up, well after it began.
+    const QTime began = QTime::currentTime();
     bool away = false;
     {
         QuietWhileServerAway quiet([&away] { away = true; });
         m_desk->refreshTableMap();
     }
-    showServerAway(away);
+    showServerAway(away, began);
 }
 
-void TfrmBrasa::showServerAway(bool away)
+void TfrmBrasa::showServerAway(bool away, const QTime& since)
 {
     if (!away) {
         m_serverAwaySince = QTime();
@@ -286,7 +288,7 @@ void TfrmBrasa::showServerAway(bool away)
         return;
     }
     if (m_serverAwaySince.isValid()) return;
-    m_serverAwaySince = QTime::currentTime();
+    m_serverAwaySince = since;
     m_lblSemConexao->setText(
         QStringLiteral("SEM CONEXÃO COM O BANCO DE DADOS DESDE %1 - TENTANDO RECONECTAR...")
             .arg(m_serverAwaySince.toString(QStringLiteral("HH:mm:ss"))));

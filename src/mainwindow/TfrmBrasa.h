@@ -75,7 +75,7 @@ private:
     // The map's five-second refresh. While the server is out of reach it shows one notice in the
     // status bar, not a box each time, and the next refresh that reaches it takes the notice away.
     void refreshTick();
-    void showServerAway(bool away);
+    void showServerAway(bool away, const QTime& since);
 
     Tfrmmodulo& m_modulo;
     ConfigLocations m_where;
