@@ -86,7 +86,8 @@ public:
         }
         QFile log(m_dir.filePath(QStringLiteral("mysqld.err")));
         log.open(QIODevice::ReadOnly);
-        throw std::runtime_error("the private server took no login: " + log.readAll().right(2000).toStdString());
+        throw std::runtime_error("the private server took no login: " +
+                                 log.readAll().right(2000).toStdString());
     }
 
     void stop()
@@ -100,8 +101,26 @@ public:
         }
     }
 
-    // The process stops answering and keeps its connections, as behind a cut network.
-    void freeze() { ::kill(pid_t(m_server.processId()), SIGSTOP); }
+    // The process stops answering and keeps its connections, as behind a cut network. A stop
+    // reaches each of the server's threads in its own time: wait until none is left running.
+    void freeze()
+    {
+        const qint64 pid = m_server.processId();
+        ::kill(pid_t(pid), SIGSTOP);
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            bool running = false;
+            const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile status(tasks.filePath(task + QStringLiteral("/status")));
+                if (status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tT"))
+                    running = true;
+            }
+            if (!running) return;
+            QThread::msleep(10);
+        }
+        throw std::runtime_error("the private server did not stop");
+    }
     void thaw() { ::kill(pid_t(m_server.processId()), SIGCONT); }
 
     void pointAt(vb::Database& db, const QString& databaseName) const
