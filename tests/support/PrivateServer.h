@@ -74,11 +74,16 @@ public:
         if (!m_server.waitForStarted()) throw std::runtime_error("mariadbd did not start");
         // A real login, not a ping: the server answers pings before it takes logins.
         const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
+        while (!deadline.hasExpired() && m_server.state() == QProcess::Running) {
             vb::Database probe(QStringLiteral("private-probe"));
             pointAt(probe, QString());
             try {
                 probe.connect();
+                // Not some other server that took the port first.
+                if (!probe.first(QStringLiteral("select @@datadir d"))
+                         ->text(QStringLiteral("d"))
+                         .startsWith(m_dir.path()))
+                    throw std::runtime_error("another server answers on the private server's port");
                 return;
             } catch (const vb::DbError&) {
                 QThread::msleep(100);
