@@ -31,11 +31,13 @@ private Q_SLOTS:
     void refusedValueNamesItsColumn();
 
 private:
-    // A server of the test's own whose default SQL mode is the lenient one of old installations;
-    // it is also frozen, which the shared server must never be.
+    // A server of the test's own whose default SQL mode is the lenient one of old installations,
+    // speaking another language; it is also frozen, which the shared server must never be.
     vbt::PrivateServer& lenientServer()
     {
-        if (!m_lenient) m_lenient = std::make_unique<vbt::PrivateServer>(QStringList{"--sql-mode="});
+        if (!m_lenient)
+            m_lenient =
+                std::make_unique<vbt::PrivateServer>(QStringList{"--sql-mode=", "--lc-messages=es_ES"});
         return *m_lenient;
     }
     std::unique_ptr<vbt::PrivateServer> m_lenient;
@@ -200,6 +202,9 @@ void DatabaseTest::sessionIsStrictWhateverTheServerDefault()
                 QString("a text too long for its column was cut and written, %1").arg(connection)));
         } catch (const DbError& e) {
             QCOMPARE(e.code(), 1406);
+            // Read in the one language the session asks for, the refusal names its column.
+            const auto refused = RefusedValue::of(e);
+            QVERIFY2(refused && refused->column == "v", qPrintable(e.message()));
         }
         QCOMPARE(vbt::count(db, "t"), 0);
         db.disconnect();

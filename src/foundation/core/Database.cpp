@@ -53,10 +53,11 @@ void Database::open()
     }
     // Strict whatever the server's default, so a text longer than its column or a value the column
     // cannot hold is refused instead of being cut or changed in silence. Without ONLY_FULL_GROUP_BY,
-    // which the account queries' groupings would break on servers that default to it.
+    // which the account queries' groupings would break on servers that default to it. The server's
+    // messages in one language, so the column a refusal names can be read from them.
     QSqlQuery mode(db);
     if (!mode.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                                  "NO_ENGINE_SUBSTITUTION'"))) {
+                                  "NO_ENGINE_SUBSTITUTION', lc_messages='en_US'"))) {
         const QSqlError e = mode.lastError();
         db.close();
         throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());
