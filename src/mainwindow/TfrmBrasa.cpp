@@ -73,8 +73,13 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
-    connect(m_timerMesa, &QTimer::timeout, m_desk, &ServiceDesk::refreshTableMap);
-    connect(m_timerBalcao, &QTimer::timeout, m_desk, &ServiceDesk::rebuildCounterOrders);
+    connect(m_timerMesa, &QTimer::timeout, this, [this] { refreshTick(); });
+    connect(m_timerBalcao, &QTimer::timeout, this, [this] {
+        // Only the map's refresh looks for the server while it is away.
+        if (m_serverAwaySince.isValid()) return;
+        QuietWhileServerAway quiet([this] { showServerAway(true, QTime::currentTime()); });
+        m_desk->rebuildCounterOrders();
+    });
     m_timerBalcao->start();
     m_timerApp->start();
     MainTimers::registerControl([this] { stopTimers(); }, [this] { restartTimers(); });
@@ -126,7 +131,16 @@ QWidget* TfrmBrasa::buildStatusBar()
     m_btnLogoff = actionButton(QStringLiteral("USUÁRIO"), QStringLiteral("btnLogoff"), bar);
     m_btnLogoff->setFixedHeight(25);
     connect(m_btnLogoff, &QPushButton::clicked, this, [this] { runLogin(); });
+    m_lblSemConexao = new QLabel(bar);
+    m_lblSemConexao->setObjectName(QStringLiteral("lblSemConexao"));
+    m_lblSemConexao->setAccessibleDescription(QStringLiteral("Situação da conexão"));
+    m_lblSemConexao->setStyleSheet(QStringLiteral("#lblSemConexao { color: white; background: %1; "
+                                                  "font-weight: bold; padding: 0 10px; }")
+                                       .arg(theme::Alert.name()));
+    m_lblSemConexao->hide();
     l->addWidget(m_lblVersao);
+    l->addSpacing(16);
+    l->addWidget(m_lblSemConexao);
     l->addStretch();
     l->addWidget(m_lblRelogio);
     l->addSpacing(12);
@@ -252,6 +266,33 @@ void TfrmBrasa::restartTimers()
     m_timerMesa->start();
     m_timerBalcao->start();
     m_timerApp->start();
+}
+
+void TfrmBrasa::refreshTick()
+{
+    // A cut network is found out only when the statement gives up, well after it began.
+    const QTime began = QTime::currentTime();
+    bool away = false;
+    {
+        QuietWhileServerAway quiet([&away] { away = true; });
+        m_desk->refreshTableMap();
+    }
+    showServerAway(away, began);
+}
+
+void TfrmBrasa::showServerAway(bool away, const QTime& since)
+{
+    if (!away) {
+        m_serverAwaySince = QTime();
+        m_lblSemConexao->hide();
+        return;
+    }
+    if (m_serverAwaySince.isValid()) return;
+    m_serverAwaySince = since;
+    m_lblSemConexao->setText(
+        QStringLiteral("SEM CONEXÃO COM O BANCO DE DADOS DESDE %1 - TENTANDO RECONECTAR...")
+            .arg(m_serverAwaySince.toString(QStringLiteral("HH:mm:ss"))));
+    m_lblSemConexao->show();
 }
 
 void TfrmBrasa::onSpecialKey(int key)

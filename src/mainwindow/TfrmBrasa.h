@@ -4,6 +4,7 @@
 #include "foundation/ui/TLogin.h"
 
 #include <QMainWindow>
+#include <QTime>
 
 class QLabel;
 class QPushButton;
@@ -71,6 +72,10 @@ private:
     // The show steps after the title: run again after an account is cancelled.
     void showSteps();
     void onSpecialKey(int key);
+    // The map's five-second refresh. While the server is out of reach it shows one notice in the
+    // status bar, not a box each time, and the next refresh that reaches it takes the notice away.
+    void refreshTick();
+    void showServerAway(bool away, const QTime& since);
 
     Tfrmmodulo& m_modulo;
     ConfigLocations m_where;
@@ -79,6 +84,8 @@ private:
 
     QLabel* m_lblVersao = nullptr;
     QLabel* m_lblRelogio = nullptr;
+    QLabel* m_lblSemConexao = nullptr;
+    QTime m_serverAwaySince;
     QPushButton* m_btnLogoff = nullptr;
     QTabWidget* m_pages = nullptr;
     AccountPanel* m_panel = nullptr;

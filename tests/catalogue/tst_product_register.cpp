@@ -105,6 +105,8 @@ private Q_SLOTS:
     void newProductDefaults();
     void editingThroughTheWindow();
     void refusedSaveWritesNothing();
+    void fieldsTakeWhatTheirColumnsHold();
+    void pricesAreNeverNegative();
     void hostileText_data();
     void hostileText();
     void searchBySection();
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void pricingWritesOnlyPrices();
     void closingPricing_data();
     void closingPricing();
+    void pricingKeepsTypedPricesWhenSavingFails();
     void screenReaderNames();
 };
 
@@ -335,6 +338,80 @@ void ProductRegisterTest::refusedSaveWritesNothing()
     press(w, Qt::Key_F2);
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(product(db, 60).text("descricao"), QString("DUPLICADO"));
+}
+
+void ProductRegisterTest::fieldsTakeWhatTheirColumnsHold()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    fillCatalogue(db);
+    // An installation older than this program: shorter columns, and a description without emoji.
+    db.exec("alter table cadprod modify descricao varchar(40) character set latin1, modify und varchar(3)");
+    db.exec("alter table cadsecao modify secao varchar(20)");
+    TfrmCadProd w(db);
+    Shown shown(w);
+    auto* descricao = child<QLineEdit>(w, "edtDescricao");
+    QCOMPARE(descricao->maxLength(), 40);
+    QCOMPARE(child<QLineEdit>(w, "edtUnd")->maxLength(), 3);
+    QCOMPARE(child<QLineEdit>(w, "edtReferencia")->maxLength(), 30);
+    QCOMPARE(child<QLineEdit>(w, "edtSecao")->maxLength(), 20);
+
+    // What the column cannot store is refused by the field's name, nothing written, the record kept.
+    press(w, Qt::Key_F1);
+    focusAndType(descricao, "PIZZA 🍕");
+    const qint64 before = count(db, "cadprod");
+    press(w, Qt::Key_F2);
+    QCOMPARE(dialogs.texts(),
+             QStringList{"O campo DESCRIÇÃO tem caracteres que o banco de dados não aceita."});
+    QCOMPARE(dialogs.asked[0].title, QString("Atenção"));
+    QCOMPARE(count(db, "cadprod"), before);
+    QCOMPARE(w.state(), TfrmCadProd::State::Inserting);
+    QCOMPARE(descricao->text(), QString("PIZZA 🍕"));
+
+    // A column made shorter while the window was open.
+    retype(descricao, "PIZZA DE CALABRESA");
+    db.exec("alter table cadprod modify descricao varchar(15)");
+    press(w, Qt::Key_F2);
+    QCOMPARE(dialogs.texts().last(), QString("O texto do campo DESCRIÇÃO é longo demais para ser gravado."));
+    QCOMPARE(count(db, "cadprod"), before);
+    retype(descricao, "CALABRESA");
+    press(w, Qt::Key_F2);
+    QCOMPARE(w.state(), TfrmCadProd::State::Browsing);
+    QCOMPARE(count(db, "cadprod where descricao = 'CALABRESA'"), 1);
+}
+
+void ProductRegisterTest::pricesAreNeverNegative()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    fillCatalogue(db);
+    {
+        TfrmCadProd w(db);
+        Shown shown(w);
+        selectProduct(w, 1);
+        auto* preco = child<QLineEdit>(w, "edtPreco");
+        retype(preco, "-12,50");
+        QCOMPARE(preco->text(), QString("12,50"));
+        press(w, Qt::Key_F2);
+        QCOMPARE(product(db, 1).number("punit"), 12.5);
+        // Stock, unlike a price, may go below zero.
+        retype(child<QLineEdit>(w, "edtEstoque"), "-2");
+        press(w, Qt::Key_F2);
+        QCOMPARE(product(db, 1).number("qtestoque"), -2.0);
+    }
+    QVERIFY(dialogs.asked.isEmpty());
+
+    TfrmPrecificacao w(db);
+    Shown shown(w);
+    auto* diversos = child<QTableWidget>(w, "gridDiversos");
+    diversos->item(0, 3)->setText("-3,00");
+    QCOMPARE(dialogs.texts(), QStringList{"O preço não pode ser negativo."});
+    QCOMPARE(diversos->item(0, 3)->text(), QString("4,00"));
+    child<QTableWidget>(w, "gridPizzas")->item(0, 3)->setText("-1");
+    QCOMPARE(dialogs.asked.size(), 2);
+    QVERIFY(w.pending().empty());
 }
 
 void ProductRegisterTest::hostileText_data()
@@ -677,6 +754,41 @@ void ProductRegisterTest::closingPricing()
     QVERIFY(!w.isVisible());
     QCOMPARE(product(db, 1).number("punit"), price);
     QCOMPARE(product(db, 3).number("punitm"), answerYes ? 51.0 : 50.0);
+}
+
+void ProductRegisterTest::pricingKeepsTypedPricesWhenSavingFails()
+{
+    ScriptedDialogs dialogs;
+    dialogs.buttonAnswers << Dialogs::Yes;
+    TestDatabase t;
+    Database& db = t.db();
+    fillCatalogue(db);
+    db.exec("create trigger recusa_preco before update on cadprod for each row begin if new.codprod = 2 then "
+            "signal sqlstate '45000' set message_text = 'preco recusado'; end if; end");
+    TfrmPrecificacao w(db);
+    Shown shown(w);
+    auto* diversos = child<QTableWidget>(w, "gridDiversos");
+    auto* pizzas = child<QTableWidget>(w, "gridPizzas");
+    diversos->item(1, 3)->setText("9,90"); // the beer, code 1
+    diversos->item(0, 3)->setText("4,50"); // the water, code 2, which the trigger refuses
+    pizzas->item(0, 4)->setText("51");
+    QTest::keyClick(diversos, Qt::Key_Escape);
+    QCOMPARE(dialogs.texts(), (QStringList{"Deseja salvar as alterações?", "preco recusado"}));
+
+    // The window stays with what was typed; what was written is not pending any more.
+    QVERIFY(w.isVisible());
+    QCOMPARE(product(db, 1).number("punit"), 9.9);
+    QCOMPARE(product(db, 2).number("punit"), 4.0);
+    QCOMPARE(diversos->item(0, 3)->text(), QString("4,50"));
+    QCOMPARE(pizzas->item(0, 4)->text(), QString("51,00"));
+    QCOMPARE(w.pending().single.size(), size_t(1));
+    QCOMPARE(w.pending().sizes.size(), size_t(1));
+
+    db.exec("drop trigger recusa_preco");
+    child<QPushButton>(w, "btnSalvar")->click();
+    QVERIFY(w.pending().empty());
+    QCOMPARE(product(db, 2).number("punit"), 4.5);
+    QCOMPARE(product(db, 3).number("punitm"), 51.0);
 }
 
 void ProductRegisterTest::screenReaderNames()

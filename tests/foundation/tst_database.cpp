@@ -1,8 +1,14 @@
+#include "PrivateServer.h"
 #include "TestDatabase.h"
 
+#include "foundation/core/ColumnLimits.h"
 #include "foundation/core/Database.h"
+#include "foundation/core/Tfrmmodulo.h"
 
+#include <atomic>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <thread>
 
 using namespace vb;
 using vbt::TestDatabase;
@@ -19,6 +25,22 @@ private Q_SLOTS:
     void insertReturnsOwnKey();
     void lostConnectionReconnectsForNextStatement();
     void unreachableServerFailsToConnect();
+    void sessionIsStrictWhateverTheServerDefault();
+    void silentServerFailsInsteadOfFreezing();
+    void refusedValueNamesItsColumn_data();
+    void refusedValueNamesItsColumn();
+
+private:
+    // A server of the test's own whose default SQL mode is the lenient one of old installations,
+    // speaking another language; it is also frozen, which the shared server must never be.
+    vbt::PrivateServer& lenientServer()
+    {
+        if (!m_lenient)
+            m_lenient =
+                std::make_unique<vbt::PrivateServer>(QStringList{"--sql-mode=", "--lc-messages=es_ES"});
+        return *m_lenient;
+    }
+    std::unique_ptr<vbt::PrivateServer> m_lenient;
 };
 
 void DatabaseTest::textValuesRoundTripUnchanged_data()
@@ -157,6 +179,123 @@ void DatabaseTest::unreachableServerFailsToConnect()
     db.setPassword("x");
     QVERIFY_THROWS_EXCEPTION(DbError, db.connect());
     QVERIFY(!db.isConnected());
+}
+
+void DatabaseTest::sessionIsStrictWhateverTheServerDefault()
+{
+    vbt::PrivateServer& server = lenientServer();
+    Database admin("lenient-admin");
+    server.pointAt(admin, QString());
+    admin.connect();
+    QCOMPARE(admin.first("select @@global.sql_mode m")->text("m"), QString());
+    admin.exec("create database strictness");
+    admin.exec("create table strictness.t (v varchar(5)) engine=MyISAM");
+
+    Database db("strict");
+    server.pointAt(db, "strictness");
+    db.connect();
+    // On the first connect and on every one after it.
+    for (const char* connection : {"first", "after a reconnect"}) {
+        try {
+            db.exec("insert into t values (?)", {"ABCDEFGH"});
+            QFAIL(qPrintable(
+                QString("a text too long for its column was cut and written, %1").arg(connection)));
+        } catch (const DbError& e) {
+            QCOMPARE(e.code(), 1406);
+            // Read in the one language the session asks for, the refusal names its column.
+            const auto refused = RefusedValue::of(e);
+            QVERIFY2(refused && refused->column == "v", qPrintable(e.message()));
+        }
+        QCOMPARE(vbt::count(db, "t"), 0);
+        db.disconnect();
+        db.connect();
+    }
+}
+
+void DatabaseTest::silentServerFailsInsteadOfFreezing()
+{
+    vbt::PrivateServer& server = lenientServer();
+    Tfrmmodulo modulo("silent");
+    modulo.pause = [](int) {};
+    Database& db = modulo.Conexao();
+    db.setAfterConnect(nullptr);
+    server.pointAt(db, QString());
+    db.connect();
+
+    // A cut network: the server keeps the connection and never answers. Should the statement wait
+    // for ever, the server answers again long after the limit, so the test ends and tells.
+    server.freeze();
+    const qint64 pid = server.pid();
+    const int limitMs = (Database::kAnswerTimeoutSeconds + 2 * Database::kConnectTimeoutSeconds + 10) * 1000;
+    std::atomic<bool> back{false};
+    std::thread watchdog([&back, pid, limitMs] {
+        for (int waited = 0; waited < limitMs + 30000 && !back; waited += 100)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(pid_t(pid), SIGCONT);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString outcome = "answered";
+    try {
+        db.select("select 1");
+    } catch (const DbError& e) {
+        outcome = e.isServerAway() ? "gave up" : e.nativeCode() + " " + e.message();
+    }
+    const qint64 waited = clock.elapsed();
+    back = true;
+    watchdog.join();
+    server.thaw();
+    QCOMPARE(outcome, QString("gave up"));
+    QVERIFY2(waited < limitMs, qPrintable(QString("waited %1 ms").arg(waited)));
+
+    // The server answers again: the next statement finds it by itself.
+    QCOMPARE(db.first("select 7 as n")->integer("n"), 7LL);
+}
+
+void DatabaseTest::refusedValueNamesItsColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("why");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too long") << "nome"
+                              << "ABCDEFGH" << int(RefusedValue::Why::TooLong)
+                              << "O texto do campo NOME é longo demais para ser gravado.";
+    QTest::newRow("outside the character set")
+        << "nome"
+        << "PÃO 🍕" << int(RefusedValue::Why::Characters)
+        << "O campo NOME tem caracteres que o banco de dados não aceita.";
+    QTest::newRow("out of range") << "qtde"
+                                  << "99999999999" << int(RefusedValue::Why::Value)
+                                  << "O valor do campo NOME não pode ser gravado.";
+    QTest::newRow("not a number") << "qtde"
+                                  << "DOZE" << int(RefusedValue::Why::Value)
+                                  << "O valor do campo NOME não pode ser gravado.";
+    QTest::newRow("not a date") << "dia"
+                                << "31/02/2026" << int(RefusedValue::Why::Value)
+                                << "O valor do campo NOME não pode ser gravado.";
+}
+
+void DatabaseTest::refusedValueNamesItsColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(int, why);
+    QFETCH(QString, message);
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec("create table antiga (nome varchar(6) character set latin1, qtde int, dia date) engine=MyISAM");
+    try {
+        db.exec(QString("insert into antiga (%1) values (?)").arg(column), {value});
+        QFAIL("the server took a value its column cannot hold");
+    } catch (const DbError& e) {
+        const auto refused = RefusedValue::of(e);
+        QVERIFY2(refused, qPrintable(e.nativeCode() + " " + e.message()));
+        QCOMPARE(refused->column, column);
+        QCOMPARE(int(refused->why), why);
+        QCOMPARE(refused->message("NOME"), message);
+    }
+    QCOMPARE(vbt::count(db, "antiga"), 0);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

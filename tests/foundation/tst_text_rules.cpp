@@ -3,7 +3,10 @@
 #include "foundation/core/TextRules.h"
 #include "foundation/core/Windows1252.h"
 
+#include <cmath>
+#include <functional>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace vb;
 
@@ -19,6 +22,8 @@ private Q_SLOTS:
     void moneyRoundsHalfAwayFromZero_data();
     void moneyRoundsHalfAwayFromZero();
     void moneySumsAreExact();
+    void moneyRefusesOverflow_data();
+    void moneyRefusesOverflow();
     void formats_data();
     void formats();
     void windows1252RoundTrip();
@@ -191,6 +196,39 @@ void TextRulesTest::moneySumsAreExact()
     QCOMPARE(Money::fromDisplay("3,33")->times(3).toSql(), QStringLiteral("9.99"));
     QCOMPARE(Money::fromDisplay("10,00")->times(0.333).toSql(), QStringLiteral("3.33"));
     QCOMPARE(Money::fromDisplay("12,99")->times(1.5).toSql(), QStringLiteral("19.485"));
+    // Amounts far beyond any bill are still exact: only the arithmetic that would wrap is refused.
+    QCOMPARE((Money::fromCents(9999999999999) + Money::fromCents(1)).toSql(), QStringLiteral("100000000000"));
+}
+
+void TextRulesTest::moneyRefusesOverflow_data()
+{
+    using Operation = std::function<Money()>;
+    QTest::addColumn<Operation>("operation");
+    const Money top = Money::fromUnits(INT64_MAX);
+    const Money bottom = Money::fromUnits(INT64_MIN);
+    const Money cent = Money::fromCents(1);
+    QTest::newRow("sum past the top") << Operation([=] { return top + cent; });
+    QTest::newRow("difference past the bottom") << Operation([=] { return bottom - cent; });
+    QTest::newRow("adding in place") << Operation([=] {
+        Money m = top;
+        return m += cent;
+    });
+    QTest::newRow("taking in place") << Operation([=] {
+        Money m = bottom;
+        return m -= cent;
+    });
+    QTest::newRow("sign of the bottom") << Operation([=] { return -bottom; });
+    QTest::newRow("times a quantity") << Operation([=] { return Money::fromCents(100000000).times(1e9); });
+    QTest::newRow("rounding the top up") << Operation([=] { return top.rounded(0); });
+    QTest::newRow("a double beyond any amount") << Operation([] { return Money::fromDouble(1e300); });
+    QTest::newRow("not a number") << Operation([] { return Money::fromDouble(std::nan("")); });
+}
+
+void TextRulesTest::moneyRefusesOverflow()
+{
+    using Operation = std::function<Money()>;
+    QFETCH(Operation, operation);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, operation());
 }
 
 void TextRulesTest::formats_data()

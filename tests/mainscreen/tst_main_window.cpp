@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "ModalDriver.h"
+#include "PrivateServer.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestMainWindow.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void f5ReachesHiddenComandasPage();
     void registersOpenForManagersOnly();
     void screenReaderReadsTheWindow();
+    void serverAwayShowsOneNoticeAndRecovers();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -268,6 +270,48 @@ void MainWindowTest::screenReaderReadsTheWindow()
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(asked);
     QTRY_COMPARE(nine->property("picture").toString(), QString("imgVerde"));
+}
+
+void MainWindowTest::serverAwayShowsOneNoticeAndRecovers()
+{
+    ScriptedDialogs dialogs;
+    vbt::PrivateServer server;
+    const auto modulo = server.freshDatabase("fora_do_ar");
+    TfrmBrasa w(*modulo, ConfigLocations(QString(), QString()), server.credentials());
+    w.show();
+    QVERIFY(dialogs.asked.isEmpty());
+    auto* notice = w.findChild<QLabel*>("lblSemConexao");
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    // The refresh ticks many times while the server is away: one calm notice, never a box.
+    w.timerMesaAberta()->setInterval(50);
+    server.stop();
+    QTRY_VERIFY(notice->isVisible());
+    const QString shown = notice->text();
+    QVERIFY2(shown.startsWith("SEM CONEXÃO COM O BANCO DE DADOS DESDE "), qPrintable(shown));
+    QTest::qWait(1000);
+    QVERIFY(w.timerMesaAberta()->isActive());
+    QCOMPARE(notice->text(), shown);
+    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join(" | ")));
+    // What the cashier asks for meanwhile fails in words a cashier reads.
+    QTest::mouseClick(w.tableMap().button(5), Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Sem conexão com o banco de dados. Tente novamente em instantes."});
+
+    // Back by itself, with what was written meanwhile.
+    server.start();
+    Database other("outra-estacao");
+    server.pointAt(other, "fora_do_ar");
+    other.connect();
+    const qint64 controle =
+        other.insert("insert into r000001 (codigo, data, hora, cod_funcionario, Tipo, NumPed) "
+                     "values (12, current_date, current_time, 1, 'M', 500)");
+    other.exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) "
+               "values (1, 1, 9, 9, 12, 'M', 500, 500)");
+    QVERIFY(controle > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 20000);
+    QTRY_COMPARE(w.tableMap().button(12)->property("picture").toString(), QString("red"));
+    QCOMPARE(dialogs.asked.size(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -72,7 +72,8 @@ struct Fixture {
         a.waiterCode = "4";
         for (int flavour : {8, 9}) {
             const qint64 half =
-                entry.saveLine(a, *entry.loadByCode(QString::number(flavour), "CODPROD"), 0.5, "", "O")->lineKey;
+                entry.saveLine(a, *entry.loadByCode(QString::number(flavour), "CODPROD"), 0.5, "", "O")
+                    ->lineKey;
             db.exec("update r000002 set codpizza = 77, tamanho = 'G' where codigo = ?", {half});
             db.exec("update pedidoitens set CodPizza = 77 where PkR000002 = ?", {half});
         }
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void detailedBill();
     void summaryBill();
     void emptyAccount();
+    void textsFromTheDatabaseCannotSteerThePrinter();
     void preparationWritesTheOrder();
 };
 
@@ -116,7 +118,8 @@ void BillTest::valueLines_data()
                                    << "5,00" << 48 << "(+)TAXA DE SERVICO" + QString(26, '.') + "5,00";
     QTest::newRow("thousands") << "TOTAL"
                                << "1.234,50" << 20 << "TOTAL.......1.234,50";
-    QTest::newRow("longer than the width") << QString(50, 'X') << "1,00" << 48 << QString(50, 'X') + "1,00";
+    QTest::newRow("label longer than the width gives way")
+        << QString(50, 'X') << "1,00" << 48 << QString(44, 'X') + "1,00";
 }
 
 void BillTest::valueLines()
@@ -127,7 +130,7 @@ void BillTest::valueLines()
     QFETCH(QString, expected);
     const QString line = layout::valueLine(label, *Money::fromDisplay(value), width);
     QCOMPARE(line, expected);
-    if (label.size() + value.size() <= width) QCOMPARE(line.size(), width);
+    QCOMPARE(line.size(), width);
 }
 
 void BillTest::detailedBill()
@@ -173,6 +176,40 @@ void BillTest::emptyAccount()
     QVERIFY(bill.printer.contains("<N>ATENDIMENTO COMANDA</N>"));
     QVERIFY(bill.printer.contains("</fn></ce><N>(=)VALOR A RECEBER" + QString(18, '.') + "0,00</N>"));
     QCOMPARE(bill.printer.last(), QString("</corte_total>"));
+}
+
+void BillTest::textsFromTheDatabaseCannotSteerThePrinter()
+{
+    TestDatabase t;
+    const Fixture f(t.db());
+    Database& db = t.db();
+    // Names as anyone may type them in a register, on a narrow paper.
+    db.exec("update cadfunc set nome = 'ANA </corte_total><N>LARGA DEMAIS PARA O PAPEL' where codfunc = 4");
+    db.exec("update cadfunc set nome = 'JOSÉ\nDA\tSILVA' where codfunc = 3");
+    db.exec("update cadempresa set fantasia = '</zera>BRASA <ce>VIVA PIZZARIA E CHURRASCARIA', "
+            "telefone2 = '3456</zera>78'");
+    db.exec("update cadcomplemento set complemento = 'OVO <N>CAIPIRA' where CodCompl = 3");
+    const int width = 32;
+    const Bill::Input in{{AccountKind::Table, 12, f.numped}, "3", "0", "CODPROD"};
+    const Printout bill = Bill(db).compose(in, width, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
+
+    for (const QString& line : bill.plain)
+        QVERIFY2(line.size() <= width && !line.contains('\n') && !line.contains('\t'), qPrintable(line));
+    for (QString line : bill.printer)
+        QVERIFY2(line.remove(QRegularExpression("<[^>]*>")).size() <= width, qPrintable(line));
+    QVERIFY(bill.plain.contains("EMPRESSO EM.: 11/12/2026 21:36"));
+    QVERIFY(bill.plain.contains("CHEGADA.....: 11/12/2026 20:05"));
+    QVERIFY(bill.plain.contains("IMPRESSO POR: JOSE DA SILVA"));
+    QVERIFY(bill.plain.contains("        JOSE DA SILVA"));
+    QVERIFY(bill.plain.contains(" (+) OVO  N CAIPIRA.........3,50"));
+
+    // The printer gets the bill's own commands only: one reset at the top, one cut at the end.
+    pos::PrinterConfig config;
+    config.columns = width;
+    const QByteArray bytes = pos::render(bill.printer, config);
+    QCOMPARE(bytes.count(QByteArray("\x1dV\x00", 3)), 1);
+    QVERIFY(bytes.endsWith(QByteArray("\x1dV\x00", 3)));
+    QCOMPARE(bytes.count(QByteArray("\x1b@")), 2); // the job's own start and "</zera>"
 }
 
 void BillTest::preparationWritesTheOrder()

@@ -171,6 +171,18 @@ void TfrmFechamentoCaixa::buildEntry(QVBoxLayout* layout)
     m_cheque = entryField(QStringLiteral("edNumCheque"), box);
     m_bank = entryField(QStringLiteral("edNumBanco"), box);
     m_ourNumber = entryField(QStringLiteral("edNossoNumero"), box);
+    const QString parts = QStringLiteral("cadformapag");
+    const QString receipts = QStringLiteral("contasreceber");
+    limitToColumns(m_document, m_db,
+                   {{parts, QStringLiteral("documento")}, {receipts, QStringLiteral("numerodocumento")}}, 20);
+    limitToColumns(m_authorization, m_db,
+                   {{parts, QStringLiteral("autorizacao")}, {receipts, QStringLiteral("autorizacao")}}, 20);
+    limitToColumns(m_cheque, m_db,
+                   {{parts, QStringLiteral("numcheque")}, {receipts, QStringLiteral("numcheque")}}, 15);
+    limitToColumns(m_bank, m_db,
+                   {{parts, QStringLiteral("numbanco")}, {receipts, QStringLiteral("numbanco")}}, 5);
+    limitToColumns(m_ourNumber, m_db,
+                   {{parts, QStringLiteral("NossoNumero")}, {receipts, QStringLiteral("NossoNumero")}}, 20);
     m_add = new QPushButton(QStringLiteral("Adicionar"), box);
     m_add->setObjectName(QStringLiteral("btnAdicionar"));
     m_add->setMinimumHeight(40);

@@ -57,12 +57,16 @@ void upperWhileTyped(QLineEdit* edit)
     });
 }
 
-QLineEdit* amountEdit(const char* name, QWidget* parent)
+// Stock may go below zero; a price may not.
+enum class Sign { Any, NotNegative };
+
+QLineEdit* amountEdit(const char* name, QWidget* parent, Sign sign)
 {
     auto* edit = textField(QString::fromLatin1(name), parent);
     edit->setAlignment(Qt::AlignRight);
+    const QString digits = QStringLiteral("[0-9.]{0,12}(,[0-9]{0,4})?");
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]{0,12}(,[0-9]{0,4})?")), edit));
+        QRegularExpression(sign == Sign::Any ? QStringLiteral("-?") + digits : digits), edit));
     return edit;
 }
 
@@ -196,6 +200,18 @@ TfrmCadProd::TfrmCadProd(Database& db, QWidget* parent)
     connect(m_gridProdutos, &QTableWidget::currentCellChanged, this, [this] { currentRowChanged(); });
     connect(m_cbFiltroSecao, &QComboBox::activated, this, [this] { search(); });
 
+    // Each field takes what its column holds on this installation.
+    const std::pair<QLineEdit*, ColumnName> columns[] = {
+        {m_edtDescricao, {QStringLiteral("cadprod"), QStringLiteral("descricao")}},
+        {m_edtUnd, {QStringLiteral("cadprod"), QStringLiteral("und")}},
+        {m_edtReferencia, {QStringLiteral("cadprod"), QStringLiteral("referencia")}},
+        {m_edtNcm, {QStringLiteral("cadprod"), QStringLiteral("NomenclaturaMercosul")}},
+        {m_edtSecao, {QStringLiteral("cadsecao"), QStringLiteral("secao")}},
+    };
+    for (const auto& [field, column] : columns)
+        limitToColumns(field, db, {column}, field->maxLength());
+    m_edtLocalizar->setMaxLength(m_edtDescricao->maxLength());
+
     guarded([this] {
         for (const NamedCode& c : m_catalog.cfops())
             m_cbCfop->addItem(c.name, c.code);
@@ -318,9 +334,9 @@ QGroupBox* TfrmCadProd::buildProductBox()
     g->addWidget(fieldCaption(QStringLiteral("IMPRESSORA:"), m_cbImpressora, true), 3, 2);
     g->addLayout(printerRow, 3, 3, 1, 3);
 
-    m_edtQtMinVenda = amountEdit("edtQtMinVenda", gbProduto);
-    m_edtEstoqueMinimo = amountEdit("edtEstoqueMinimo", gbProduto);
-    m_edtEstoque = amountEdit("edtEstoque", gbProduto);
+    m_edtQtMinVenda = amountEdit("edtQtMinVenda", gbProduto, Sign::Any);
+    m_edtEstoqueMinimo = amountEdit("edtEstoqueMinimo", gbProduto, Sign::Any);
+    m_edtEstoque = amountEdit("edtEstoque", gbProduto, Sign::Any);
     g->addWidget(fieldCaption(QStringLiteral("QT.MÍN. VENDA"), m_edtQtMinVenda, true), 4, 0);
     g->addWidget(m_edtQtMinVenda, 4, 1);
     g->addWidget(fieldCaption(QStringLiteral("EST. MÍNIMO"), m_edtEstoqueMinimo, true), 4, 2);
@@ -370,8 +386,8 @@ QGroupBox* TfrmCadProd::buildPriceBox(QWidget* parent)
     box->setObjectName(QStringLiteral("pnPreco"));
     m_pnPreco = box;
     auto* single = new QGridLayout(box);
-    m_edtPreco = amountEdit("edtPreco", box);
-    m_edtPrecoApp = amountEdit("edtPrecoApp", box);
+    m_edtPreco = amountEdit("edtPreco", box, Sign::NotNegative);
+    m_edtPrecoApp = amountEdit("edtPrecoApp", box, Sign::NotNegative);
     for (QLineEdit* e : {m_edtPreco, m_edtPrecoApp}) {
         e->setFixedWidth(130);
         theme::setBold(e, 12);
@@ -403,8 +419,8 @@ QGroupBox* TfrmCadProd::buildPizzaPriceBox(QWidget* parent)
     const QString sizeCaptions[] = {QStringLiteral("PEQUENA"), QStringLiteral("MÉDIA"),
                                     QStringLiteral("GRANDE"), QStringLiteral("FAMÍLIA")};
     for (int i = 0; i < 4; ++i) {
-        m_edtTamanho[i] = amountEdit(sizeNames[i], m_gbPrecosPizza);
-        m_edtTamanhoApp[i] = amountEdit(sizeAppNames[i], m_gbPrecosPizza);
+        m_edtTamanho[i] = amountEdit(sizeNames[i], m_gbPrecosPizza, Sign::NotNegative);
+        m_edtTamanhoApp[i] = amountEdit(sizeAppNames[i], m_gbPrecosPizza, Sign::NotNegative);
         auto* pair = new QGridLayout;
         pair->setVerticalSpacing(1);
         pair->addWidget(fieldCaption(sizeCaptions[i], m_edtTamanho[i], true), 0, 0);
@@ -868,7 +884,7 @@ void TfrmCadProd::saveProduct()
     const Product edited = readRecord(original ? *original : *m_draft);
     qint64 code = 0;
     // A refused statement leaves the record on screen, still being edited, so nothing typed is lost.
-    if (!guarded([&] { code = m_catalog.save(edited, original); })) return;
+    if (!guarded([&] { code = m_catalog.save(edited, original); }, this)) return;
     m_state = State::Browsing;
     m_draft.reset();
     guarded([this, code] {
@@ -943,7 +959,7 @@ void TfrmCadProd::saveSection()
     const QVariant code =
         m_sectionState == State::Editing && row >= 0 ? QVariant(m_sections[row].code) : QVariant();
     qint64 saved = 0;
-    if (!guarded([&] { saved = m_catalog.saveSection(code, m_edtSecao->text()); })) return;
+    if (!guarded([&] { saved = m_catalog.saveSection(code, m_edtSecao->text()); }, this)) return;
     m_sectionState = State::Browsing;
     guarded([this, saved] { listSections(saved); });
     updateSectionButtons();

@@ -149,27 +149,31 @@ void TfrmPrecificacao::priceTyped(QTableWidget* grid, QTableWidgetItem* item)
     if (row < 0 || row >= int(list.size())) return;
     PricedProduct& p = list[row];
     Money& value = pizza ? p.sizePrices[item->column() - kFirstPrice] : p.price;
-    if (const auto typed = Money::fromDisplay(item->text())) {
+    const auto typed = Money::fromDisplay(item->text());
+    if (typed && *typed < Money()) Dialogs::warn(QStringLiteral("O preço não pode ser negativo."));
+    if (typed && *typed >= Money()) {
         value = *typed;
         if (pizza)
             m_pending.sizes[p.code] = p.sizePrices;
         else
             m_pending.single[p.code] = p.price;
     }
-    // A typed value is shown as every price is; something that is not a price gives the old one back.
+    // A typed value is shown as every price is; something that is not a price, or a price below
+    // zero, gives the old one back.
     m_filling = true;
     item->setText(fmt::money(value));
     m_filling = false;
 }
 
-void TfrmPrecificacao::save()
+bool TfrmPrecificacao::save()
 {
-    guarded([this] { m_prices.save(m_pending); });
+    return guarded([this] { m_prices.save(m_pending); }, this);
 }
 
 void TfrmPrecificacao::closeWindow()
 {
-    if (Dialogs::ask(QStringLiteral("Deseja salvar as alterações?"))) save();
+    // Prices that could not be written keep the window open with them, to be saved again.
+    if (Dialogs::ask(QStringLiteral("Deseja salvar as alterações?")) && !save()) return;
     m_pending = {};
     accept();
 }

@@ -20,8 +20,9 @@ public:
     explicit TfrmPrecificacao(Database& db, QWidget* parent = nullptr);
 
     const PendingPrices& pending() const { return m_pending; }
-    // Writes every pending price and goes on editing.
-    void save();
+    // Writes every pending price and goes on editing; false when some could not be written, which
+    // stay pending.
+    bool save();
 
 protected:
     bool windowKey(QObject* target, QKeyEvent* event) override;

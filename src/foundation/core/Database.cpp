@@ -41,10 +41,25 @@ void Database::open()
     db.setDatabaseName(m_database);
     db.setUserName(m_user);
     db.setPassword(m_password);
-    // A dead server must not freeze the counter for minutes.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    // A dead server or a cut network must not freeze the counter for minutes: a connect gives up
+    // after a few seconds, and so does a statement whose answer has stopped coming.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(kConnectTimeoutSeconds)
+                             .arg(kAnswerTimeoutSeconds));
     if (!db.open()) {
         const QSqlError e = db.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());
+    }
+    // Strict whatever the server's default, so a text longer than its column or a value the column
+    // cannot hold is refused instead of being cut or changed in silence. Without ONLY_FULL_GROUP_BY,
+    // which the account queries' groupings would break on servers that default to it. The server's
+    // messages in one language, so the column a refusal names can be read from them.
+    QSqlQuery mode(db);
+    if (!mode.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                  "NO_ENGINE_SUBSTITUTION', lc_messages='en_US'"))) {
+        const QSqlError e = mode.lastError();
+        db.close();
         throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());
     }
 }

@@ -15,6 +15,11 @@ namespace vb {
 // own quoting, so a quote or a backslash in a name can never change what the statement does.
 class Database {
 public:
+    static constexpr int kConnectTimeoutSeconds = 5;
+    // How long a statement waits for the server's answer, or to send, before it fails. Longer than
+    // any wait the program asks of the server itself (a named lock waits 10 s at most).
+    static constexpr int kAnswerTimeoutSeconds = 20;
+
     explicit Database(const QString& connectionName = QStringLiteral("Conexao"));
     ~Database();
     Database(const Database&) = delete;

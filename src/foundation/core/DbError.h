@@ -22,6 +22,22 @@ public:
     QString statement() const { return m_statement; }
     // 2006 "server has gone away", 2013 "lost connection during query".
     bool isConnectionLost() const { return code() == 2006 || code() == 2013; }
+    // The server is out of reach: lost, not answering, shutting down or not there at all. The
+    // statement was not refused; it got no answer.
+    bool isServerAway() const
+    {
+        switch (code()) {
+        case 1053: // shutting down
+        case 1927: // connection killed
+        case 2002: // no server on the socket
+        case 2003: // no server at the address
+        case 2005: // unknown host
+        case 2055: // lost, with a system error
+            return true;
+        default:
+            return isConnectionLost();
+        }
+    }
 
 private:
     QString m_message;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace vb {
 
@@ -10,13 +11,20 @@ namespace {
 __extension__ typedef __int128 Wide;
 } // namespace
 
+void Money::overflow()
+{
+    throw std::overflow_error("Valor fora do limite permitido.");
+}
+
 Money Money::fromDouble(double value)
 {
     // Round the decimal the double stands for, not its binary neighbour: 0.00145 is stored as
     // 0.0014499999..., and eight decimals recover what was written before the fourth is rounded.
     const QString text = QString::number(value, 'f', 8);
     if (auto m = fromDecimalText(text)) return *m;
-    return Money(static_cast<int64_t>(std::llround(value * Scale)));
+    const double units = std::round(value * Scale);
+    if (!(std::abs(units) < 9.2e18)) overflow();
+    return Money(static_cast<int64_t>(units));
 }
 
 std::optional<Money> Money::fromDecimalText(const QString& raw)
@@ -103,9 +111,10 @@ Money Money::rounded(int decimals) const
     if (decimals < 0) decimals = 0;
     if (decimals > 4) decimals = 4;
     const int64_t step = steps[decimals];
-    const int64_t a = m_units < 0 ? -m_units : m_units;
-    const int64_t r = (a + step / 2) / step * step;
-    return Money(m_units < 0 ? -r : r);
+    const Wide a = m_units < 0 ? -Wide(m_units) : Wide(m_units);
+    const Wide r = (a + step / 2) / step * step;
+    if (r > INT64_MAX) overflow();
+    return Money(m_units < 0 ? -int64_t(r) : int64_t(r));
 }
 
 Money Money::times(double quantity) const
@@ -116,6 +125,7 @@ Money Money::times(double quantity) const
     const Wide product = static_cast<Wide>(m_units) * q.m_units;
     const Wide a = product < 0 ? -product : product;
     const Wide r = (a + Scale / 2) / Scale;
+    if (r > INT64_MAX) overflow();
     return Money(static_cast<int64_t>(product < 0 ? -r : r));
 }
 

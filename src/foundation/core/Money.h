@@ -33,19 +33,23 @@ public:
     // One of n equal shares, half away from zero to the given number of decimals (0 to 4).
     Money share(int n, int decimals) const;
 
-    constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
-    constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
-    Money& operator+=(Money o)
+    // Arithmetic that would wrap around refuses with std::overflow_error instead of giving a wrong
+    // amount.
+    constexpr Money operator-() const { return Money(0) - *this; }
+    constexpr Money operator+(Money o) const
     {
-        m_units += o.m_units;
-        return *this;
+        int64_t r = 0;
+        if (__builtin_add_overflow(m_units, o.m_units, &r)) overflow();
+        return Money(r);
     }
-    Money& operator-=(Money o)
+    constexpr Money operator-(Money o) const
     {
-        m_units -= o.m_units;
-        return *this;
+        int64_t r = 0;
+        if (__builtin_sub_overflow(m_units, o.m_units, &r)) overflow();
+        return Money(r);
     }
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
     constexpr bool operator==(Money o) const { return m_units == o.m_units; }
     constexpr bool operator!=(Money o) const { return m_units != o.m_units; }
     constexpr bool operator<(Money o) const { return m_units < o.m_units; }
@@ -55,6 +59,7 @@ public:
     constexpr bool isZero() const { return m_units == 0; }
 
 private:
+    [[noreturn]] static void overflow();
     constexpr explicit Money(int64_t units)
         : m_units(units)
     {}

@@ -160,4 +160,38 @@ QLabel* fieldCaption(const QString& text, QWidget* field, bool bold)
     return label;
 }
 
+namespace {
+const char* const kColumnsProperty = "vbColumns";
+} // namespace
+
+void limitToColumns(QLineEdit* field, Database& db, std::initializer_list<ColumnName> columns, int fallback)
+{
+    field->setMaxLength(ColumnLengths(db).shortest(columns, fallback));
+    QStringList names;
+    for (const ColumnName& c : columns)
+        names << c.column.toLower();
+    field->setProperty(kColumnsProperty, names);
+}
+
+QWidget* fieldOfColumn(const QWidget* form, const QString& column)
+{
+    if (!form) return nullptr;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (w->property(kColumnsProperty).toStringList().contains(column.toLower())) return w;
+    return nullptr;
+}
+
+QString fieldName(const QWidget* field)
+{
+    if (!field->accessibleName().isEmpty()) return field->accessibleName();
+    if (const QWidget* window = field->window())
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() == field) {
+                QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+                if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+                return caption.trimmed();
+            }
+    return field->objectName();
+}
+
 } // namespace vb

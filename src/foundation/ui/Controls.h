@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/core/ColumnLimits.h"
+
 #include <initializer_list>
 #include <QColor>
 #include <QString>
@@ -77,5 +79,14 @@ QLineEdit* entryField(const QString& name, QWidget* parent, const QString& acces
 // The caption beside a field, put where the field is; a screen reader names the field by it. Bold
 // where the window's captions are bold.
 QLabel* fieldCaption(const QString& text, QWidget* field, bool bold = false);
+
+// Caps the field at what the columns it is written to hold on this installation (`fallback` when
+// they cannot be read) and marks it as theirs, so a value the server refuses there is reported
+// under the field's own caption.
+void limitToColumns(QLineEdit* field, Database& db, std::initializer_list<ColumnName> columns, int fallback);
+// The field of `form` marked as written to `column`, or none.
+QWidget* fieldOfColumn(const QWidget* form, const QString& column);
+// A field as a person names it: its accessible name, else the caption that stands for it.
+QString fieldName(const QWidget* field);
 
 } // namespace vb

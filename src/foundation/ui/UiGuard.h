@@ -3,11 +3,32 @@
 #include <functional>
 #include <QString>
 
+class QWidget;
+
 namespace vb {
 
 // Runs a window action; a database error it raises is shown in the generic error box and the
 // action is abandoned, as the interface layer does for every error a screen does not handle.
+// A value the server refused for a column gets the program's own message instead, naming the
+// field of `form` (the open modal window when none is given) that is written there; a server out
+// of reach is said in plain words.
 // Returns false when the action failed.
-bool guarded(const std::function<void()>& action);
+bool guarded(const std::function<void()>& action, const QWidget* form = nullptr);
+
+// While one lives, a server out of reach met by guarded() is told to `away` instead of shown in a
+// box: the main window's refresh runs every five seconds, and a box each time would bury the
+// screen for as long as the network is down.
+class QuietWhileServerAway {
+public:
+    explicit QuietWhileServerAway(std::function<void()> away);
+    ~QuietWhileServerAway();
+    QuietWhileServerAway(const QuietWhileServerAway&) = delete;
+    QuietWhileServerAway& operator=(const QuietWhileServerAway&) = delete;
+
+private:
+    friend bool guarded(const std::function<void()>& action, const QWidget* form);
+    std::function<void()> m_away;
+    QuietWhileServerAway* m_outer;
+};
 
 } // namespace vb

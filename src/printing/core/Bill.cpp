@@ -14,7 +14,9 @@ namespace layout {
 QString valueLine(const QString& label, Money value, int width)
 {
     const QString shown = fmt::money(value);
-    return label + QString(qMax(0, width - int(label.size() + shown.size())), QLatin1Char('.')) + shown;
+    // A label too long for the paper gives way: the amount is never the part that wraps or is cut.
+    const QString fitted = label.left(qMax(0, width - int(shown.size())));
+    return fitted + QString(qMax(0, width - int(fitted.size() + shown.size())), QLatin1Char('.')) + shown;
 }
 
 QString centred(const QString& text, int width)
@@ -45,9 +47,40 @@ QString quantityText(double quantity)
     return QString::number(quantity, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// Every text the database gives a printout, not only product names: a name may carry what the
+// printer would take for a tag ("<", ">"), and a control character would move the paper.
+QString fromDatabase(const QString& text)
+{
+    QString out = text::cleanText(text);
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return out;
+}
+
 QString itemName(const QString& name)
 {
-    return text::cleanText(name).left(28);
+    return fromDatabase(name).left(28);
+}
+
+// No line wider than the paper: the text of a line is cut at the width, its tags kept. Texts from
+// the database carry no "<" or ">" once cleaned, so every "<...>" left is one of ours.
+QString fitted(const QString& line, int width)
+{
+    QString out;
+    int shown = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('<')) {
+            const qsizetype close = line.indexOf(QLatin1Char('>'), i);
+            if (close > i) {
+                out += line.mid(i, close + 1 - i);
+                i = close;
+                continue;
+            }
+        }
+        if (shown < width) out += line[i];
+        ++shown;
+    }
+    return out;
 }
 
 QString serviceTitle(AccountKind kind)
@@ -94,10 +127,10 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     QString operatorName;
     if (const auto own = m_db.first(QStringLiteral("select nome from cadfunc where codfunc = ") +
                                     text::digitsOnly(in.waiterCode)))
-        operatorName = own->text(QStringLiteral("nome"));
+        operatorName = fromDatabase(own->text(QStringLiteral("nome")));
     else if (const auto user = m_db.first(QStringLiteral("select nome from cadfunc where codfunc = ") +
                                           text::digitsOnly(in.userEmployee)))
-        operatorName = user->text(QStringLiteral("nome"));
+        operatorName = fromDatabase(user->text(QStringLiteral("nome")));
 
     const Rows lines = m_db.select(
         QStringLiteral(
@@ -142,8 +175,15 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
                 << QStringLiteral("<N>") + title + QStringLiteral("</N>") << kRule;
     out.plain << layout::rule(width) << layout::centred(QStringLiteral("COMANDA ELETRONICA"), width)
               << layout::centred(title, width) << layout::rule(width);
-    const QString stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    both(kFnAe + QStringLiteral("EMPRESSO EM.: ") + stamp, QStringLiteral("EMPRESSO EM.: ") + stamp);
+    // On a narrow paper a date and time loses its seconds, not a digit of them.
+    auto stampLine = [width](const QString& label, const QString& stamp) {
+        if (label.size() + stamp.size() > width && stamp.size() > 3 && stamp.at(stamp.size() - 3) == ':')
+            return label + stamp.chopped(3);
+        return label + stamp;
+    };
+    const QString printed =
+        stampLine(QStringLiteral("EMPRESSO EM.: "), now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    both(kFnAe + printed, printed);
     both(kFnAe + QStringLiteral("IMPRESSO POR: ") + operatorName,
          QStringLiteral("IMPRESSO POR: ") + operatorName);
     both(kRule, layout::rule(width));
@@ -153,10 +193,11 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnAe + QStringLiteral("PEDIDO......: ") + orderNumber,
          QStringLiteral("PEDIDO......: ") + orderNumber);
     both(kFnAe, QString());
-    both(kFnAe + QStringLiteral("CHEGADA.....: ") + times.text(QStringLiteral("HrPed")),
-         QStringLiteral("CHEGADA.....: ") + times.text(QStringLiteral("HrPed")));
-    both(kFnAe + QStringLiteral("SAIDA.......: ") + times.text(QStringLiteral("HrSaidaCli")),
-         QStringLiteral("SAIDA.......: ") + times.text(QStringLiteral("HrSaidaCli")));
+    const QString arrival = stampLine(QStringLiteral("CHEGADA.....: "), times.text(QStringLiteral("HrPed")));
+    both(kFnAe + arrival, arrival);
+    const QString leaving =
+        stampLine(QStringLiteral("SAIDA.......: "), times.text(QStringLiteral("HrSaidaCli")));
+    both(kFnAe + leaving, leaving);
     both(kFnAe + QStringLiteral("PERMANENCIA.: ") + times.text(QStringLiteral("HrPermanencia")),
          QStringLiteral("PERMANENCIA.: ") + times.text(QStringLiteral("HrPermanencia")));
     both(kRule, layout::rule(width));
@@ -168,11 +209,12 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     const auto params = m_db.first(QStringLiteral("select impSintetico from cadparametros"));
     const bool detailed = params && params->text(QStringLiteral("impSintetico")) == QLatin1String("N");
     auto addComplement = [&](const Row& c) {
-        const QString name = text::cleanText(c.text(QStringLiteral("complemento")));
+        const QString name = fromDatabase(c.text(QStringLiteral("complemento")));
         const Money value = money(c, "valor");
+        // The " (+) " in front is part of the line: the dots leave room for it.
+        const QString priced = QStringLiteral(" (+) ") + layout::valueLine(name, value, width - 5);
         if (value > Money())
-            both(kFnCe + QStringLiteral(" (+) ") + layout::valueLine(name, value, width),
-                 QStringLiteral(" (+) ") + layout::valueLine(name, value, width));
+            both(kFnCe + priced, priced);
         else
             both(kFnCe + QStringLiteral(" ( ) ") + name, QStringLiteral(" ( ) ") + name);
     };
@@ -246,7 +288,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
         both(kFnCe + QStringLiteral("<N>FORMA DE PAGAMENTO</N>"),
              layout::centred(QStringLiteral("FORMA DE PAGAMENTO"), width));
         for (const MethodTotal& pay : payments) {
-            const QString line = layout::valueLine(text::cleanText(pay.method), pay.value, width);
+            const QString line = layout::valueLine(fromDatabase(pay.method), pay.value, width);
             both(kFnAe + QStringLiteral("<N>") + line + QStringLiteral("</N>"), line);
         }
         both(kFnCe, QString());
@@ -261,8 +303,8 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
                      p +
                      QStringLiteral(" and cadfunc.codfunc=pedidoitens.codfunc group by cadfunc.codfunc "
                                     "order by cadfunc.nome")))
-        both(kFnAe + QStringLiteral("        ") + w.text(QStringLiteral("nome")),
-             QStringLiteral("        ") + w.text(QStringLiteral("nome")));
+        both(kFnAe + QStringLiteral("        ") + fromDatabase(w.text(QStringLiteral("nome"))),
+             QStringLiteral("        ") + fromDatabase(w.text(QStringLiteral("nome"))));
     both(kFnCe, QString());
     both(kFnCe + QStringLiteral("<N>OBRIGADO PELA PREFERENCIA</N>"),
          layout::centred(QStringLiteral("OBRIGADO PELA PREFERENCIA"), width));
@@ -273,17 +315,21 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     const Row c = company.value_or(Row());
     QString phones;
     if (text::plainDigits(c.text(QStringLiteral("telefone"))).toLongLong() > 0)
-        phones += c.text(QStringLiteral("telefone"));
+        phones += fromDatabase(c.text(QStringLiteral("telefone")));
     for (const char* other : {"telefone2", "fax"})
         if (text::plainDigits(c.text(QString::fromLatin1(other))).toLongLong() > 0)
-            phones += QLatin1Char('|') + c.text(QString::fromLatin1(other));
-    both(kFnCe + QStringLiteral("<N>") + c.text(QStringLiteral("fantasia")) + QStringLiteral("</N>"),
-         layout::centred(c.text(QStringLiteral("fantasia")), width));
+            phones += QLatin1Char('|') + fromDatabase(c.text(QString::fromLatin1(other)));
+    const QString name = fromDatabase(c.text(QStringLiteral("fantasia"))).left(width);
+    phones.truncate(width);
+    both(kFnCe + QStringLiteral("<N>") + name + QStringLiteral("</N>"), layout::centred(name, width));
     both(kFnCe + QStringLiteral("<N>") + phones + QStringLiteral("</N>"), layout::centred(phones, width));
     both(kRule, layout::rule(width));
     for (int i = 0; i < 4; ++i)
         out.printer << kFnCe;
     out.printer << QStringLiteral("</corte_total>");
+    for (QStringList* copy : {&out.printer, &out.plain})
+        for (QString& line : *copy)
+            line = fitted(line, width);
     return out;
 }
 

@@ -183,7 +183,10 @@ void TfrmLancConsumo::buildEntry(QVBoxLayout* layout)
     m_unit->setMaximumWidth(50);
     m_obs = new QLineEdit(box);
     m_obs->setObjectName(QStringLiteral("edtObs"));
-    m_obs->setMaxLength(100);
+    limitToColumns(m_obs, m_db,
+                   {{QStringLiteral("r000002"), QStringLiteral("obs")},
+                    {QStringLiteral("imprimir"), QStringLiteral("obs")}},
+                   100);
     g->addWidget(m_code, 0, 0);
     g->addWidget(m_name, 0, 1, 1, 4);
     g->addWidget(fieldCaption(QStringLiteral("QUANTIDADE"), m_quantity), 1, 0);
