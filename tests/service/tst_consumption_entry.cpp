@@ -115,6 +115,7 @@ private Q_SLOTS:
     void defaultProductsOfAComanda();
     void windowEntersAndShowsLines();
     void productLookupFromTheCodeField();
+    void lookupInBarcodeModeLoadsTheChosenProduct();
     void minimumQuantity();
     void keysAndLook();
 
@@ -601,6 +602,30 @@ void ConsumptionEntryTest::productLookupFromTheCodeField()
     whenModal<TfrmLoc_produto>([](TfrmLoc_produto* lookup) { lookup->reject(); });
     QTest::keyClick(code, Qt::Key_Return);
     QVERIFY(w.findChild<QLineEdit*>("ed_produto_nome")->text().isEmpty());
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::lookupInBarcodeModeLoadsTheChosenProduct()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    // Searches go by bar code; the steak's bar code happens to be the beer's internal code.
+    Session::current().searchFieldName = "EAN13";
+    db.exec("update cadprod set ean13 = '1' where codprod = 2");
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    whenModal<TfrmLoc_produto>([](TfrmLoc_produto* lookup) {
+        auto* grid = lookup->findChild<QTableWidget*>("grid");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 2)->text() == "CERVEJA") grid->selectRow(r);
+        lookup->choose();
+    });
+    QTest::keyClick(w.findChild<QLineEdit*>("ed_produto_codigo"), Qt::Key_Return);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("CERVEJA"));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_codigo")->text(), QString("7891234567895"));
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    QCOMPARE(db.first("select cod_produto from r000002")->integer("cod_produto"), 1);
     w.closeEntry();
 }
 

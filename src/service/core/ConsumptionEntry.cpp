@@ -144,6 +144,13 @@ std::optional<SaleProduct> ConsumptionEntry::loadByCode(const QString& code, con
     return SaleProduct::fromRow(*row, searchField);
 }
 
+std::optional<SaleProduct> ConsumptionEntry::loadByCodprod(qint64 codprod, const QString& searchField)
+{
+    const auto row = m_db.first(QStringLiteral("select * from cadprod where codprod = ?"), {codprod});
+    if (!row) return std::nullopt;
+    return SaleProduct::fromRow(*row, searchField);
+}
+
 ConsumptionEntry::Rates ConsumptionEntry::rates(qint64 openOrder)
 {
     // The general service percent and cover value, and the account waiter's own percent, in one read.

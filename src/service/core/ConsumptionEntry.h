@@ -68,8 +68,10 @@ public:
     // The code field's Enter: code, then bar code, then a name containing it; withdrawn products
     // are never offered.
     Found find(const QString& typed, const QString& searchField);
-    // A code chosen in the product lookup.
+    // A product by its code in the search field's column.
     std::optional<SaleProduct> loadByCode(const QString& code, const QString& searchField);
+    // A product by its internal code (cadprod.codprod), as the product lookup hands it back.
+    std::optional<SaleProduct> loadByCodprod(qint64 codprod, const QString& searchField);
 
     // Percent of service charge for the order: the account waiter's own percent when set.
     double commissionPercent(qint64 openOrder);

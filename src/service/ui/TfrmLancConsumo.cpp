@@ -449,8 +449,11 @@ void TfrmLancConsumo::lookupProduct()
         openComboSale(this, m_db, itemSale());
         return;
     }
-    auto fromLookup = [this](const std::optional<QString>& chosen) {
-        const auto product = chosen ? m_entry.loadByCode(*chosen, m_account.searchField) : std::nullopt;
+    // The lookup lists products by their internal code whatever the search field is, so the
+    // product chosen is loaded by that code.
+    auto fromLookup = [this](const std::optional<SaleProduct>& chosen) {
+        const auto product =
+            chosen ? m_entry.loadByCodprod(chosen->codprod, m_account.searchField) : std::nullopt;
         if (product) {
             loadProduct(*product);
         } else {
