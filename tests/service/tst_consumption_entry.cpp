@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "catalogue/ui/TfrmLoc_produto.h"
+#include "devices/ui/TfrmBalanca.h"
 #include "foundation/core/Session.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
@@ -91,6 +92,15 @@ ConsumptionHandOver handOver(const Fixture& f, AccountKind kind = AccountKind::T
 {
     return {f.ref(kind), "3", "ZECA", {}, {}, {}, {}, nullptr};
 }
+
+// A product typed into the code field and loaded, as a waiter does.
+void typeProduct(TfrmLancConsumo& w, const QString& code)
+{
+    auto* field = w.findChild<QLineEdit*>("ed_produto_codigo");
+    field->clear();
+    typeInto(field, code);
+    QTest::keyClick(field, Qt::Key_Return);
+}
 } // namespace
 
 class ConsumptionEntryTest : public QObject {
@@ -116,6 +126,8 @@ private Q_SLOTS:
     void windowEntersAndShowsLines();
     void productLookupFromTheCodeField();
     void lookupInBarcodeModeLoadsTheChosenProduct();
+    void scaleSavesOnlyAWeighing_data();
+    void scaleSavesOnlyAWeighing();
     void minimumQuantity();
     void keysAndLook();
 
@@ -626,6 +638,38 @@ void ConsumptionEntryTest::lookupInBarcodeModeLoadsTheChosenProduct()
     QCOMPARE(w.findChild<QLineEdit*>("ed_produto_codigo")->text(), QString("7891234567895"));
     w.findChild<QPushButton*>("bt_gravar_consumo")->click();
     QCOMPARE(db.first("select cod_produto from r000002")->integer("cod_produto"), 1);
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::scaleSavesOnlyAWeighing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("scale given up") << "btCancelar" << QStringList{};
+    QTest::newRow("nothing on the scale") << "btOk" << QStringList{"Nenhum peso lido na balança."};
+}
+
+void ConsumptionEntryTest::scaleSavesOnlyAWeighing()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, messages);
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeProduct(w, "2");
+    bool weighed = false;
+    whenModal<TfrmBalanca>([&](TfrmBalanca* scale) {
+        weighed = true;
+        scale->findChild<QPushButton*>(button)->click();
+    });
+    w.findChild<QPushButton*>("btnBalanca")->click();
+    QVERIFY(weighed);
+    QCOMPARE(dialogs.texts(), messages);
+    QCOMPARE(count(db, "r000002"), 0);
+    // The steak is still there to be weighed again.
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("PICANHA"));
     w.closeEntry();
 }
 

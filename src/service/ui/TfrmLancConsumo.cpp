@@ -584,7 +584,14 @@ void TfrmLancConsumo::removeCover()
 
 void TfrmLancConsumo::useScale()
 {
-    if (const auto weight = readScaleWeight(this)) m_quantity->setText(fmt::number(*weight, 3));
+    // Only a weighing gives the line its quantity: a scale given up or failed saves nothing.
+    const auto weight = readScaleWeight(this);
+    if (!weight) return;
+    if (*weight <= 0) {
+        Dialogs::warn(QStringLiteral("Nenhum peso lido na balança."));
+        return;
+    }
+    m_quantity->setText(fmt::number(*weight, 3));
     updateTotal();
     saveLine();
     recomputeAndShow();
