@@ -568,12 +568,24 @@ void ConsumptionEntryTest::pizzaFlavoursGoTogether()
                 "(?, ?, 0.5, 50, 25, 77, ?, 'M')",
                 {f->table, flavour, line});
     }
+    // Another workstation sold comanda 45 a pizza under the same number.
+    auto other = t->openClient("estacao-2");
+    const qint64 theirs = other->insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, "
+                                        "tipo, controle, numped, codpizza, "
+                                        "tamanho, Novo) values (4, 1, 50, 50, 45, 'C', ?, ?, 77, 'G', 'S')",
+                                        {f->comanda, f->comanda});
+    other->exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, CodPizza, PkR000002, TipoMesa) "
+                "values (?, 4, 1, 50, 50, 77, ?, 'C')",
+                {f->comanda, theirs});
     const auto lines = entry.readAndRecompute(f->account()).lines;
     QCOMPARE(lines.size(), size_t(2));
     entry.cancelLines(f->account(), {lines.front()}, false);
     QCOMPARE(count(db, "r000002 where codpizza = 77 and cancelado = 1"), 2);
-    QCOMPARE(count(db, "pedidoitens where CodPizza = 77"), 0);
+    QCOMPARE(count(db, "pedidoitens where CodPizza = 77 and TipoMesa = 'M'"), 0);
     QVERIFY(entry.readAndRecompute(f->account()).lines.empty());
+    // The comanda's pizza is not the table's to cancel.
+    QCOMPARE(db.first("select cancelado from r000002 where codigo = ?", {theirs})->integer("cancelado"), 0);
+    QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {theirs}), 1);
 }
 
 void ConsumptionEntryTest::comboLinesGoTogether()
@@ -593,12 +605,27 @@ void ConsumptionEntryTest::comboLinesGoTogether()
                 {f->table, line});
         if (QString(novo) == "N") sent = line;
     }
+    // Another workstation began a combo for comanda 45 in the same second: the same number.
+    auto other = t->openClient("estacao-2");
+    std::vector<qint64> theirs;
+    for (const char* novo : {"N", "S"}) {
+        theirs.push_back(other->insert(
+            "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
+            "combocontrol, codcombo, Novo) values (1, 1, 10, 10, 45, 'C', ?, ?, 20261213120000, 1, ?)",
+            {f->comanda, f->comanda, QString(novo)}));
+        other->exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, combocontrol, PkR000002, "
+                    "TipoMesa) values (?, 1, 1, 10, 10, 20261213120000, ?, 'C')",
+                    {f->comanda, theirs.back()});
+    }
     const auto lines = entry.readAndRecompute(f->account()).lines;
     entry.cancelLines(f->account(), {lines.back()}, false);
     // The line already sent stays as a cancellation; the new one is gone.
-    QCOMPARE(count(db, "r000002"), 1);
+    QCOMPARE(count(db, "r000002 where tipo = 'M'"), 1);
     QCOMPARE(db.first("select cancelado from r000002 where codigo = ?", {sent})->integer("cancelado"), 1);
-    QCOMPARE(count(db, "pedidoitens"), 0);
+    QCOMPARE(count(db, "pedidoitens where TipoMesa = 'M'"), 0);
+    // The comanda's combo is untouched.
+    QCOMPARE(count(db, "r000002 where tipo = 'C' and cancelado = 0"), 2);
+    QCOMPARE(count(db, "pedidoitens where TipoMesa = 'C'"), 2);
 }
 
 void ConsumptionEntryTest::recipeConsumptionBookedOnce()

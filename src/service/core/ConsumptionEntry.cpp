@@ -363,6 +363,14 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
                                                           const std::vector<ConsumptionLine>& lines,
                                                           bool waiterUser)
 {
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    requireOpen(account);
+    const QString order = account.ref.orderText();
+    // Pizza and combo numbers are only unique within an account (a combo's is the clock when it
+    // began): every statement keyed by one names the account too.
+    const QString ofAccount = QStringLiteral(" and cod_mesa = ") + QString::number(account.ref.number) +
+                              QStringLiteral(" and tipo=? and controle = ") + order;
+    const QVariantList type{account.ref.letter()};
     Cancelled out;
     for (const ConsumptionLine& line : lines) {
         if (line.cancelled) continue;
@@ -371,37 +379,48 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
             continue;
         }
         const QString item = QString::number(line.orderItem);
+        // A line that is no longer open (billed meanwhile) keeps its order line and its stock.
+        int changed = 0;
         if (line.pizzaGroup != 0) {
             // Every flavour of the pizza goes with it.
             const QString pizza = QString::number(line.pizzaGroup);
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") + pizza +
-                      QStringLiteral(" and R000002.faturado<1"));
-            m_db.exec(QStringLiteral("delete from pedidoitens where codpizza = ") + pizza);
+            changed = m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") +
+                                         pizza + ofAccount + QStringLiteral(" and R000002.faturado<1"),
+                                     type);
+            if (changed > 0)
+                m_db.exec(QStringLiteral("delete from pedidoitens where codpizza = ") + pizza +
+                          QStringLiteral(" and numped = ") + order);
             continue;
         }
         const auto combo = m_db.first(QStringLiteral("select * from r000002  where codigo = ") +
                                       QString::number(line.lineKey) + QStringLiteral(" and combocontrol>0"));
         if (combo) {
             const QString control = combo->text(QStringLiteral("combocontrol"));
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where combocontrol = ") + control +
-                      QStringLiteral(" and Novo='N' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from r000002 where combocontrol = ") + control +
-                      QStringLiteral(" and Novo='S' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control);
+            changed +=
+                m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where combocontrol = ") +
+                                   control + ofAccount + QStringLiteral(" and Novo='N' and faturado<1"),
+                               type);
+            changed += m_db.execCount(QStringLiteral("delete from r000002 where combocontrol = ") + control +
+                                          ofAccount + QStringLiteral(" and Novo='S' and faturado<1"),
+                                      type);
+            if (changed > 0)
+                m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control +
+                          QStringLiteral(" and numped = ") + order);
         } else {
             const QString key = QString::number(line.lineKey);
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") + key +
-                      QStringLiteral(" and Novo='N' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from r000002 where codigo = ") + key +
-                      QStringLiteral(" and Novo='S' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from pedidoitens where coditem = ") + item);
+            changed += m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") +
+                                      key + QStringLiteral(" and Novo='N' and faturado<1"));
+            changed += m_db.execCount(QStringLiteral("delete from r000002 where codigo = ") + key +
+                                      QStringLiteral(" and Novo='S' and faturado<1"));
+            if (changed > 0) m_db.exec(QStringLiteral("delete from pedidoitens where coditem = ") + item);
         }
-        m_db.exec(QStringLiteral("delete from cadcomposicaoitens where coditem = ") + item);
+        if (changed > 0) m_db.exec(QStringLiteral("delete from cadcomposicaoitens where coditem = ") + item);
     }
 
     OrderCharges charges(m_db, account.ref.order);
     const OrderCharges::ItemSums remaining = charges.itemSums();
-    const Money cover = remaining.net > Money() ? coverCharge(account, rates(account.ref.order)) : Money();
+    const Money cover =
+        remaining.net > Money() ? coverCharge(account, rates(account.ref.order)).rounded(2) : Money();
     charges.writeAfterCancel(remaining, cover, account.ref.kind);
     out.values = readAndRecompute(account);
     return out;

@@ -115,7 +115,8 @@ public:
     EntryValues removeCover(const EntryAccount& account);
 
     // Cancels the given lines; lines already sent that a waiter may not cancel are left and
-    // counted. The order is recomputed from what remains.
+    // counted. The order is recomputed from what remains. EntryRefused when the account is no
+    // longer open.
     struct Cancelled {
         int refused = 0;
         EntryValues values;
