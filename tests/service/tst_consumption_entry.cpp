@@ -342,6 +342,9 @@ void ConsumptionEntryTest::lineOntoAnAccountClosedElsewhere()
     QCOMPARE(count(db, "r000002"), lines);
     QCOMPARE(count(db, "pedidoitens"), items);
     QCOMPARE(count(db, "imprimir"), tickets);
+    // The window shows the account as it now stands: nothing of it is left to pay here.
+    QCOMPARE(w.findChild<QTreeWidget*>("grid_consumo")->topLevelItemCount(), 0);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_total_comanda")->text(), QString("0,00"));
     // The closed order keeps what it was billed, and the next customers owe nothing yet.
     w.findChild<QPushButton*>("btnServicoSoma")->click();
     QCOMPARE(dialogs.texts().last(), closedElsewhere);

@@ -124,12 +124,15 @@ EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
             .setProductsAndComplements(v.products, v.complements,
                                        account.shown ? std::optional<int>(account.people) : std::nullopt);
 
-    if (const auto charges =
-            m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
-                                      "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
-                       p)) {
-        v.service = money(*charges, "TaxGarcon");
-        v.cover = money(*charges, "TaxCouvert");
+    // A closed order's charges were settled with it; they are not this window's account any more.
+    if (v.accountOpen) {
+        if (const auto charges =
+                m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
+                                          "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
+                           p)) {
+            v.service = money(*charges, "TaxGarcon");
+            v.cover = money(*charges, "TaxCouvert");
+        }
     }
     v.total = v.products + v.service + v.cover + v.complements;
     return v;
