@@ -140,6 +140,8 @@ void ProductLookupTest::keysAndChoice()
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(w.chosenCode(), std::optional<QString>("1234"));
     QCOMPARE(w.chosenProduct(), QString("X-SALADA"));
+    // The product itself, whatever code the list showed for it.
+    QCOMPARE(w.chosen()->codprod, 1234);
     QVERIFY(dialogs.asked.isEmpty());
 }
 

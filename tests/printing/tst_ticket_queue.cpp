@@ -71,7 +71,7 @@ void TicketQueueTest::heldUntilTheEntryCloses()
     const auto second = entry->saveLine(a, beer, 2, "", "O");
     QCOMPARE(state(first->lineKey), QString("O0"));
     QCOMPARE(state(second->lineKey), QString("O0"));
-    entry->close(a, second->values.lines);
+    entry->close(a, {first->lineKey, second->lineKey});
     QCOMPARE(state(first->lineKey), QString("N0"));
     QCOMPARE(state(second->lineKey), QString("N0"));
 }
@@ -80,7 +80,7 @@ void TicketQueueTest::defaultProductsAreNeverPrinted()
 {
     const EntryAccount a = account(45, AccountKind::Comanda);
     const auto saved = entry->saveLine(a, beer, 1, "", "P");
-    entry->close(a, saved->values.lines);
+    entry->close(a, {saved->lineKey});
     QCOMPARE(state(saved->lineKey), QString("P0"));
 }
 
@@ -97,7 +97,7 @@ void TicketQueueTest::cancelledAfterClosingAsksForACancellation()
 {
     const EntryAccount a = account(5, AccountKind::Table);
     const auto saved = entry->saveLine(a, beer, 1, "", "O");
-    entry->close(a, saved->values.lines);
+    entry->close(a, {saved->lineKey});
     // The agent printed it.
     t->db().exec("update imprimir set impressao = 'S'");
     entry->cancelLines(a, entry->readAndRecompute(a).lines, false);
@@ -120,7 +120,7 @@ void TicketQueueTest::otherAccountsWithTheSameNumberStayHeld()
     const EntryAccount comanda = account(5, AccountKind::Comanda);
     const auto kitchen = entry->saveLine(comanda, beer, 1, "", "O");
     const auto bar = entry->saveLine(table, beer, 1, "", "O");
-    entry->close(table, bar->values.lines);
+    entry->close(table, {bar->lineKey});
     QCOMPARE(state(bar->lineKey), QString("N0"));
     QCOMPARE(state(kitchen->lineKey), QString("O0"));
 }

@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "catalogue/ui/TfrmLoc_produto.h"
+#include "devices/ui/TfrmBalanca.h"
 #include "foundation/core/Session.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
@@ -91,6 +92,25 @@ ConsumptionHandOver handOver(const Fixture& f, AccountKind kind = AccountKind::T
 {
     return {f.ref(kind), "3", "ZECA", {}, {}, {}, {}, nullptr};
 }
+
+// A product typed into the code field and loaded, as a waiter does.
+void typeProduct(TfrmLancConsumo& w, const QString& code)
+{
+    auto* field = w.findChild<QLineEdit*>("ed_produto_codigo");
+    field->clear();
+    typeInto(field, code);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A statement of the given kind on the table makes the server refuse it, as a dropped network or
+// a full disk would.
+void failOn(Database& db, const QString& name, const QString& event)
+{
+    db.exec("create trigger " + name + " " + event +
+            " for each row signal sqlstate '45000' set message_text = 'falha injetada'");
+}
+
+const QString closedElsewhere = "A conta foi fechada ou cancelada em outra estação.";
 } // namespace
 
 class ConsumptionEntryTest : public QObject {
@@ -102,6 +122,12 @@ private Q_SLOTS:
     void amountsAreExact();
     void twoSavesOfOneProduct();
     void workstationsSavingTheSameProductKeepTheirOrderLines();
+    void lineOntoAnAccountClosedElsewhere_data();
+    void lineOntoAnAccountClosedElsewhere();
+    void accountClosedWhileTheLineIsWritten();
+    void saveWaitsForAnotherStationsChange();
+    void saveFailingHalfWayLeavesNothing_data();
+    void saveFailingHalfWayLeavesNothing();
     void serviceCharge_data();
     void serviceCharge();
     void serviceRemovedThenNewLine();
@@ -111,10 +137,19 @@ private Q_SLOTS:
     void pizzaFlavoursGoTogether();
     void comboLinesGoTogether();
     void recipeConsumptionBookedOnce();
+    void recipeBookedOnceWhenTwoStationsClose();
     void closingReleasesOnlyThisAccountsTickets();
+    void closingConfirmsOnlyThisEntrysLines();
+    void closingKeepsTheWindowWhenTicketsDidNotGo();
+    void refusedDefaultProductLeavesLaterLinesPrintable();
     void defaultProductsOfAComanda();
     void windowEntersAndShowsLines();
     void productLookupFromTheCodeField();
+    void lookupInBarcodeModeLoadsTheChosenProduct();
+    void quantityAsTyped_data();
+    void quantityAsTyped();
+    void scaleSavesOnlyAWeighing_data();
+    void scaleSavesOnlyAWeighing();
     void minimumQuantity();
     void keysAndLook();
 
@@ -202,6 +237,18 @@ void ConsumptionEntryTest::amountsAreExact()
     for (int i = 0; i < 10; ++i)
         entry.saveLine(f->account(AccountKind::Comanda), product(db, 9), 1, "", "O");
     QCOMPARE(entry.readAndRecompute(f->account(AccountKind::Comanda)).products, Money::fromCents(100));
+
+    // Half a centavo goes up on the line as on its order line, not by the server's own rule, so
+    // the line, its order line and the order agree.
+    db.exec("update cadprod set punit = 2.01 where codprod = 9");
+    db.exec("delete from r000002");
+    db.exec("delete from pedidoitens");
+    const auto half = entry.saveLine(f->account(), product(db, 9), 0.5, "", "O");
+    QCOMPARE(db.first("select total from r000002 where codigo = ?", {half->lineKey})->number("total"), 1.01);
+    QCOMPARE(db.first("select vlliq from pedidoitens where PkR000002 = ?", {half->lineKey})->number("vlliq"),
+             1.01);
+    QCOMPARE(order(db, f->table).number("vltotal"), 1.01);
+    QCOMPARE(half->values.lines.front().total, Money::fromCents(101));
 }
 
 void ConsumptionEntryTest::twoSavesOfOneProduct()
@@ -247,6 +294,147 @@ void ConsumptionEntryTest::workstationsSavingTheSameProductKeepTheirOrderLines()
     QCOMPARE(count(db, "pedidoitens join r000002 on r000002.codigo = pedidoitens.PkR000002 "
                        "and r000002.qtde = pedidoitens.qt"),
              qint64(2 * rounds));
+}
+
+void ConsumptionEntryTest::lineOntoAnAccountClosedElsewhere_data()
+{
+    QTest::addColumn<QStringList>("elsewhere");
+    // As the settlement releases an account, and as the account panel cancels one.
+    QTest::newRow("settled") << QStringList{
+        "update r000001 set faturado = 1 where numped = :order",
+        "update r000002 set faturado = 1 where controle = :order",
+        "update pedido set faturado = 'S', vlliquido = 22 where numped = :order"};
+    QTest::newRow("cancelled") << QStringList{
+        "update r000002 set cancelado = 1 where controle = :order",
+        "delete from r000001 where numped = :order", "delete from r000002 where controle = :order",
+        "delete from pedido where numped = :order", "delete from pedidoitens where numped = :order"};
+    // Settled, and the next customers already sit at table 12.
+    QTest::newRow("another order") << QStringList{
+        "update r000001 set faturado = 1 where numped = :order",
+        "update r000002 set faturado = 1 where controle = :order",
+        "update pedido set faturado = 'S', vlliquido = 22 where numped = :order",
+        "insert into r000001 (codigo, tipo, data, hora, NumPed) values (12, 'M', current_date, current_time, "
+        "9000)",
+        "insert into pedido (numped, mesa, tipocomanda, dtpedido) values (9000, 12, 'M', current_date)"};
+}
+
+void ConsumptionEntryTest::lineOntoAnAccountClosedElsewhere()
+{
+    QFETCH(QStringList, elsewhere);
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    ConsumptionEntry(db).saveLine(f->account(), product(db, 1), 2, "", "O");
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // The waiter is still typing when the account goes at the cash desk.
+    auto other = t->openClient("caixa");
+    for (QString sql : elsewhere)
+        other->exec(sql.replace(":order", QString::number(f->table)));
+    const qint64 lines = count(db, "r000002"), items = count(db, "pedidoitens"),
+                 tickets = count(db, "imprimir");
+    const Rows ordersBefore = db.select("select * from pedido order by numped");
+
+    typeProduct(w, "2");
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    QCOMPARE(dialogs.texts(), QStringList{closedElsewhere});
+    QCOMPARE(count(db, "r000002"), lines);
+    QCOMPARE(count(db, "pedidoitens"), items);
+    QCOMPARE(count(db, "imprimir"), tickets);
+    // The window shows the account as it now stands: nothing of it is left to pay here.
+    QCOMPARE(w.findChild<QTreeWidget*>("grid_consumo")->topLevelItemCount(), 0);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_total_comanda")->text(), QString("0,00"));
+    // The closed order keeps what it was billed, and the next customers owe nothing yet.
+    w.findChild<QPushButton*>("btnServicoSoma")->click();
+    QCOMPARE(dialogs.texts().last(), closedElsewhere);
+    const Rows ordersAfter = db.select("select * from pedido order by numped");
+    QCOMPARE(ordersAfter.size(), ordersBefore.size());
+    for (size_t i = 0; i < ordersAfter.size(); ++i)
+        for (const char* column : {"vltotal", "vlliquido", "TaxGarcon", "VlOutras"})
+            QCOMPARE(ordersAfter[i].number(column), ordersBefore[i].number(column));
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::accountClosedWhileTheLineIsWritten()
+{
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    entry.saveLine(f->account(), product(db, 1), 2, "", "O");
+    // A workstation that does not wait for the account releases it between the line and its order
+    // line.
+    db.exec("create trigger fecha_no_meio after insert on pedidoitens for each row "
+            "update r000001 set faturado = 1 where numped = new.numped");
+    try {
+        entry.saveLine(f->account(), product(db, 2), 1, "", "O");
+        QFAIL("saved onto an account released meanwhile");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), closedElsewhere);
+    }
+    QCOMPARE(count(db, "r000002"), 1);
+    QCOMPARE(count(db, "pedidoitens"), 1);
+    QCOMPARE(count(db, "imprimir"), 1);
+    QCOMPARE(order(db, f->table).number("vltotal"), 20.0);
+}
+
+void ConsumptionEntryTest::saveWaitsForAnotherStationsChange()
+{
+    // Another workstation is in the middle of a change to table 12 (settling it, say).
+    auto other = t->openClient("caixa");
+    const Row held = *other->first(
+        "select get_lock(concat('vb', md5(concat(database(), '/conta/', 12, '/', 'M'))), 0) ok");
+    QCOMPARE(held.integer("ok"), 1);
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    try {
+        entry.saveLine(f->account(), product(db, 1), 1, "", "O");
+        QFAIL("saved while another workstation held the account");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), QString("A conta está em uso em outra estação. Tente novamente."));
+    }
+    QCOMPARE(count(db, "r000002"), 0);
+    // Once it is done, the line goes in; comanda 12 was never held up.
+    other->exec("select release_lock(concat('vb', md5(concat(database(), '/conta/', 12, '/', 'M'))))");
+    QVERIFY(entry.saveLine(f->account(), product(db, 1), 1, "", "O"));
+    QCOMPARE(count(db, "r000002"), 1);
+}
+
+void ConsumptionEntryTest::saveFailingHalfWayLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("failing");
+    QTest::newRow("order line") << QStringList{"before insert on pedidoitens"};
+    QTest::newRow("order times") << QStringList{"before update on pedido"};
+    // The line cannot even be taken back at once: it is, before anything else is written.
+    QTest::newRow("order line, and taking the line back")
+        << QStringList{"before insert on pedidoitens", "before delete on r000002"};
+}
+
+void ConsumptionEntryTest::saveFailingHalfWayLeavesNothing()
+{
+    QFETCH(QStringList, failing);
+    Database& db = t->db();
+    ConsumptionEntry entry(db);
+    for (int i = 0; i < failing.size(); ++i)
+        failOn(db, QString("falha%1").arg(i), failing[i]);
+    QVERIFY_THROWS_EXCEPTION(DbError, entry.saveLine(f->account(), product(db, 1), 2, "", "O"));
+    if (failing.size() == 1) {
+        QCOMPARE(count(db, "r000002"), 0);
+        QCOMPARE(count(db, "pedidoitens"), 0);
+        QCOMPARE(count(db, "imprimir"), 0);
+        QCOMPARE(db.first("select qtestoque from cadprod where codprod = 1")->number("qtestoque"), 50.0);
+        QCOMPARE(order(db, f->table).number("vltotal"), 0.0);
+    }
+
+    // The waiter tries again once the server takes it: one line, one order line, one ticket.
+    for (int i = 0; i < failing.size(); ++i)
+        db.exec(QString("drop trigger falha%1").arg(i));
+    const auto saved = entry.saveLine(f->account(), product(db, 1), 2, "", "O");
+    QVERIFY(saved);
+    QCOMPARE(count(db, "r000002"), 1);
+    QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {saved->lineKey}), 1);
+    QCOMPARE(count(db, "imprimir"), 1);
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 1")->number("qtestoque"), 48.0);
+    QCOMPARE(order(db, f->table).number("vltotal"), 20.0);
 }
 
 void ConsumptionEntryTest::serviceCharge_data()
@@ -342,7 +530,7 @@ void ConsumptionEntryTest::cancelBeforeAndAfterClosing()
     // Confirmed by closing the entry: it stays, cancelled, and goes to the kitchen as a cancellation.
     const auto second = entry.saveLine(account, product(db, 1), 2, "", "O");
     const auto third = entry.saveLine(account, product(db, 2), 1, "", "O");
-    entry.close(account, third->values.lines);
+    entry.close(account, {second->lineKey, third->lineKey});
     const auto lines = entry.readAndRecompute(account).lines;
     cancelled = entry.cancelLines(account, {lines.front()}, false);
     const Row line = *db.first("select * from r000002 where codigo = ?", {second->lineKey});
@@ -361,7 +549,7 @@ void ConsumptionEntryTest::waiterCannotCancelSentLines()
     Database& db = t->db();
     ConsumptionEntry entry(db);
     const auto saved = entry.saveLine(f->account(), product(db, 1), 2, "", "O");
-    entry.close(f->account(), saved->values.lines);
+    entry.close(f->account(), {saved->lineKey});
     const auto lines = entry.readAndRecompute(f->account()).lines;
     const auto result = entry.cancelLines(f->account(), lines, true);
     QCOMPARE(result.refused, 1);
@@ -383,12 +571,24 @@ void ConsumptionEntryTest::pizzaFlavoursGoTogether()
                 "(?, ?, 0.5, 50, 25, 77, ?, 'M')",
                 {f->table, flavour, line});
     }
+    // Another workstation sold comanda 45 a pizza under the same number.
+    auto other = t->openClient("estacao-2");
+    const qint64 theirs = other->insert("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, "
+                                        "tipo, controle, numped, codpizza, "
+                                        "tamanho, Novo) values (4, 1, 50, 50, 45, 'C', ?, ?, 77, 'G', 'S')",
+                                        {f->comanda, f->comanda});
+    other->exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, CodPizza, PkR000002, TipoMesa) "
+                "values (?, 4, 1, 50, 50, 77, ?, 'C')",
+                {f->comanda, theirs});
     const auto lines = entry.readAndRecompute(f->account()).lines;
     QCOMPARE(lines.size(), size_t(2));
     entry.cancelLines(f->account(), {lines.front()}, false);
     QCOMPARE(count(db, "r000002 where codpizza = 77 and cancelado = 1"), 2);
-    QCOMPARE(count(db, "pedidoitens where CodPizza = 77"), 0);
+    QCOMPARE(count(db, "pedidoitens where CodPizza = 77 and TipoMesa = 'M'"), 0);
     QVERIFY(entry.readAndRecompute(f->account()).lines.empty());
+    // The comanda's pizza is not the table's to cancel.
+    QCOMPARE(db.first("select cancelado from r000002 where codigo = ?", {theirs})->integer("cancelado"), 0);
+    QCOMPARE(count(db, "pedidoitens where PkR000002 = ?", {theirs}), 1);
 }
 
 void ConsumptionEntryTest::comboLinesGoTogether()
@@ -408,12 +608,27 @@ void ConsumptionEntryTest::comboLinesGoTogether()
                 {f->table, line});
         if (QString(novo) == "N") sent = line;
     }
+    // Another workstation began a combo for comanda 45 in the same second: the same number.
+    auto other = t->openClient("estacao-2");
+    std::vector<qint64> theirs;
+    for (const char* novo : {"N", "S"}) {
+        theirs.push_back(other->insert(
+            "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped, "
+            "combocontrol, codcombo, Novo) values (1, 1, 10, 10, 45, 'C', ?, ?, 20261213120000, 1, ?)",
+            {f->comanda, f->comanda, QString(novo)}));
+        other->exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, combocontrol, PkR000002, "
+                    "TipoMesa) values (?, 1, 1, 10, 10, 20261213120000, ?, 'C')",
+                    {f->comanda, theirs.back()});
+    }
     const auto lines = entry.readAndRecompute(f->account()).lines;
     entry.cancelLines(f->account(), {lines.back()}, false);
     // The line already sent stays as a cancellation; the new one is gone.
-    QCOMPARE(count(db, "r000002"), 1);
+    QCOMPARE(count(db, "r000002 where tipo = 'M'"), 1);
     QCOMPARE(db.first("select cancelado from r000002 where codigo = ?", {sent})->integer("cancelado"), 1);
-    QCOMPARE(count(db, "pedidoitens"), 0);
+    QCOMPARE(count(db, "pedidoitens where TipoMesa = 'M'"), 0);
+    // The comanda's combo is untouched.
+    QCOMPARE(count(db, "r000002 where tipo = 'C' and cancelado = 0"), 2);
+    QCOMPARE(count(db, "pedidoitens where TipoMesa = 'C'"), 2);
 }
 
 void ConsumptionEntryTest::recipeConsumptionBookedOnce()
@@ -421,7 +636,7 @@ void ConsumptionEntryTest::recipeConsumptionBookedOnce()
     Database& db = t->db();
     ConsumptionEntry entry(db);
     const auto saved = entry.saveLine(f->account(), product(db, 6), 2, "", "O");
-    entry.close(f->account(), saved->values.lines);
+    entry.close(f->account(), {saved->lineKey});
     QCOMPARE(count(db, "cadcomposicaoitens"), 2);
     QCOMPARE(db.first("select qtde from cadcomposicaoitens where codproduso = 8")->number("qtde"), 0.3);
     QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 98.0);
@@ -429,13 +644,52 @@ void ConsumptionEntryTest::recipeConsumptionBookedOnce()
     QVERIFY(qAbs(db.first("select qtestoque from cadprod where codprod = 8")->number("qtestoque") - 9.7) <
             1e-6);
     // Closing again (the entry reopened and closed) books nothing more.
-    entry.close(f->account(), entry.readAndRecompute(f->account()).lines);
+    entry.close(f->account(), {});
     QCOMPARE(count(db, "cadcomposicaoitens"), 2);
     QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 98.0);
     // Cancelling the sold line gives the ingredients back.
     entry.cancelLines(f->account(), entry.readAndRecompute(f->account()).lines, false);
     QCOMPARE(count(db, "cadcomposicaoitens"), 0);
     QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"), 100.0);
+}
+
+void ConsumptionEntryTest::recipeBookedOnceWhenTwoStationsClose()
+{
+    // Two workstations close their entries on table 12 at the same moment, again and again, each
+    // time after one more hamburger was sold.
+    constexpr int rounds = 60;
+    std::barrier sync(2);
+    std::atomic<int> failures{0};
+    const EntryAccount account = f->account();
+    auto station = [&](int id) {
+        try {
+            auto db = t->openClient(QString("estacao-%1").arg(id));
+            ConsumptionEntry entry(*db);
+            const SaleProduct burger = product(*db, 6);
+            for (int round = 0; round < rounds; ++round) {
+                if (id == 0) entry.saveLine(account, burger, 1, "", "O");
+                sync.arrive_and_wait();
+                entry.close(account, {});
+                sync.arrive_and_wait();
+            }
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+            failures += 1000;
+        }
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    Database& db = t->db();
+    // Two recipe lines for each order line, once.
+    QCOMPARE(count(db, "cadcomposicaoitens"), qint64(2 * rounds));
+    QCOMPARE(
+        count(db, "(select coditem from cadcomposicaoitens group by coditem, codproduso having count(*) > 1) "
+                  "twice"),
+        0);
+    QCOMPARE(db.first("select qtestoque from cadprod where codprod = 7")->number("qtestoque"),
+             100.0 - rounds);
 }
 
 void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
@@ -449,7 +703,7 @@ void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
     const auto elsewhere = entry.saveLine(other, product(db, 2), 1, "", "O");
     const auto held = entry.saveLine(f->account(), product(db, 1), 1, "", "O");
     const auto never = entry.saveLine(f->account(), product(db, 9), 1, "", "P");
-    entry.close(f->account(), never->values.lines);
+    entry.close(f->account(), {held->lineKey, never->lineKey});
     auto state = [&db](qint64 line) {
         return db.first("select impressao from imprimir where codigo = ?", {line})->text("impressao");
     };
@@ -459,6 +713,72 @@ void ConsumptionEntryTest::closingReleasesOnlyThisAccountsTickets()
     QCOMPARE(count(db, "r000002 where cod_mesa = 12 and tipo = 'M' and Novo = 'N'"), 2);
     QCOMPARE(db.first("select Novo from r000002 where codigo = ?", {elsewhere->lineKey})->text("Novo"),
              QString("S"));
+}
+
+void ConsumptionEntryTest::closingConfirmsOnlyThisEntrysLines()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    // Another waiter is entering items on table 12 at another workstation.
+    auto other = t->openClient("estacao-2");
+    const auto theirs = ConsumptionEntry(*other).saveLine(f->account(), product(*other, 2), 1, "", "O");
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeProduct(w, "1");
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    const qint64 mine = db.first("select codigo from r000002 where cod_produto = 1")->integer("codigo");
+    w.closeEntry();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(db.first("select Novo from r000002 where codigo = ?", {mine})->text("Novo"), QString("N"));
+    // Theirs is still new: their entry may still take it back without a trace.
+    QCOMPARE(db.first("select Novo from r000002 where codigo = ?", {theirs->lineKey})->text("Novo"),
+             QString("S"));
+}
+
+void ConsumptionEntryTest::closingKeepsTheWindowWhenTicketsDidNotGo()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeProduct(w, "1");
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    QCOMPARE(count(db, "r000002"), 1);
+
+    failOn(db, "falha", "before update on imprimir");
+    QTest::keyClick(w.findChild<QLineEdit*>("ed_produto_codigo"), Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(dialogs.texts(),
+             QStringList{"Os itens não foram enviados para a cozinha. Tente fechar novamente."});
+    QCOMPARE(db.first("select impressao from imprimir")->text("impressao"), QString("O"));
+    QCOMPARE(db.first("select Novo from r000002")->text("Novo"), QString("S"));
+
+    db.exec("drop trigger falha");
+    QTest::keyClick(w.findChild<QLineEdit*>("ed_produto_codigo"), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(db.first("select impressao from imprimir")->text("impressao"), QString("N"));
+    QCOMPARE(db.first("select Novo from r000002")->text("Novo"), QString("N"));
+}
+
+void ConsumptionEntryTest::refusedDefaultProductLeavesLaterLinesPrintable()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    // A default product without a quantity: refused when the comanda's entry opens.
+    db.exec(
+        "insert into cadprodpadrao (CodProd, ComandaInicial, ComandaFinal, QtVenda) values (1, 1, 100, 0)");
+    TfrmLancConsumo w(db, handOver(*f, AccountKind::Comanda));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(dialogs.texts(), QStringList{"Produto sem preço ou quantidade de venda"});
+    QCOMPARE(count(db, "r000002"), 0);
+    typeProduct(w, "2");
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    QCOMPARE(db.first("select impresso from r000002")->text("impresso"), QString("O"));
+    w.closeEntry();
+    QCOMPARE(db.first("select impressao from imprimir")->text("impressao"), QString("N"));
 }
 
 void ConsumptionEntryTest::defaultProductsOfAComanda()
@@ -601,6 +921,118 @@ void ConsumptionEntryTest::productLookupFromTheCodeField()
     whenModal<TfrmLoc_produto>([](TfrmLoc_produto* lookup) { lookup->reject(); });
     QTest::keyClick(code, Qt::Key_Return);
     QVERIFY(w.findChild<QLineEdit*>("ed_produto_nome")->text().isEmpty());
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::lookupInBarcodeModeLoadsTheChosenProduct()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    // Searches go by bar code; the steak's bar code happens to be the beer's internal code.
+    Session::current().searchFieldName = "EAN13";
+    db.exec("update cadprod set ean13 = '1' where codprod = 2");
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    whenModal<TfrmLoc_produto>([](TfrmLoc_produto* lookup) {
+        auto* grid = lookup->findChild<QTableWidget*>("grid");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 2)->text() == "CERVEJA") grid->selectRow(r);
+        lookup->choose();
+    });
+    QTest::keyClick(w.findChild<QLineEdit*>("ed_produto_codigo"), Qt::Key_Return);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("CERVEJA"));
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_codigo")->text(), QString("7891234567895"));
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    QCOMPARE(db.first("select cod_produto from r000002")->integer("cod_produto"), 1);
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::quantityAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // to a confirmation, if one is asked
+    QTest::addColumn<QString>("shownTotal");
+    QTest::addColumn<double>("saved"); // 0: nothing saved
+    QTest::addColumn<QStringList>("messages");
+    // A numeric keypad types a point.
+    QTest::newRow("keypad point") << "0.5" << 0 << "5,00" << 0.5 << QStringList{};
+    QTest::newRow("comma") << "0,5" << 0 << "5,00" << 0.5 << QStringList{};
+    QTest::newRow("three decimals kept") << "1.2345" << 0 << "12,35" << 1.235 << QStringList{};
+    QTest::newRow("as the screen shows it, confirmed")
+        << "1.234,5" << int(Dialogs::Yes) << "12.345,00" << 1234.5
+        << QStringList{"Quantidade alta: 1.234,500. Confirma?"};
+    // Grams typed as kilos.
+    QTest::newRow("too much, not confirmed") << "350" << int(Dialogs::No) << "3.500,00" << 0.0
+                                             << QStringList{"Quantidade alta: 350,000. Confirma?"};
+    QTest::newRow("zero") << "0" << 0 << "0,00" << 0.0
+                          << QStringList{"Produto sem preço ou quantidade de venda"};
+    QTest::newRow("negative") << "-2" << 0 << "-20,00" << 0.0
+                              << QStringList{"Produto sem preço ou quantidade de venda"};
+    QTest::newRow("not a number") << "1,5,3" << 0 << "0,00" << 0.0 << QStringList{"Quantidade inválida."};
+    QTest::newRow("beyond any order")
+        << "100000" << 0 << "1.000.000,00" << 0.0 << QStringList{"Quantidade inválida."};
+}
+
+void ConsumptionEntryTest::quantityAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, shownTotal);
+    QFETCH(double, saved);
+    QFETCH(QStringList, messages);
+    ScriptedDialogs dialogs;
+    if (answer) dialogs.buttonAnswers << Dialogs::Button(answer);
+    Database& db = t->db();
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeProduct(w, "1");
+    auto* qty = w.findChild<QLineEdit*>("ed_qtde");
+    vbt::retype(qty, typed);
+    QCOMPARE(w.findChild<QLineEdit*>("ed_total")->text(), shownTotal);
+    w.findChild<QPushButton*>("bt_gravar_consumo")->click();
+    QCOMPARE(dialogs.texts(), messages);
+    if (saved > 0) {
+        QCOMPARE(db.first("select qtde from r000002")->number("qtde"), saved);
+        QCOMPARE(db.first("select qt from pedidoitens")->number("qt"), saved);
+    } else {
+        QCOMPARE(count(db, "r000002"), 0);
+        // What was typed stays for the waiter to correct.
+        QCOMPARE(qty->text(), typed);
+    }
+    w.closeEntry();
+}
+
+void ConsumptionEntryTest::scaleSavesOnlyAWeighing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("scale given up") << "btCancelar" << QStringList{};
+    QTest::newRow("nothing on the scale") << "btOk" << QStringList{"Nenhum peso lido na balança."};
+}
+
+void ConsumptionEntryTest::scaleSavesOnlyAWeighing()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, messages);
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    TfrmLancConsumo w(db, handOver(*f));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeProduct(w, "2");
+    bool weighed = false;
+    whenModal<TfrmBalanca>([&](TfrmBalanca* scale) {
+        weighed = true;
+        scale->findChild<QPushButton*>(button)->click();
+    });
+    w.findChild<QPushButton*>("btnBalanca")->click();
+    QVERIFY(weighed);
+    QCOMPARE(dialogs.texts(), messages);
+    QCOMPARE(count(db, "r000002"), 0);
+    // The steak is still there to be weighed again.
+    QCOMPARE(w.findChild<QLineEdit*>("ed_produto_nome")->text(), QString("PICANHA"));
     w.closeEntry();
 }
 

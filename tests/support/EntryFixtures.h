@@ -37,10 +37,10 @@ inline void enterAndClose(vb::Database& db, const vb::EntryAccount& a,
                           const std::vector<std::pair<QString, double>>& lines)
 {
     vb::ConsumptionEntry entry(db);
-    std::optional<vb::ConsumptionEntry::Saved> last;
+    std::vector<qint64> written;
     for (const auto& [code, quantity] : lines)
-        last = entry.saveLine(a, *entry.loadByCode(code, "CODPROD"), quantity, "", "O");
-    entry.close(a, last->values.lines);
+        written.push_back(entry.saveLine(a, *entry.loadByCode(code, "CODPROD"), quantity, "", "O")->lineKey);
+    entry.close(a, written);
 }
 
 } // namespace vbt

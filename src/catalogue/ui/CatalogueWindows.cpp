@@ -18,20 +18,20 @@ void openPricing(QWidget* parent, Database& db)
     window.exec();
 }
 
-std::optional<QString> chooseProduct(QWidget* parent, Database& db)
+std::optional<SaleProduct> chooseProduct(QWidget* parent, Database& db)
 {
     TfrmLoc_produto lookup(db, parent);
     lookup.exec();
-    return lookup.chosenCode();
+    return lookup.chosen();
 }
 
-std::optional<QString> chooseProduct(QWidget* parent, Database& db, const std::vector<SaleProduct>& found,
-                                     ProductLookup::By by)
+std::optional<SaleProduct> chooseProduct(QWidget* parent, Database& db, const std::vector<SaleProduct>& found,
+                                         ProductLookup::By by)
 {
     TfrmLoc_produto lookup(db, parent);
     lookup.showFound(found, by);
     lookup.exec();
-    return lookup.chosenCode();
+    return lookup.chosen();
 }
 
 } // namespace vb

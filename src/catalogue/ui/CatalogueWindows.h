@@ -17,11 +17,11 @@ class Database;
 void openProductRegister(QWidget* parent, Database& db);
 void openPricing(QWidget* parent, Database& db);
 
-// The product lookup. The answer is the code of the product chosen (by the search field's rule of
-// the lookup); nothing when it was closed without a choice.
-std::optional<QString> chooseProduct(QWidget* parent, Database& db);
+// The product lookup. The answer is the product chosen, its internal code (codprod) being what
+// identifies it whatever code the lookup showed; nothing when it was closed without a choice.
+std::optional<SaleProduct> chooseProduct(QWidget* parent, Database& db);
 // The same, showing products another screen already found, under the search that found them.
-std::optional<QString> chooseProduct(QWidget* parent, Database& db, const std::vector<SaleProduct>& found,
-                                     ProductLookup::By by);
+std::optional<SaleProduct> chooseProduct(QWidget* parent, Database& db, const std::vector<SaleProduct>& found,
+                                         ProductLookup::By by);
 
 } // namespace vb

@@ -125,6 +125,7 @@ void TfrmLoc_produto::choose()
 {
     const int row = m_grid->currentRow();
     if (row < 0 || row >= int(m_items.size()) || m_grid->selectedItems().isEmpty()) return;
+    m_chosen = m_items[row];
     m_chosenCode = m_items[row].code;
     m_chosenProduct = m_items[row].name;
     accept();

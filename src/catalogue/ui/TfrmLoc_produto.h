@@ -30,6 +30,8 @@ public:
     std::optional<QString> chosenCode() const { return m_chosenCode; }
     // The product name of the chosen row, for callers that show it.
     QString chosenProduct() const { return m_chosenProduct; }
+    // The product of the chosen row; none until a row was chosen.
+    std::optional<SaleProduct> chosen() const { return m_chosen; }
 
 protected:
     bool windowKey(QObject* target, QKeyEvent* event) override;
@@ -42,6 +44,7 @@ private:
     bool m_preset = false;
     std::vector<SaleProduct> m_items;
     std::optional<QString> m_chosenCode;
+    std::optional<SaleProduct> m_chosen;
     QString m_chosenProduct;
     QComboBox* m_by;
     QLineEdit* m_text;

@@ -65,4 +65,35 @@ bool isDigitKey(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(0x08);
 }
 
+std::optional<double> quantityFromText(const QString& typed)
+{
+    QString t = typed.trimmed();
+    if (t.contains(QLatin1Char(','))) {
+        if (t.count(QLatin1Char(',')) > 1) return std::nullopt;
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? t : t.left(point);
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    // Nine digits before the point are far beyond any quantity and still exact in thousandths.
+    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > 9 || fraction.contains(QLatin1Char('.')) ||
+        plainDigits(whole) != whole || plainDigits(fraction) != fraction)
+        return std::nullopt;
+    // Thousandths as an integer, rounded once by the first digit dropped.
+    qint64 units = 0;
+    for (const QChar c : whole)
+        units = units * 10 + c.digitValue();
+    for (int i = 0; i < 3; ++i)
+        units = units * 10 + (i < fraction.size() ? fraction.at(i).digitValue() : 0);
+    if (fraction.size() > 3 && fraction.at(3).digitValue() >= 5) ++units;
+    const double value = double(units) / 1000;
+    return negative ? -value : value;
+}
+
 } // namespace vb::text

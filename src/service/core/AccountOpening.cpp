@@ -1,42 +1,9 @@
 #include "service/core/AccountOpening.h"
 
 #include "foundation/core/TextRules.h"
+#include "service/core/AccountLock.h"
 
 namespace vb {
-
-namespace {
-// Lock names are server-wide: the database name keeps two installations on one server apart,
-// and the hash keeps the name within the server's 64 characters.
-const QString kLockName = QStringLiteral("CONCAT('vb', MD5(CONCAT(DATABASE(), '/conta/', ?, '/', ?)))");
-
-class AccountLock {
-public:
-    AccountLock(Database& db, qint64 number, const QString& type)
-        : m_db(db)
-        , m_number(number)
-        , m_type(type)
-    {
-        const auto got =
-            m_db.first(QStringLiteral("SELECT GET_LOCK(") + kLockName + QStringLiteral(", ?) AS ok"),
-                       {number, type, AccountOpening::LockWaitSeconds});
-        if (!got || got->integer(QStringLiteral("ok")) != 1)
-            throw DbError(QStringLiteral("Esta conta está sendo aberta em outro terminal. Tente novamente."),
-                          QStringLiteral("0"));
-    }
-    ~AccountLock()
-    {
-        m_db.execIgnoringError(QStringLiteral("SELECT RELEASE_LOCK(") + kLockName + QStringLiteral(")"),
-                               {m_number, m_type});
-    }
-    AccountLock(const AccountLock&) = delete;
-    AccountLock& operator=(const AccountLock&) = delete;
-
-private:
-    Database& m_db;
-    qint64 m_number;
-    QString m_type;
-};
-} // namespace
 
 OpenAccount OpenAccount::fromRow(const Row& r, AccountKind kind)
 {
@@ -63,7 +30,8 @@ AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind k
                                                     const QString& waiterCode, const QString& mesa)
 {
     const QString type = kindLetter(kind);
-    AccountLock lock(m_db, number, type);
+    AccountLock lock(m_db, number, type, LockWaitSeconds,
+                     QStringLiteral("Esta conta está sendo aberta em outro terminal. Tente novamente."));
     if (const auto open = findOpen(number, kind)) return {open->controle, open->ref.order, false};
 
     const QString waiter = text::digitsOnly(waiterCode);

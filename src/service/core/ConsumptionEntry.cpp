@@ -1,20 +1,38 @@
 #include "service/core/ConsumptionEntry.h"
 
 #include "foundation/core/TextRules.h"
+#include "service/core/AccountLock.h"
 #include "service/core/OrderCharges.h"
 #include "service/core/Waiters.h"
 
 namespace vb {
 
 namespace {
-QString sqlNumber(double value, int decimals)
-{
-    return Money::fromDouble(value).rounded(decimals).toSql();
-}
-
 Money money(const Row& r, const char* column)
 {
     return Money::fromDouble(r.number(QString::fromLatin1(column)));
+}
+
+// Another workstation's change of the same account takes a fraction of a second; one that holds
+// the account longer is settling or cancelling it.
+constexpr int LockWaitSeconds = 5;
+
+QString busyMessage()
+{
+    return QStringLiteral("A conta está em uso em outra estação. Tente novamente.");
+}
+
+QString closedMessage()
+{
+    return QStringLiteral("A conta foi fechada ou cancelada em outra estação.");
+}
+
+QString keyList(const std::vector<qint64>& keys)
+{
+    QStringList out;
+    for (qint64 key : keys)
+        out << QString::number(key);
+    return out.join(QLatin1Char(','));
 }
 } // namespace
 
@@ -86,23 +104,35 @@ EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
 
     v.waiterName = Waiters(m_db).nickname(account.waiterCode);
 
-    const auto products =
-        m_db.first(QStringLiteral("select ifnull(sum(total),0) as soma from r000002 where cod_mesa = ") + n +
-                       QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
-                                      "R000002.faturado<1"),
-                   {type});
-    v.products = money(*products, "soma");
+    // The order's own lines only: a line left behind by an earlier customer of the same number
+    // is not this customer's to pay. Whether the account is still open on this order comes in the
+    // same trip, so a window left open after another workstation closed it never writes into the
+    // closed order.
+    const Row products = *m_db.first(
+        QStringLiteral("select ifnull(sum(total),0) as soma, (select count(*) from r000001 where codigo = ") +
+            n + QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + p +
+            QStringLiteral(") as aberta from r000002 where cod_mesa = ") + n +
+            QStringLiteral(" and controle=") + p +
+            QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
+                           "R000002.faturado<1"),
+        {type, type});
+    v.products = money(products, "soma");
+    v.accountOpen = products.integer(QStringLiteral("aberta")) > 0;
 
-    OrderCharges(m_db, account.ref.order)
-        .setProductsAndComplements(v.products, v.complements,
-                                   account.shown ? std::optional<int>(account.people) : std::nullopt);
+    if (v.accountOpen)
+        OrderCharges(m_db, account.ref.order)
+            .setProductsAndComplements(v.products, v.complements,
+                                       account.shown ? std::optional<int>(account.people) : std::nullopt);
 
-    if (const auto charges =
-            m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
-                                      "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
-                       p)) {
-        v.service = money(*charges, "TaxGarcon");
-        v.cover = money(*charges, "TaxCouvert");
+    // A closed order's charges were settled with it; they are not this window's account any more.
+    if (v.accountOpen) {
+        if (const auto charges =
+                m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
+                                          "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
+                           p)) {
+            v.service = money(*charges, "TaxGarcon");
+            v.cover = money(*charges, "TaxCouvert");
+        }
     }
     v.total = v.products + v.service + v.cover + v.complements;
     return v;
@@ -144,19 +174,36 @@ std::optional<SaleProduct> ConsumptionEntry::loadByCode(const QString& code, con
     return SaleProduct::fromRow(*row, searchField);
 }
 
-ConsumptionEntry::Rates ConsumptionEntry::rates(qint64 openOrder)
+std::optional<SaleProduct> ConsumptionEntry::loadByCodprod(qint64 codprod, const QString& searchField)
 {
-    // The general service percent and cover value, and the account waiter's own percent, in one read.
-    const Row r =
-        *m_db.first(QStringLiteral("select (select ComissaoGarcon from cadparametros limit 1) geral,"
-                                   " (select VlCovert from cadparametros limit 1) covert,"
-                                   " (select ifnull(percomiss,0) from cadfunc where codfunc in ("
-                                   " select ifnull(codfunc,0) from pedido where numped=") +
-                    QString::number(openOrder) + QStringLiteral(") limit 1) own"));
+    const auto row = m_db.first(QStringLiteral("select * from cadprod where codprod = ?"), {codprod});
+    if (!row) return std::nullopt;
+    return SaleProduct::fromRow(*row, searchField);
+}
+
+ConsumptionEntry::Rates ConsumptionEntry::rates(qint64 openOrder, const EntryAccount* account)
+{
+    // The general service percent and cover value, and the account waiter's own percent, in one
+    // read; and, when asked, whether the account is still open on the order.
+    QString sql = QStringLiteral("select (select ComissaoGarcon from cadparametros limit 1) geral,"
+                                 " (select VlCovert from cadparametros limit 1) covert,"
+                                 " (select ifnull(percomiss,0) from cadfunc where codfunc in ("
+                                 " select ifnull(codfunc,0) from pedido where numped=") +
+                  QString::number(openOrder) + QStringLiteral(") limit 1) own");
+    QVariantList binds;
+    if (account) {
+        sql += QStringLiteral(", (select count(*) from r000001 where codigo = ") +
+               QString::number(account->ref.number) +
+               QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + account->ref.orderText() +
+               QStringLiteral(") aberta");
+        binds << account->ref.letter();
+    }
+    const Row r = *m_db.first(sql, binds);
     Rates rates;
     rates.percent = r.number(QStringLiteral("own")) > 0 ? r.number(QStringLiteral("own"))
                                                         : r.number(QStringLiteral("geral"));
     rates.coverPerPerson = money(r, "covert");
+    rates.open = account && openOrder > 0 && r.integer(QStringLiteral("aberta")) > 0;
     return rates;
 }
 
@@ -170,64 +217,119 @@ Money ConsumptionEntry::coverCharge(const EntryAccount& account, const Rates& ra
     return account.coverDay ? rates.coverPerPerson.times(account.people) : Money();
 }
 
+void ConsumptionEntry::requireOpen(const EntryAccount& account)
+{
+    if (account.ref.order <= 0 ||
+        !m_db.first(QStringLiteral("select 1 from r000001 where codigo = ") +
+                        QString::number(account.ref.number) +
+                        QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + account.ref.orderText(),
+                    {account.ref.letter()}))
+        throw EntryRefused(closedMessage());
+}
+
+EntryValues ConsumptionEntry::writeCharges(const EntryAccount& account, const Rates& r)
+{
+    // Reading the account a second time would only find the charges written here, so they are
+    // put into the figures directly.
+    EntryValues values = readAndRecompute(account);
+    if (!values.accountOpen) throw EntryRefused(closedMessage());
+    values.service = values.products.times(r.percent / 100.0).rounded(2);
+    values.cover = coverCharge(account, r).rounded(2);
+    values.total = values.products + values.service + values.cover + values.complements;
+    OrderCharges(m_db, account.ref.order)
+        .writeAfterSave(values.total, values.service, values.cover, account.ref.kind);
+    return values;
+}
+
+void ConsumptionEntry::withdraw(const EntryAccount& account, const Rates& r, qint64 lineKey) noexcept
+{
+    // The line's order line and its ticket go with it (trigger DeletaItem), and its stock comes back.
+    // An order line whose line another workstation took away meanwhile is taken as well.
+    if (!m_db.execIgnoringError(QStringLiteral("delete from r000002 where codigo = ?; "
+                                               "delete from pedidoitens where PkR000002 = ?"),
+                                {lineKey, lineKey})) {
+        m_unfinished.push_back(lineKey);
+        return;
+    }
+    // The order's figures may already count the line; the next change corrects them if this fails.
+    try {
+        writeCharges(account, r);
+    } catch (...) {
+    }
+}
+
+void ConsumptionEntry::removeUnfinished()
+{
+    while (!m_unfinished.empty()) {
+        m_db.exec(QStringLiteral(
+                      "delete from r000002 where codigo = ?; delete from pedidoitens where PkR000002 = ?"),
+                  {m_unfinished.back(), m_unfinished.back()});
+        m_unfinished.pop_back();
+    }
+}
+
 std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAccount& account,
                                                                   const SaleProduct& product, double quantity,
                                                                   const QString& obs,
                                                                   const QString& printState)
 {
-    if (product.code.isEmpty() || quantity <= 0) return std::nullopt;
+    if (product.code.isEmpty() || !(quantity > 0) || quantity > QuantityLimit) return std::nullopt;
     const QString number = QString::number(account.ref.number);
+    const QString order = account.ref.orderText();
     const QString type = account.ref.letter();
-    const auto open = m_db.first(QStringLiteral("select * from r000001 where codigo = ") + number +
-                                     QStringLiteral(" and tipo=? and faturado<1"),
-                                 {type});
-    const qint64 openOrder = open ? open->integer(QStringLiteral("NumPed")) : 0;
-    const Money total = product.price.times(quantity);
+    // The kitchen must not get a second ticket for what an earlier failed attempt wrote.
+    removeUnfinished();
+    // Settling or cancelling at another workstation waits for the line, or the line for them.
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    const Rates r = rates(account.ref.order, &account);
+    if (!r.open) throw EntryRefused(closedMessage());
+    // The column keeps centavos: the total is rounded here, by the rule its order line follows,
+    // not by the server.
+    const Money quantityKept = Money::fromDouble(quantity).rounded(3);
+    const Money total = product.price.times(quantityKept.toDouble()).rounded(2);
 
     Saved saved;
     // The line's own key ties its order line to it, whatever other workstations write meanwhile.
     saved.lineKey = m_db.insert(
         QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
             QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tipo=?, garcon=?, controle=") +
-            QString::number(openOrder) + QStringLiteral(", impresso=?, numped=") + account.ref.orderText() +
-            QStringLiteral(", Novo='S', Obs=?"),
-        {product.codprod, sqlNumber(quantity, 3), product.price.toSql(), total.toSql(), type,
+            order + QStringLiteral(", impresso=?, numped=") + order + QStringLiteral(", Novo='S', Obs=?"),
+        {product.codprod, quantityKept.toSql(), product.price.toSql(), total.toSql(), type,
          text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
 
-    const Rates r = rates(openOrder);
-    m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + QString::number(openOrder) +
-                  QStringLiteral(", codprod=?, mesa=") + number +
-                  QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
-                  QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
-              {product.codprod, sqlNumber(quantity, 3), product.price.rounded(2).toSql(), r.percent,
-               total.times(r.percent / 100.0).rounded(2).toSql(), total.rounded(2).toSql(), type,
-               saved.lineKey});
+    try {
+        m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
+                      QStringLiteral(", codprod=?, mesa=") + number +
+                      QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
+                      QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
+                  {product.codprod, quantityKept.toSql(), product.price.rounded(2).toSql(), r.percent,
+                   total.times(r.percent / 100.0).rounded(2).toSql(), total.toSql(), type, saved.lineKey});
 
-    // The order's times and the account's last order, in one trip to the server. MySQL assigns left
-    // to right, so the stay is measured from the arrival just set.
-    m_db.exec(
-        QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
-                       " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
-                       " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
-            QString::number(openOrder) +
-            QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") + number +
-            QStringLiteral(" and tipo=? and faturado<1"),
-        {type});
+        // The order's times and the account's last order, in one trip to the server. MySQL assigns
+        // left to right, so the stay is measured from the arrival just set.
+        m_db.exec(
+            QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
+                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
+                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
+                order +
+                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
+                number + QStringLiteral(" and tipo=? and faturado<1"),
+            {type});
 
-    // The order's charges follow the new products value. Reading the account a second time would
-    // only find the charges written here, so they are put into the figures directly.
-    EntryValues values = readAndRecompute(account);
-    values.service = values.products.times(r.percent / 100.0).rounded(2);
-    values.cover = coverCharge(account, r);
-    values.total = values.products + values.service + values.cover + values.complements;
-    OrderCharges(m_db, openOrder)
-        .writeAfterSave(values.total, values.service, values.cover, account.ref.kind);
-    saved.values = std::move(values);
+        // Reading the account back also tells whether a workstation that does not wait for the
+        // account closed it meanwhile; the line then goes back out before its ticket is released.
+        saved.values = writeCharges(account, r);
+    } catch (...) {
+        withdraw(account, r, saved.lineKey);
+        throw;
+    }
     return saved;
 }
 
 EntryValues ConsumptionEntry::addService(const EntryAccount& account)
 {
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    requireOpen(account);
     const EntryValues before = readAndRecompute(account);
     const Money service = before.products.times(rates(account.ref.order).percent / 100.0).rounded(2);
     OrderCharges(m_db, account.ref.order).setService(service, account.people);
@@ -236,20 +338,26 @@ EntryValues ConsumptionEntry::addService(const EntryAccount& account)
 
 EntryValues ConsumptionEntry::removeService(const EntryAccount& account)
 {
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    requireOpen(account);
     OrderCharges(m_db, account.ref.order).clearService(account.people);
     return readAndRecompute(account);
 }
 
 EntryValues ConsumptionEntry::addCover(EntryAccount& account)
 {
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    requireOpen(account);
     if (account.people <= 0) account.people = 1;
     OrderCharges charges(m_db, account.ref.order);
-    charges.setCover(charges.coverPerPerson().times(account.people), account.people);
+    charges.setCover(charges.coverPerPerson().times(account.people).rounded(2), account.people);
     return readAndRecompute(account);
 }
 
 EntryValues ConsumptionEntry::removeCover(const EntryAccount& account)
 {
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    requireOpen(account);
     OrderCharges(m_db, account.ref.order).clearCover(account.people);
     return readAndRecompute(account);
 }
@@ -258,6 +366,14 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
                                                           const std::vector<ConsumptionLine>& lines,
                                                           bool waiterUser)
 {
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    requireOpen(account);
+    const QString order = account.ref.orderText();
+    // Pizza and combo numbers are only unique within an account (a combo's is the clock when it
+    // began): every statement keyed by one names the account too.
+    const QString ofAccount = QStringLiteral(" and cod_mesa = ") + QString::number(account.ref.number) +
+                              QStringLiteral(" and tipo=? and controle = ") + order;
+    const QVariantList type{account.ref.letter()};
     Cancelled out;
     for (const ConsumptionLine& line : lines) {
         if (line.cancelled) continue;
@@ -266,37 +382,48 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
             continue;
         }
         const QString item = QString::number(line.orderItem);
+        // A line that is no longer open (billed meanwhile) keeps its order line and its stock.
+        int changed = 0;
         if (line.pizzaGroup != 0) {
             // Every flavour of the pizza goes with it.
             const QString pizza = QString::number(line.pizzaGroup);
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") + pizza +
-                      QStringLiteral(" and R000002.faturado<1"));
-            m_db.exec(QStringLiteral("delete from pedidoitens where codpizza = ") + pizza);
+            changed = m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") +
+                                         pizza + ofAccount + QStringLiteral(" and R000002.faturado<1"),
+                                     type);
+            if (changed > 0)
+                m_db.exec(QStringLiteral("delete from pedidoitens where codpizza = ") + pizza +
+                          QStringLiteral(" and numped = ") + order);
             continue;
         }
         const auto combo = m_db.first(QStringLiteral("select * from r000002  where codigo = ") +
                                       QString::number(line.lineKey) + QStringLiteral(" and combocontrol>0"));
         if (combo) {
             const QString control = combo->text(QStringLiteral("combocontrol"));
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where combocontrol = ") + control +
-                      QStringLiteral(" and Novo='N' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from r000002 where combocontrol = ") + control +
-                      QStringLiteral(" and Novo='S' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control);
+            changed +=
+                m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where combocontrol = ") +
+                                   control + ofAccount + QStringLiteral(" and Novo='N' and faturado<1"),
+                               type);
+            changed += m_db.execCount(QStringLiteral("delete from r000002 where combocontrol = ") + control +
+                                          ofAccount + QStringLiteral(" and Novo='S' and faturado<1"),
+                                      type);
+            if (changed > 0)
+                m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control +
+                          QStringLiteral(" and numped = ") + order);
         } else {
             const QString key = QString::number(line.lineKey);
-            m_db.exec(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") + key +
-                      QStringLiteral(" and Novo='N' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from r000002 where codigo = ") + key +
-                      QStringLiteral(" and Novo='S' and faturado<1"));
-            m_db.exec(QStringLiteral("delete from pedidoitens where coditem = ") + item);
+            changed += m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") +
+                                      key + QStringLiteral(" and Novo='N' and faturado<1"));
+            changed += m_db.execCount(QStringLiteral("delete from r000002 where codigo = ") + key +
+                                      QStringLiteral(" and Novo='S' and faturado<1"));
+            if (changed > 0) m_db.exec(QStringLiteral("delete from pedidoitens where coditem = ") + item);
         }
-        m_db.exec(QStringLiteral("delete from cadcomposicaoitens where coditem = ") + item);
+        if (changed > 0) m_db.exec(QStringLiteral("delete from cadcomposicaoitens where coditem = ") + item);
     }
 
     OrderCharges charges(m_db, account.ref.order);
     const OrderCharges::ItemSums remaining = charges.itemSums();
-    const Money cover = remaining.net > Money() ? coverCharge(account, rates(account.ref.order)) : Money();
+    const Money cover =
+        remaining.net > Money() ? coverCharge(account, rates(account.ref.order)).rounded(2) : Money();
     charges.writeAfterCancel(remaining, cover, account.ref.kind);
     out.values = readAndRecompute(account);
     return out;
@@ -343,38 +470,45 @@ ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchFi
     return out;
 }
 
-void ConsumptionEntry::close(const EntryAccount& account, const std::vector<ConsumptionLine>& listed)
+void ConsumptionEntry::close(const EntryAccount& account, const std::vector<qint64>& written)
 {
-    for (const ConsumptionLine& line : listed)
-        m_db.exec(QStringLiteral("update r000002 set Novo='N' where codigo=") + QString::number(line.lineKey));
+    releaseTickets(account);
+    confirm(account, written);
+}
 
-    const Rows items =
-        m_db.select(QStringLiteral("select PEDIDOITENS.coditem,PEDIDOITENS.codprod,PEDIDOITENS.qt from "
-                                   " PEDIDOITENS where  numped=") +
-                    account.ref.orderText() +
-                    QStringLiteral(" and codprod in ( select  codprodvenda from cadcomposicao group by "
-                                   "codprodvenda)"));
-    for (const Row& item : items) {
-        const QString coditem = item.text(QStringLiteral("coditem"));
-        // Booked once: closing the entry again must not lower the stock a second time.
-        if (m_db.first(QStringLiteral("select 1 from cadcomposicaoitens where coditem=") + coditem +
-                       QStringLiteral(" limit 1")))
-            continue;
-        for (const Row& recipe :
-             m_db.select(QStringLiteral("select codproduso, qtde from cadcomposicao where codprodvenda=?"),
-                         {item.integer(QStringLiteral("codprod"))}))
-            m_db.exec(
-                QStringLiteral("insert into cadcomposicaoitens set coditem=") + coditem +
-                    QStringLiteral(", codprodvenda=?, codproduso=?, qtde=?"),
-                {item.integer(QStringLiteral("codprod")), recipe.integer(QStringLiteral("codproduso")),
-                 sqlNumber(item.number(QStringLiteral("qt")) * recipe.number(QStringLiteral("qtde")), 3)});
-    }
-
+void ConsumptionEntry::releaseTickets(const EntryAccount& account)
+{
+    // A line an earlier failed save could not take back must not reach the kitchen.
+    removeUnfinished();
     // Only this account's held tickets: a comanda with the same number as this table may still be
     // being entered at another station.
     m_db.exec(QStringLiteral("update imprimir set impressao='N' where mesa=") +
                   QString::number(account.ref.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
               {account.ref.letter()});
+}
+
+void ConsumptionEntry::confirm(const EntryAccount& account, const std::vector<qint64>& written)
+{
+    // Another workstation's entry on the same account may still be open: its lines stay new, so it
+    // can still take them back without a trace.
+    if (!written.empty())
+        m_db.exec(QStringLiteral("update r000002 set Novo='N' where Novo='S' and codigo in (") +
+                  keyList(written) + QLatin1Char(')'));
+
+    // One statement books every order line of the order that has a recipe and no booking yet:
+    // two workstations closing the same account at once cannot both find a line unbooked. The
+    // quantity is rounded half away from zero as a decimal, not as the double it is stored in.
+    m_db.exec(QStringLiteral("insert into cadcomposicaoitens (coditem, codprodvenda, codproduso, qtde)"
+                             " select PEDIDOITENS.coditem, PEDIDOITENS.codprod, cadcomposicao.codproduso,"
+                             " round(cast(PEDIDOITENS.qt as decimal(20,6))"
+                             " * cast(cadcomposicao.qtde as decimal(20,6)), 3)"
+                             " from PEDIDOITENS join cadcomposicao"
+                             " on cadcomposicao.codprodvenda = PEDIDOITENS.codprod"
+                             " where PEDIDOITENS.numped=") +
+              account.ref.orderText() +
+              QStringLiteral(" and not exists (select 1 from cadcomposicaoitens booked"
+                             " where booked.coditem = PEDIDOITENS.coditem)"
+                             " order by PEDIDOITENS.coditem, cadcomposicao.codcompo"));
 }
 
 } // namespace vb

@@ -3,6 +3,7 @@
 #include "catalogue/core/SaleProduct.h"
 #include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
+#include "foundation/core/DbError.h"
 #include "foundation/core/Money.h"
 #include "service/core/ConsumptionLine.h"
 
@@ -31,6 +32,17 @@ struct EntryValues {
     Money cover;
     Money complements;
     Money total;
+    // False once the account is no longer open on the order (closed or cancelled elsewhere).
+    bool accountOpen = true;
+};
+
+// A change the entry refused because the account is no longer the open account the window shows
+// (another workstation closed or cancelled it); nothing was written.
+class EntryRefused : public DbError {
+public:
+    explicit EntryRefused(const QString& message)
+        : DbError(message, QStringLiteral("0"))
+    {}
 };
 
 // Adding items to an open account and taking them back: every line is a consumption line and an
@@ -57,7 +69,8 @@ public:
     CoverRule coverRule(const QDate& reference);
 
     // Reads the account's lines and values and, on the way, writes the order's products and
-    // complements (and the people, once the window is shown).
+    // complements (and the people, once the window is shown). An order that is no longer open
+    // is read, never written.
     EntryValues readAndRecompute(const EntryAccount& account);
 
     enum class FoundBy { Code, Barcode, Name };
@@ -68,19 +81,31 @@ public:
     // The code field's Enter: code, then bar code, then a name containing it; withdrawn products
     // are never offered.
     Found find(const QString& typed, const QString& searchField);
-    // A code chosen in the product lookup.
+    // A product by its code in the search field's column.
     std::optional<SaleProduct> loadByCode(const QString& code, const QString& searchField);
+    // A product by its internal code (cadprod.codprod), as the product lookup hands it back.
+    std::optional<SaleProduct> loadByCodprod(qint64 codprod, const QString& searchField);
 
     // Percent of service charge for the order: the account waiter's own percent when set.
     double commissionPercent(qint64 openOrder);
+
+    // Above this a quantity is more likely a slip (grams typed as kilos, a key held down) than an
+    // order: the window asks before saving it.
+    static constexpr double QuantityToConfirm = 100;
+    // Above this no quantity is saved at all.
+    static constexpr double QuantityLimit = 99999;
+    // A line's total is kept in a DOUBLE(10,2) column.
+    static Money lineTotalLimit() { return Money::fromCents(9999999999); }
 
     struct Saved {
         qint64 lineKey = 0;
         EntryValues values;
     };
     // Saves one line and brings the order's charges up to date; nullopt when there was nothing to
-    // save (no product or no quantity). Throws on database errors; a line without value is
-    // refused by the caller before it comes here.
+    // save (no product, or no quantity within the limits). A line only stays on an account still
+    // open on the window's order: otherwise EntryRefused, and nothing it wrote stays. A save that
+    // fails half-way takes back what it wrote before the error reaches the caller, so a retry
+    // writes one line and one ticket. A line without value is refused by the caller first.
     std::optional<Saved> saveLine(const EntryAccount& account, const SaleProduct& product, double quantity,
                                   const QString& obs, const QString& printState);
 
@@ -90,7 +115,8 @@ public:
     EntryValues removeCover(const EntryAccount& account);
 
     // Cancels the given lines; lines already sent that a waiter may not cancel are left and
-    // counted. The order is recomputed from what remains.
+    // counted. The order is recomputed from what remains. EntryRefused when the account is no
+    // longer open.
     struct Cancelled {
         int refused = 0;
         EntryValues values;
@@ -110,19 +136,33 @@ public:
     std::vector<std::pair<SaleProduct, double>> missingDefaultProducts(qint64 comanda,
                                                                        const QString& searchField);
 
-    // Confirms the listed lines, books the recipe consumption of the order once and releases
-    // the held tickets of this account.
-    void close(const EntryAccount& account, const std::vector<ConsumptionLine>& listed);
+    // Closing the entry, in the order the window runs it: the held tickets of the account go to
+    // the kitchen first, then the lines this entry wrote are confirmed and the recipe stock of the
+    // order is booked. Each step may be repeated after a failure without doing anything twice.
+    void close(const EntryAccount& account, const std::vector<qint64>& written);
+    void releaseTickets(const EntryAccount& account);
+    void confirm(const EntryAccount& account, const std::vector<qint64>& written);
 
 private:
     struct Rates {
         double percent = 0; // service charge
         Money coverPerPerson;
+        bool open = false;
     };
-    Rates rates(qint64 openOrder);
+    // With an account, also whether it is still open on the order the window shows.
+    Rates rates(qint64 openOrder, const EntryAccount* account = nullptr);
     Money coverCharge(const EntryAccount& account, const Rates& rates) const;
+    // EntryRefused unless the account is still open on the order the window shows.
+    void requireOpen(const EntryAccount& account);
+    // The order's charges after a line was written or taken back.
+    EntryValues writeCharges(const EntryAccount& account, const Rates& rates);
+    // Takes back a line whose save failed half-way; a line that cannot be taken back now is
+    // remembered and taken back before anything else is written or released.
+    void withdraw(const EntryAccount& account, const Rates& rates, qint64 lineKey) noexcept;
+    void removeUnfinished();
 
     Database& m_db;
+    std::vector<qint64> m_unfinished;
 };
 
 } // namespace vb

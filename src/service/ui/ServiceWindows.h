@@ -81,6 +81,8 @@ struct ItemSaleHandOver {
     // The opening screen shows what was written.
     std::function<void()> refresh;
     std::function<void(const QTime&)> lastOrderTime;
+    // Each line the window writes (its r000002.codigo): the entry screen confirms it on closing.
+    std::function<void(qint64)> lineWritten;
 };
 
 // "VENDA DE PIZZAS" for a pizza product chosen on an entry screen.

@@ -411,7 +411,7 @@ void TfrmLancConsumo::clearEntry()
 
 double TfrmLancConsumo::quantity() const
 {
-    return Money::fromDisplay(m_quantity->text()).value_or(Money()).toDouble();
+    return text::quantityFromText(m_quantity->text()).value_or(0);
 }
 
 void TfrmLancConsumo::updateTotal()
@@ -452,8 +452,11 @@ void TfrmLancConsumo::lookupProduct()
         openComboSale(this, m_db, itemSale());
         return;
     }
-    auto fromLookup = [this](const std::optional<QString>& chosen) {
-        const auto product = chosen ? m_entry.loadByCode(*chosen, m_account.searchField) : std::nullopt;
+    // The lookup lists products by their internal code whatever the search field is, so the
+    // product chosen is loaded by that code.
+    auto fromLookup = [this](const std::optional<SaleProduct>& chosen) {
+        const auto product =
+            chosen ? m_entry.loadByCodprod(chosen->codprod, m_account.searchField) : std::nullopt;
         if (product) {
             loadProduct(*product);
         } else {
@@ -484,17 +487,38 @@ void TfrmLancConsumo::lookupProduct()
 
 void TfrmLancConsumo::saveLine()
 {
+    save(QStringLiteral("O"));
+}
+
+void TfrmLancConsumo::save(const QString& printState)
+{
     updateTotal();
-    const Money total = m_product ? m_product->price.times(quantity()) : Money();
+    const auto typed = text::quantityFromText(m_quantity->text());
+    if (m_product && !typed) {
+        Dialogs::warn(QStringLiteral("Quantidade inválida."));
+        return;
+    }
+    const double qty = typed.value_or(0);
+    const Money total = m_product ? m_product->price.times(qty) : Money();
     if (total <= Money()) {
         Dialogs::warn(QStringLiteral("Produto sem preço ou quantidade de venda"));
         return;
     }
-    if (!m_product || m_code->text().isEmpty() || quantity() <= 0) return;
+    if (!m_product || m_code->text().isEmpty() || qty <= 0) return;
+    if (qty > ConsumptionEntry::QuantityLimit || total > ConsumptionEntry::lineTotalLimit()) {
+        Dialogs::warn(QStringLiteral("Quantidade inválida."));
+        return;
+    }
+    if (qty > ConsumptionEntry::QuantityToConfirm &&
+        Dialogs::instance().message(QStringLiteral("Quantidade alta: %1. Confirma?").arg(fmt::number(qty, 3)),
+                                    QStringLiteral("Atenção"), Dialogs::Icon::Warning,
+                                    Dialogs::Yes | Dialogs::No | Dialogs::NoPreselected) != Dialogs::Yes)
+        return;
     m_account.people = m_people->value();
-    const auto saved = m_entry.saveLine(m_account, *m_product, quantity(), m_obs->text(), m_printState);
-    m_printState = QStringLiteral("O");
+    std::optional<ConsumptionEntry::Saved> saved;
+    changeAccount([&] { saved = m_entry.saveLine(m_account, *m_product, qty, m_obs->text(), printState); });
     if (!saved) return;
+    m_written.push_back(saved->lineKey);
     if (m_handOver.lastOrderTime) m_handOver.lastOrderTime(QTime::currentTime());
     display(saved->values);
     clearEntry();
@@ -546,29 +570,32 @@ void TfrmLancConsumo::cancelItems()
         item->setCheckState(ColX, Qt::Unchecked);
     }
     m_account.people = m_people->value();
-    const auto result = m_entry.cancelLines(m_account, checked, Session::current().user.waiter);
-    for (int i = 0; i < result.refused; ++i)
-        Dialogs::warn(QStringLiteral("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
-    display(result.values);
+    changeAccount([&] {
+        const auto result = m_entry.cancelLines(m_account, checked, Session::current().user.waiter);
+        for (int i = 0; i < result.refused; ++i)
+            Dialogs::warn(
+                QStringLiteral("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
+        display(result.values);
+    });
 }
 
 void TfrmLancConsumo::addService()
 {
     m_account.people = m_people->value();
-    display(m_entry.addService(m_account));
+    changeAccount([this] { display(m_entry.addService(m_account)); });
 }
 
 void TfrmLancConsumo::removeService()
 {
     if (waiterRefused()) return;
     m_account.people = m_people->value();
-    display(m_entry.removeService(m_account));
+    changeAccount([this] { display(m_entry.removeService(m_account)); });
 }
 
 void TfrmLancConsumo::addCover()
 {
     m_account.people = m_people->value();
-    display(m_entry.addCover(m_account));
+    changeAccount([this] { display(m_entry.addCover(m_account)); });
     if (m_people->value() != m_account.people) {
         const QSignalBlocker quiet(m_people);
         m_people->setValue(m_account.people);
@@ -579,12 +606,30 @@ void TfrmLancConsumo::removeCover()
 {
     if (waiterRefused()) return;
     m_account.people = m_people->value();
-    display(m_entry.removeCover(m_account));
+    changeAccount([this] { display(m_entry.removeCover(m_account)); });
+}
+
+void TfrmLancConsumo::changeAccount(const std::function<void()>& change)
+{
+    try {
+        change();
+    } catch (const EntryRefused& refused) {
+        // The account is shown as it now stands, beside what was typed.
+        Dialogs::warn(refused.message());
+        guarded([this] { recomputeAndShow(); });
+    }
 }
 
 void TfrmLancConsumo::useScale()
 {
-    if (const auto weight = readScaleWeight(this)) m_quantity->setText(fmt::number(*weight, 3));
+    // Only a weighing gives the line its quantity: a scale given up or failed saves nothing.
+    const auto weight = readScaleWeight(this);
+    if (!weight) return;
+    if (*weight <= 0) {
+        Dialogs::warn(QStringLiteral("Nenhum peso lido na balança."));
+        return;
+    }
+    m_quantity->setText(fmt::number(*weight, 3));
     updateTotal();
     saveLine();
     recomputeAndShow();
@@ -601,14 +646,21 @@ void TfrmLancConsumo::addDefaultProducts()
         m_unitPrice->setText(fmt::money(product.price));
         m_unit->setText(product.unit);
         updateTotal();
-        m_printState = QStringLiteral("P");
-        saveLine();
+        save(QStringLiteral("P"));
     }
 }
 
 void TfrmLancConsumo::closeEntry()
 {
-    guarded([this] { m_entry.close(m_account, m_lines); });
+    // The kitchen first: a window whose tickets did not go stays open, so they are not forgotten
+    // in the queue while the items are on the bill.
+    try {
+        m_entry.releaseTickets(m_account);
+    } catch (const std::exception&) {
+        Dialogs::warn(QStringLiteral("Os itens não foram enviados para a cozinha. Tente fechar novamente."));
+        return;
+    }
+    if (!guarded([this] { m_entry.confirm(m_account, m_written); })) return;
     m_blink->stop();
     m_closing = true;
     accept();
@@ -636,9 +688,10 @@ ItemSaleHandOver TfrmLancConsumo::itemSale()
     return {m_account.ref,
             m_account.waiterCode,
             m_waiter->text(),
-            m_printState,
+            QStringLiteral("O"),
             [this] { guarded([this] { recomputeAndShow(); }); },
-            m_handOver.lastOrderTime};
+            m_handOver.lastOrderTime,
+            [this](qint64 lineKey) { m_written.push_back(lineKey); }};
 }
 
 bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)

@@ -5,6 +5,8 @@
 #include "service/core/ConsumptionEntry.h"
 #include "service/ui/ServiceWindows.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,8 +40,6 @@ public:
     void closeEntry();
 
     const EntryAccount& account() const { return m_account; }
-    // The kind of line the next save writes ("O" held for the kitchen, "P" never printed).
-    QString printState() const { return m_printState; }
 
 protected:
     bool windowKey(QObject* target, QKeyEvent* event) override;
@@ -56,6 +56,12 @@ private:
     void recomputeAndShow();
     void display(const EntryValues& values);
     void clearEntry();
+    // Saves the loaded product as a line with this print state ("O" held for the kitchen until the
+    // entry closes, "P" never printed).
+    void save(const QString& printState);
+    // Runs a change of the account; a change the entry refuses because another workstation closed
+    // the account is told to the person, and the account shown as it now stands.
+    void changeAccount(const std::function<void()>& change);
     void updateTotal();
     void checkMinimum();
     double quantity() const;
@@ -70,7 +76,8 @@ private:
     ConsumptionHandOver m_handOver;
     std::vector<ConsumptionLine> m_lines;
     std::optional<SaleProduct> m_product;
-    QString m_printState = QStringLiteral("O");
+    // The lines this entry wrote: closing confirms these and no others.
+    std::vector<qint64> m_written;
     double m_minimum = 0;
     bool m_closing = false;
     bool m_firstShow = true;
