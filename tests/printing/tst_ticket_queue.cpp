@@ -140,7 +140,7 @@ void TicketQueueTest::cancelledAccountTellsTheKitchen()
     const EntryAccount a = account(5, AccountKind::Table);
     const auto printed = entry->saveLine(a, beer, 1, "", "O");
     const auto printing = entry->saveLine(a, beer, 2, "", "O");
-    entry->close(a, printing->values.lines);
+    entry->close(a, {printed->lineKey, printing->lineKey});
     // The agent reads both and prints the first; the second is still on its way to the printer.
     agent::TicketQueue queue(db);
     QCOMPARE(queue.ready().entries.size(), size_t(2));
@@ -151,7 +151,7 @@ void TicketQueueTest::cancelledAccountTellsTheKitchen()
     queue.markPrinted({{ticket(printed->lineKey), false}}, 3);
     // Ready, not yet read; held by an entry still open on another workstation; never to be printed.
     const auto ready = entry->saveLine(a, beer, 3, "", "O");
-    entry->close(a, ready->values.lines);
+    entry->close(a, {ready->lineKey});
     const auto held = entry->saveLine(a, beer, 4, "", "O");
     const auto standing = entry->saveLine(a, beer, 5, "", "P");
 

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "foundation/core/Account.h"
-#include "foundation/core/Database.h"
+#include "foundation/core/ServerLock.h"
 
 namespace vb {
 
-// A server lock named after one account (its number and kind), held while a workstation changes
-// that account, so two workstations never interleave their writes to it. The server lets it go by
-// itself when the connection dies, so a workstation that drops out never leaves an account locked.
-// Every writer that must not interleave with another takes this lock under this one name.
-class AccountLock {
+// The lock of one account (its number and kind), held while a workstation changes that account,
+// so two workstations never interleave their writes to it. Every writer that must not interleave
+// with another takes it under this one name.
+class AccountLock : public ServerLock {
 public:
     // Waits up to waitSeconds for another workstation to finish; throws a DbError carrying
     // busyMessage when it does not.
@@ -18,14 +17,6 @@ public:
     AccountLock(Database& db, const AccountRef& account, int waitSeconds, const QString& busyMessage)
         : AccountLock(db, account.number, account.letter(), waitSeconds, busyMessage)
     {}
-    ~AccountLock();
-    AccountLock(const AccountLock&) = delete;
-    AccountLock& operator=(const AccountLock&) = delete;
-
-private:
-    Database& m_db;
-    qint64 m_number;
-    QString m_type;
 };
 
 } // namespace vb

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/core/Database.h"
+
+namespace vb {
+
+// A named lock on the server, held for as long as this object lives. Workstations coordinate
+// through it only; the server lets it go by itself when the connection that holds it dies, so a
+// workstation that drops out never leaves anything locked. Taking it again on a connection that
+// already holds it succeeds.
+class ServerLock {
+public:
+    // name: what is locked, e.g. "/pedido/12"; the database's name is put in front of it, so two
+    // installations on one server never wait for each other.
+    ServerLock(Database& db, const QString& name, int waitSeconds);
+    ~ServerLock();
+    ServerLock(const ServerLock&) = delete;
+    ServerLock& operator=(const ServerLock&) = delete;
+
+    // False when another connection held it for the whole wait (or the server could not be asked).
+    bool held() const { return m_held; }
+
+private:
+    Database& m_db;
+    QString m_name;
+    bool m_held = false;
+};
+
+} // namespace vb
