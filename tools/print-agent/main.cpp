@@ -28,12 +28,15 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     const vb::ConfigLocations where = vb::ConfigLocations::forApplication();
-    const vb::agent::AgentSettings settings =
+    vb::agent::AgentSettings settings =
         vb::agent::AgentSettings::load(where.find(vb::agent::AgentSettings::fileName).value_or(QString()));
-    const QString logFile = settings.logFile.isEmpty()
-                                ? QString()
-                                : QDir(where.executableDir()).absoluteFilePath(settings.logFile);
-    vb::agent::AgentLog log(logFile);
+    const QDir beside(where.executableDir());
+    const QString logFile =
+        settings.logFile.isEmpty() ? QString() : beside.absoluteFilePath(settings.logFile);
+    vb::agent::AgentLog log(logFile, qint64(settings.logMaxKB) * 1024);
+    // Always on disk: what a restart must not print again.
+    settings.pendingFile = beside.absoluteFilePath(
+        settings.pendingFile.isEmpty() ? vb::agent::AgentSettings::defaultPendingFile : settings.pendingFile);
 
     vb::Database db(QStringLiteral("ConexaoAgente"));
     vb::agent::AgentDatabase connection(db);
