@@ -806,6 +806,9 @@ void PrintAgentTest::stalledPrinterDoesNotHoldTheOthers()
     // Long enough that both bar tickets are through while the kitchen write is still stuck, even
     // on a loaded machine with sanitizers.
     settings.writeTimeoutMs = 6000;
+    // This printer never answers the status question, and with its tiny receive buffer the
+    // question's few bytes ahead of the ticket leave its window nearly shut: the retry would crawl.
+    settings.askStatus = false;
     Rig rig(*t, settings);
     rig.agent->pollOnce();
     // The bar prints, and keeps printing new tickets, while the kitchen's printer takes nothing.

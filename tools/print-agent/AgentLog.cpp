@@ -23,9 +23,8 @@ void AgentLog::write(const QString& message)
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         std::fflush(stdout);
     }
-    if (m_file.isOpen()) {
-        if (m_maxBytes > 0 && m_file.size() > 0 && m_file.size() + line.size() > m_maxBytes) rotate();
-    }
+    if (m_file.isOpen() && m_maxBytes > 0 && m_file.size() > 0 && m_file.size() + line.size() > m_maxBytes)
+        rotate();
     if (m_file.isOpen()) {
         m_file.write(line);
         m_file.flush();

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <thread>
 #include <tuple>
 
 namespace vb::agent {
@@ -21,8 +21,7 @@ struct PrintAgent::Job {
     PrintJournal* journal = nullptr;
     bool askStatus = false;
     int statusTimeoutMs = 0;
-    // A QThread, not a bare one: serial ports want a thread Qt knows.
-    std::unique_ptr<QThread> thread;
+    std::thread thread;
     std::atomic<bool> done{false};
     // Written by the job's thread, read after it ended.
     size_t accepted = 0;
@@ -123,11 +122,12 @@ PrintAgent::PrintAgent(vb::Database& db, AgentSettings settings, AgentLog& log, 
     m_db.setConnectionLost([](vb::Database& lost) { lost.disconnect(); });
     m_timer.setInterval(m_settings.pollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &PrintAgent::pollOnce);
-    recover();
 }
 
 // What the last run printed and could not mark waits to be marked before the queue is read, so
-// it is not printed again; what it was sending is sent again with its resend header.
+// it is not printed again; what it was sending is sent again with its resend header. Done once
+// the queue is ours: a second agent started beside this one, waiting for the queue, must leave
+// the file alone.
 void PrintAgent::recover()
 {
     const PrintJournal::Recovered r = m_journal.open();
@@ -261,6 +261,10 @@ bool PrintAgent::takeQueue()
     m_queue.addIndex();
     m_log.cleared(QStringLiteral("lock"));
     m_log.write(QStringLiteral("atendendo a fila de impressão do banco %1").arg(m_db.databaseName()));
+    if (!m_recovered) {
+        m_recovered = true;
+        recover();
+    }
     return true;
 }
 
@@ -445,7 +449,7 @@ void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
     job->tickets = std::move(tickets);
 
     Job* raw = job.get();
-    raw->thread.reset(QThread::create([this, raw, factory = m_portFactory] {
+    raw->thread = std::thread([this, raw, factory = m_portFactory] {
         try {
             std::unique_ptr<vb::pos::Port> port =
                 factory(raw->port, raw->serialParams, raw->connectTimeoutMs);
@@ -481,8 +485,7 @@ void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
         }
         raw->done.store(true);
         QMetaObject::invokeMethod(this, &PrintAgent::reap, Qt::QueuedConnection);
-    }));
-    raw->thread->start();
+    });
     m_jobs.push_back(std::move(job));
 }
 
@@ -494,7 +497,7 @@ void PrintAgent::reap()
             ++it;
             continue;
         }
-        job.thread->wait();
+        if (job.thread.joinable()) job.thread.join();
         finishJob(job);
         it = m_jobs.erase(it);
     }
@@ -503,7 +506,7 @@ void PrintAgent::reap()
 void PrintAgent::waitForWrites()
 {
     for (auto& job : m_jobs)
-        job->thread->wait();
+        if (job->thread.joinable()) job->thread.join();
     reap();
 }
 

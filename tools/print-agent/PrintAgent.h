@@ -117,6 +117,7 @@ private:
     std::vector<PendingMark> m_pendingMarks;
     std::set<qint64> m_busyIds; // on their way to a printer, or printed and not yet marked
     bool m_locked = false;
+    bool m_recovered = false; // the journal of the last run was read
     qint64 m_lockConnection = 0;
     quint64 m_connects = 0;
     bool m_stopping = false;

@@ -19,11 +19,23 @@ void requestStop(int)
 {
     g_stop = 1;
 }
+
+// Serial printers are driven with blocking calls from the printers' own plain threads, which
+// works; Qt would still warn on every job that such a thread cannot run the port's notifiers.
+QtMessageHandler g_qtMessages = nullptr;
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String(
+                                    "QSocketNotifier: Can only be used with threads started with QThread")))
+        return;
+    if (g_qtMessages) g_qtMessages(type, context, message);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    g_qtMessages = qInstallMessageHandler(filterQtMessages);
     QCoreApplication::setApplicationName(QStringLiteral("veltro-print-agent"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
