@@ -176,10 +176,14 @@ VALUES
   (7, 'ANTÔNIO CARLOS DE SOUZA', 'RUA TEODORO SAMPAIO', '1500', NULL, 'PINHEIROS', 'SAO PAULO', 'SP', '05.406-100', 3550308,
    'ESQUINA COM A RUA CAPOTE VALENTE', '(11)93210-9876', NULL, CURRENT_DATE, CURRENT_DATE);
 
+-- The program gives the company its branch row on its first start; the demo's values replace it.
 INSERT INTO `cadparametos`
   (`codfilial`, `CodCliConsumidor`, `contavendamerc`, `moedadinheiro`, `BaixaCHEncerramento`, `BaixaCartEncerramento`)
 VALUES
-  (1, 1, 1, 1, 'N', 'N');
+  (1, 1, 1, 1, 'N', 'N')
+ON DUPLICATE KEY UPDATE `CodCliConsumidor` = VALUES(`CodCliConsumidor`), `contavendamerc` = VALUES(`contavendamerc`),
+  `moedadinheiro` = VALUES(`moedadinheiro`), `BaixaCHEncerramento` = VALUES(`BaixaCHEncerramento`),
+  `BaixaCartEncerramento` = VALUES(`BaixaCartEncerramento`);
 
 INSERT INTO `paramgerais` (`id`, `ImpCaixaTermica`, `CFOPVendaProd`, `CFOPVendaPDV`, `CFOPCompraProd`) VALUES
   (1, 'S', 5102, 5102, 1102);

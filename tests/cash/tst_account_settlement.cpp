@@ -488,7 +488,6 @@ void AccountSettlementTest::serviceLine()
 {
     ScriptedDialogs dialogs;
     Database& db = t->db();
-    db.execIgnoringError("alter table cadparametros add CodProdTxServico int default 0");
     const auto lineCount = [&db, this] {
         return db.first("select count(*) n from pedidoitens where numped = ?", {f->numped})->integer("n");
     };
@@ -612,7 +611,6 @@ void AccountSettlementTest::failureHalfWayWritesNothing()
     QFETCH(QString, failure);
     ScriptedDialogs dialogs;
     Database& db = t->db();
-    db.exec("alter table cadparametros add CodProdTxServico int default 0");
     db.exec("update cadparametros set CodProdTxServico = 900");
     const qint64 orderLines = count(db, "pedidoitens");
     db.exec("CREATE TRIGGER falha " + failure);

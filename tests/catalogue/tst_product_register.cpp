@@ -107,6 +107,7 @@ private Q_SLOTS:
     void refusedSaveWritesNothing();
     void fieldsTakeWhatTheirColumnsHold();
     void pricesAreNeverNegative();
+    void twoWorkstationsGetDifferentCodes();
     void hostileText_data();
     void hostileText();
     void searchBySection();
@@ -412,6 +413,52 @@ void ProductRegisterTest::pricesAreNeverNegative()
     child<QTableWidget>(w, "gridPizzas")->item(0, 3)->setText("-1");
     QCOMPARE(dialogs.asked.size(), 2);
     QVERIFY(w.pending().empty());
+}
+
+void ProductRegisterTest::twoWorkstationsGetDifferentCodes()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    fillCatalogue(t.db());
+    const auto other = t.openClient("balcao");
+    TfrmCadProd caixa(t.db());
+    TfrmCadProd balcao(*other);
+    Shown shownCaixa(caixa);
+    Shown shownBalcao(balcao);
+    auto code = [](TfrmCadProd& w) { return child<QLabel>(w, "lblCodigo")->text(); };
+    auto describe = [](TfrmCadProd& w, const char* text) {
+        focusAndType(child<QLineEdit>(w, "edtDescricao"), text);
+    };
+
+    // Both press "Novo" before either saves; the later one saves first.
+    press(caixa, Qt::Key_F1);
+    press(balcao, Qt::Key_F1);
+    QCOMPARE(code(caixa), QString("51"));
+    QCOMPARE(code(balcao), QString("52"));
+    describe(balcao, "SUCO");
+    press(balcao, Qt::Key_F2);
+    describe(caixa, "CAFE");
+    press(caixa, Qt::Key_F2);
+    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join('|')));
+    QCOMPARE(product(t.db(), 51).text("descricao"), QString("CAFE"));
+    QCOMPARE(product(t.db(), 52).text("descricao"), QString("SUCO"));
+
+    // A product given up lets its code go to the next workstation.
+    press(caixa, Qt::Key_F1);
+    QCOMPARE(code(caixa), QString("53"));
+    press(caixa, Qt::Key_F3);
+    press(balcao, Qt::Key_F1);
+    QCOMPARE(code(balcao), QString("53"));
+
+    // A client that reserves nothing takes the proposed code: the product goes under the next one.
+    t.db().exec("insert into cadprod (codprod, descricao) values (53, 'IMPORTADO')");
+    describe(balcao, "CHA");
+    press(balcao, Qt::Key_F2);
+    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join('|')));
+    QCOMPARE(balcao.state(), TfrmCadProd::State::Browsing);
+    QCOMPARE(code(balcao), QString("54"));
+    QCOMPARE(product(t.db(), 54).text("descricao"), QString("CHA"));
+    QCOMPARE(product(t.db(), 53).text("descricao"), QString("IMPORTADO"));
 }
 
 void ProductRegisterTest::hostileText_data()

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void stagesCompleteOnDatabaseMadeFromSchemaFiles();
     void stagesChangeNothingOnUpToDateDatabase();
     void parameterRowIsInsertedWhenMissing();
+    void branchParameterRowForTheCompany_data();
+    void branchParameterRowForTheCompany();
     void searchFieldFollowsTipoPesquisa_data();
     void searchFieldFollowsTipoPesquisa();
     void comboSizeIsWidenedWithoutLoss();
@@ -172,6 +174,45 @@ void SchemaTest::parameterRowIsInsertedWhenMissing()
     QCOMPARE(p.text("TipoPesquisa"), QString("INTERNO"));
     reconnect(t);
     QCOMPARE(Session::current().searchFieldName, QString("CODPROD"));
+}
+
+void SchemaTest::branchParameterRowForTheCompany_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("expected"); // codfilial:contavendamerc of each row
+    QTest::newRow("a company without its row") << "insert into cadempresa (codempresa) values (5)"
+                                               << "5:0";
+    QTest::newRow("no company yet") << QString() << "1:0";
+    QTest::newRow("a row of its own stays as it is")
+        << "insert into cadempresa (codempresa) values (1), (2);"
+           "insert into cadparametos (codfilial, contavendamerc) values (1, 7)"
+        << "1:7 2:0";
+}
+
+void SchemaTest::branchParameterRowForTheCompany()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, expected);
+    TestDatabase t(TestDatabase::Upgrade::None);
+    {
+        // An installation in use: it has its companies, not yet their branch rows.
+        const auto preparation = t.openClient("preparo");
+        for (const auto& table : SchemaUpgrade::createdTables())
+            if (table.name == "cadempresa") preparation->exec(table.createStatement);
+        if (!setup.isEmpty()) preparation->exec(setup);
+    }
+    // Two workstations start one after the other; the second adds nothing.
+    for (const char* station : {"caixa", "balcao"})
+        SchemaUpgrade(*t.openClient(station)).createSchema();
+    const auto reader = t.openClient("leitura");
+    QStringList rows;
+    for (const Row& r : reader->select("select * from cadparametos order by codfilial"))
+        rows << r.text("codfilial") + ":" + r.text("contavendamerc");
+    QCOMPARE(rows.join(' '), expected);
+    // The defaults of the table, and the service product the settlement reads, none chosen.
+    const Row first = *reader->first("select * from cadparametos order by codfilial");
+    QCOMPARE(first.integer("moedadinheiro"), 1);
+    QCOMPARE(first.integer("CodProdTxServico"), 0);
 }
 
 void SchemaTest::searchFieldFollowsTipoPesquisa_data()

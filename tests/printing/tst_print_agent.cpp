@@ -1,23 +1,34 @@
+#include "PtyPair.h"
 #include "TestDatabase.h"
 
 #include "AgentDatabase.h"
 #include "PrintAgent.h"
 
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vb;
 using namespace vb::agent;
+using vbt::PtyPair;
 using vbt::TestDatabase;
+using vbt::TestServer;
 
 namespace {
 // What a person reads on the paper: the bytes without the printer's commands, one entry per
@@ -46,6 +57,20 @@ QStringList ticketsInFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? ticketsIn(f.readAll()) : QStringList();
+}
+
+QString textOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// What reached the paper: the bytes without the status requests the agent sent among them.
+QByteArray withoutStatusRequests(QByteArray bytes)
+{
+    for (const char n : {'\x01', '\x02', '\x04'})
+        bytes.replace(QByteArray("\x10\x04") + n, QByteArray());
+    return bytes;
 }
 
 AgentSettings fastSettings()
@@ -149,6 +174,174 @@ private:
     std::unique_ptr<pos::Port> m_inner;
     Gate& m_gate;
 };
+
+// A printer that answers the status request (DLE EOT 1, 2 and 4) as Epson-compatible ones do,
+// on a network port or at the far end of a serial cable, from a thread of its own. It reports
+// `before` until it has cut a ticket and `after` from then on: paper that runs out while the
+// ticket prints.
+class TalkingPrinter {
+public:
+    enum Status { Ready, PaperOut, CoverOpen, Failed, Mute };
+
+    // On a network port of its own.
+    TalkingPrinter(Status before, Status after)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 4) != 0)
+            qFatal("cannot listen");
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_address = QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(a.sin_port));
+        set(before, after);
+        m_thread = std::thread([this] { serve(-1); });
+    }
+    // At the far end of a serial cable.
+    TalkingPrinter(const PtyPair& cable, Status before, Status after)
+        : m_address(QStringLiteral("serial:") + cable.port())
+    {
+        set(before, after);
+        m_thread = std::thread([this, fd = cable.far()] { serve(fd); });
+    }
+    ~TalkingPrinter()
+    {
+        m_stop = true;
+        m_thread.join();
+        if (m_listen >= 0) ::close(m_listen);
+    }
+
+    QString address() const { return m_address; }
+    void set(Status before, Status after)
+    {
+        std::lock_guard lock(m_mutex);
+        m_before = before;
+        m_after = after;
+        m_cut = false;
+    }
+    QByteArray paper() const
+    {
+        std::lock_guard lock(m_mutex);
+        return withoutStatusRequests(m_received);
+    }
+
+private:
+    static QByteArray answer(Status s, char n)
+    {
+        // Printer status (offline bit), offline cause (cover, paper end, error), paper sensor.
+        static const std::map<Status, std::array<char, 3>> bytes = {
+            {Ready, {0x12, 0x12, 0x12}},
+            {PaperOut, {0x1A, 0x32, 0x72}},
+            {CoverOpen, {0x1A, 0x16, 0x12}},
+            {Failed, {0x12, 0x52, 0x12}},
+        };
+        const auto it = bytes.find(s);
+        if (it == bytes.end()) return {};
+        return QByteArray(1, it->second[n == 1 ? 0 : n == 2 ? 1 : 2]);
+    }
+
+    void serve(int fd)
+    {
+        const bool network = fd < 0;
+        qsizetype scanned = 0;
+        while (!m_stop) {
+            pollfd p{network && fd < 0 ? m_listen : fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            if (network && fd < 0) {
+                fd = ::accept(m_listen, nullptr, nullptr);
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                if (network) {
+                    ::close(fd);
+                    fd = -1;
+                }
+                continue;
+            }
+            std::lock_guard lock(m_mutex);
+            m_received.append(buffer, n);
+            QByteArray reply;
+            for (; scanned + 2 < m_received.size(); ++scanned) {
+                const char c = m_received.at(scanned);
+                if (c == 0x1D && m_received.at(scanned + 1) == 'V') m_cut = true;
+                if (c == 0x10 && m_received.at(scanned + 1) == 0x04)
+                    reply += answer(m_cut ? m_after : m_before, m_received.at(scanned + 2));
+            }
+            if (!reply.isEmpty() && ::write(fd, reply.constData(), size_t(reply.size())) < 0)
+                qWarning("the printer could not answer");
+        }
+        if (network && fd >= 0) ::close(fd);
+    }
+
+    int m_listen = -1;
+    QString m_address;
+    mutable std::mutex m_mutex;
+    Status m_before = Ready;
+    Status m_after = Ready;
+    bool m_cut = false;
+    QByteArray m_received;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The way from a program to the database server, through this process, so that a test can cut
+// it like a network and mend it again. Traffic flows while the test's event loop runs.
+class DbProxy : public QObject {
+public:
+    DbProxy()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* in = m_server.nextPendingConnection()) {
+                const TestServer ts = TestServer::fromEnvironment();
+                auto* out = new QTcpSocket(this);
+                out->connectToHost(ts.host, quint16(ts.port));
+                m_sockets << in << out;
+                QObject::connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
+                QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                QObject::connect(in, &QTcpSocket::disconnected, out, &QTcpSocket::disconnectFromHost);
+                QObject::connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
+            }
+        });
+        mend();
+    }
+    quint16 port() const { return m_port; }
+    void cut()
+    {
+        m_server.close();
+        for (QTcpSocket* s : std::as_const(m_sockets))
+            if (s) s->abort();
+    }
+    void mend()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, m_port)) qFatal("the proxy cannot listen");
+        m_port = m_server.serverPort();
+    }
+
+private:
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    QList<QPointer<QTcpSocket>> m_sockets;
+};
+
+// Reads what is waiting at the test's end of a serial cable.
+QByteArray drain(int fd)
+{
+    QByteArray out;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    return out;
+}
+int waitingBytes(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
 } // namespace
 
 class PrintAgentTest : public QObject {
@@ -160,13 +353,21 @@ private Q_SLOTS:
     void ticketsPerAccountAndPrinter();
     void printerChoice();
     void cancellationGoesWhereTheOrderWent();
+    void cancellationOfAnItemNeverPrinted();
     void changesBetweenPrintingAndMarking();
     void refusingPrinterIsRetriedWithBackOff();
+    void printerReportsTroubleAroundTheTicket_data();
+    void printerReportsTroubleAroundTheTicket();
     void stalledPrinterDoesNotHoldTheOthers();
     void databaseLostAroundAPrint();
     void oneAgentPerDatabase();
     void configuration();
+    void logIsCapped();
     void executableStopsOnSigterm();
+    void restartPrintsNothingTwice_data();
+    void restartPrintsNothingTwice();
+    void pendingFileIsReadWithCare_data();
+    void pendingFileIsReadWithCare();
 
 private:
     // A line of an account, queued by the database's own trigger; returns its r000002 key.
@@ -408,6 +609,36 @@ void PrintAgentTest::cancellationGoesWhereTheOrderWent()
     QCOMPARE(ticketsInFile(file("cozinha.txt")).size(), 2);
 }
 
+void PrintAgentTest::cancellationOfAnItemNeverPrinted()
+{
+    Database& db = t->db();
+    auto cancel = [&db](qint64 line) {
+        db.exec("update r000002 set cancelado = 1 where codigo = ?", {line});
+    };
+    // Released and cancelled before the agent came round.
+    const qint64 early = line(9, "M", 5, 1);
+    cancel(early);
+    // A default product, never meant to print.
+    const qint64 never = line(9, "M", 1, 1, "P");
+    cancel(never);
+    // Printed, then cancelled: the bar hears of it.
+    const qint64 beer = line(9, "M", 2, 1);
+    Rig rig(*t);
+    rig.round();
+    cancel(beer);
+    rig.round();
+    rig.round();
+
+    QVERIFY2(ticketsInFile(file("cozinha.txt")).isEmpty(), qPrintable(textOf(file("cozinha.txt"))));
+    const QStringList bar = ticketsInFile(file("bar.txt"));
+    QCOMPARE(bar.size(), 2);
+    QVERIFY(bar.at(1).contains("CANCELAMENTO") && bar.at(1).contains("CERVEJA"));
+    QCOMPARE(state(early), QString("X1"));
+    QVERIFY2(!state(never).startsWith('N'), qPrintable(state(never))); // waits for nothing
+    QCOMPARE(state(beer), QString("S1"));
+    QCOMPARE(rig.logCount("não impresso: o item não tinha sido impresso"), state(never) == "P1" ? 1 : 2);
+}
+
 void PrintAgentTest::changesBetweenPrintingAndMarking()
 {
     const qint64 cancelled = line(3, "M", 1, 1);
@@ -489,6 +720,74 @@ void PrintAgentTest::refusingPrinterIsRetriedWithBackOff()
     QVERIFY(!printer.waitForNewConnection(300));
 }
 
+void PrintAgentTest::printerReportsTroubleAroundTheTicket_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<int>("before"); // what the printer says before the job
+    QTest::addColumn<int>("after");  // and once it has cut the ticket
+    QTest::addColumn<QString>("refusal");
+    using P = TalkingPrinter;
+    QTest::newRow("network, out of paper before the job")
+        << false << int(P::PaperOut) << int(P::PaperOut) << "Impressora Sem Papel";
+    QTest::newRow("network, paper ends with the ticket")
+        << false << int(P::Ready) << int(P::PaperOut) << "Impressora Sem Papel";
+    QTest::newRow("network, cover opened")
+        << false << int(P::Ready) << int(P::CoverOpen) << "Impressora com Tampa Aberta";
+    QTest::newRow("network, printer error")
+        << false << int(P::Ready) << int(P::Failed) << "Impressora em Erro";
+    QTest::newRow("serial, paper ends with the ticket")
+        << true << int(P::Ready) << int(P::PaperOut) << "Impressora Sem Papel";
+    QTest::newRow("network, never answers") << false << int(P::Mute) << int(P::Mute) << QString();
+}
+
+void PrintAgentTest::printerReportsTroubleAroundTheTicket()
+{
+    QFETCH(bool, serial);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, refusal);
+    std::unique_ptr<PtyPair> cable;
+    std::unique_ptr<TalkingPrinter> printer;
+    if (serial) {
+        cable = std::make_unique<PtyPair>("impressora", "cabo");
+        QVERIFY2(cable->error().isEmpty(), qPrintable(cable->error()));
+        printer = std::make_unique<TalkingPrinter>(*cable, TalkingPrinter::Status(before),
+                                                   TalkingPrinter::Status(after));
+    } else {
+        printer =
+            std::make_unique<TalkingPrinter>(TalkingPrinter::Status(before), TalkingPrinter::Status(after));
+    }
+    t->db().exec("update cadimpressoras set Impressora = ? where CodImpressora = 1", {printer->address()});
+    const qint64 burger = line(8, "M", 5, 1);
+    Rig rig(*t);
+    rig.round();
+    const QStringList first = ticketsIn(printer->paper());
+    if (refusal.isEmpty()) {
+        // Silence is no refusal: many printers never answer and print fine.
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(state(burger), QString("S0"));
+        return;
+    }
+    // Whether the ticket went out or not, it waits, and the log says why.
+    QCOMPARE(first.size(), before == after ? 0 : 1);
+    QCOMPARE(state(burger), QString("N0"));
+    QVERIFY2(rig.logCount("falha: MESA 8 (1 item) na impressora 1") == 1 && rig.logCount(refusal) == 1,
+             qPrintable(rig.logged.join('\n')));
+    QCOMPARE(rig.agent->retryDelayMs(printer->address()), 2000);
+
+    // Put right, the printer gets the ticket again, flagged when part of it may be on paper.
+    printer->set(TalkingPrinter::Ready, TalkingPrinter::Ready);
+    rig.clock += 2000;
+    rig.round();
+    QCOMPARE(state(burger), QString("S0"));
+    const QStringList all = ticketsIn(printer->paper());
+    QCOMPARE(all.size(), first.size() + 1);
+    QVERIFY(all.last().contains("1x X-BURGUER"));
+    QCOMPARE(all.last().contains("(REENVIO)"), !first.isEmpty());
+    rig.round();
+    QCOMPARE(ticketsIn(printer->paper()).size(), all.size());
+}
+
 void PrintAgentTest::stalledPrinterDoesNotHoldTheOthers()
 {
     NetPrinter stalled;
@@ -508,6 +807,9 @@ void PrintAgentTest::stalledPrinterDoesNotHoldTheOthers()
     // Long enough that both bar tickets are through while the kitchen write is still stuck, even
     // on a loaded machine with sanitizers.
     settings.writeTimeoutMs = 6000;
+    // This printer never answers the status question, and with its tiny receive buffer the
+    // question's few bytes ahead of the ticket leave its window nearly shut: the retry would crawl.
+    settings.askStatus = false;
     Rig rig(*t, settings);
     rig.agent->pollOnce();
     // The bar prints, and keeps printing new tickets, while the kitchen's printer takes nothing.
@@ -603,7 +905,8 @@ void PrintAgentTest::configuration()
         f.write("[Agente]\nIntervaloMs=250\nPaginaDeCodigo=pc860\nColunas=42\nImpressoraPadrao=tcp://"
                 "10.0.0.9:9100\n"
                 "ArqLog=agente.log\nTempoEscritaMs=abc\nEsperaInicialMs=500\nEsperaMaximaMs=100\nCortarPapel="
-                "0\n");
+                "0\nTamanhoMaximoLogKB=64\nArqPendentes=/var/tmp/fila.pendentes\nConsultarEstado=0\n"
+                "TempoEstadoMs=10\n");
     }
     const AgentSettings s = AgentSettings::load(ini);
     QCOMPARE(s.pollIntervalMs, 250);
@@ -615,6 +918,10 @@ void PrintAgentTest::configuration()
     QCOMPARE(s.retryFirstMs, 500);
     QCOMPARE(s.retryMaxMs, AgentSettings().retryMaxMs); // below the first wait: the default
     QVERIFY(!s.cutPaper);
+    QCOMPARE(s.logMaxKB, 64);
+    QCOMPARE(s.pendingFile, QString("/var/tmp/fila.pendentes"));
+    QVERIFY(!s.askStatus);
+    QCOMPARE(s.statusTimeoutMs, AgentSettings().statusTimeoutMs); // below the shortest: the default
     QCOMPARE(AgentSettings::load(file("missing.ini")).codePage, pos::CodePage::CP850);
     QVERIFY(codePageFrom("2") == pos::CodePage::CP850);
     QVERIFY(codePageFrom("1252") == pos::CodePage::CP1252);
@@ -629,6 +936,26 @@ void PrintAgentTest::configuration()
     const ConfigLocations here(dir->path(), QString());
     QCOMPARE(connection.configure(here, Credentials::load(here)), AgentDatabase::Result::Connected);
     QCOMPARE(db.databaseName(), t->name());
+}
+
+void PrintAgentTest::logIsCapped()
+{
+    const QString path = file("agente.log");
+    {
+        AgentLog log(path, 4096);
+        log.setEcho(false);
+        for (int i = 0; i < 500; ++i)
+            log.write(QStringLiteral("linha %1 ").arg(i) + QString(40, 'x'));
+    }
+    QVERIFY(QFileInfo(path).size() <= 4096);
+    QVERIFY(QFileInfo(path + ".1").size() <= 4096);
+    QVERIFY(QFileInfo(path + ".1").size() > 3000);
+    QVERIFY(!QFile::exists(path + ".2"));
+    // The newest lines are in the file, the ones just before them in the older one.
+    const QStringList now = textOf(path).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(now.last().contains("linha 499 "));
+    const int firstNow = now.first().section(' ', 3, 3).toInt();
+    QVERIFY(textOf(path + ".1").contains(QStringLiteral("linha %1 ").arg(firstNow - 1)));
 }
 
 void PrintAgentTest::executableStopsOnSigterm()
@@ -658,6 +985,149 @@ void PrintAgentTest::executableStopsOnSigterm()
     QVERIFY2(text.contains("BALCÃO 60 (1 item) impresso na impressora 1"), qPrintable(text));
     QVERIFY(text.contains("agente parado"));
     QVERIFY(ticketsInFile(file("cozinha.txt")).value(0).contains("BALC"));
+}
+
+void PrintAgentTest::restartPrintsNothingTwice_data()
+{
+    QTest::addColumn<bool>("databaseAway"); // while the ticket goes out, so it cannot be marked
+    QTest::addColumn<bool>("kill");         // else a clean stop
+    QTest::addColumn<bool>("cutOff");       // while the printer was still taking the ticket
+    QTest::newRow("killed between printing and marking") << true << true << false;
+    QTest::newRow("stopped while the database is away") << true << false << false;
+    QTest::newRow("killed while the ticket was being sent") << false << true << true;
+}
+
+void PrintAgentTest::restartPrintsNothingTwice()
+{
+    QFETCH(bool, databaseAway);
+    QFETCH(bool, kill);
+    QFETCH(bool, cutOff);
+    // The real program beside its own configuration, reaching the database through a way the
+    // test can cut; its printer a serial one that takes a long ticket only as the test reads it.
+    QTemporaryDir home;
+    const QString exe = home.filePath("veltro-print-agent");
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/veltro-print-agent", exe));
+    DbProxy proxy;
+    const TestServer ts = TestServer::fromEnvironment();
+    auto write = [&home](const char* name, const QByteArray& text) {
+        QFile f(home.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("sys.txt", "127.0.0.1\n");
+    write("banco.txt", t->name().toUtf8() + "\n");
+    write("conexao.ini",
+          "[Conexao]\nPorta=" + QByteArray::number(proxy.port()) + "\nSenha1=" + ts.password.toUtf8() + "\n");
+    write("veltro-print-agent.ini",
+          "[Agente]\nIntervaloMs=100\nArqLog=agente.log\nTempoEscritaMs=120000\nTempoEstadoMs=200\n");
+    PtyPair cable("impressora", "cabo");
+    QVERIFY2(cable.error().isEmpty(), qPrintable(cable.error()));
+    t->db().exec("update cadimpressoras set Impressora = ? where CodImpressora = 1",
+                 {QStringLiteral("serial:") + cable.port()});
+    const int items = 3000;
+    t->db().exec(
+        QStringLiteral("insert into imprimir (CodProd, mesa, Tipo, garcon, impressao, qtde, obs, codigo)"
+                       " select 5, 70, 'M', 'ZECA', 'N', 1, concat('ITEM ', seq, ' ', repeat('OBS ', 10)),"
+                       " 0 from seq_1_to_%1")
+            .arg(items));
+    const auto waiting = [this] {
+        return t->db()
+            .first("select count(*) n from imprimir where mesa = 70 and impressao = 'N'")
+            ->integer("n");
+    };
+    const QString log = home.filePath("agente.log");
+    const QByteArray cut("\x1dV\x00", 3);
+    QByteArray paper;
+
+    QProcess agent;
+    agent.start(exe, {});
+    QVERIFY(agent.waitForStarted());
+    // The printer has taken what its cable holds, and the agent waits to send the rest.
+    QTRY_VERIFY_WITH_TIMEOUT(waitingBytes(cable.far()) > 2048, 20000);
+    if (databaseAway) proxy.cut();
+    if (!cutOff) {
+        QTRY_VERIFY_WITH_TIMEOUT((paper += drain(cable.far()), paper.contains(cut)), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(textOf(log).contains("MESA 70 (3000 itens) impresso na impressora 1"),
+                                  qPrintable(textOf(log)), 20000);
+    } else {
+        QTest::qWait(300);
+    }
+    if (kill)
+        agent.kill();
+    else
+        agent.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(agent.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(waiting(), items); // nothing was marked
+    if (databaseAway) proxy.mend();
+
+    agent.start(exe, {});
+    QVERIFY(agent.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT((paper += drain(cable.far()), waiting()), 0, 30000);
+    QTest::qWait(1000);
+    paper = withoutStatusRequests(paper + drain(cable.far()));
+    agent.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(agent.state(), QProcess::NotRunning, 10000);
+
+    const QString text = QString::fromUtf8(paper);
+    if (cutOff) {
+        // Sent again whole, under a header saying that part of it may be on paper already.
+        QCOMPARE(paper.count(cut), 1);
+        const qsizetype again = text.indexOf("(REENVIO)");
+        QVERIFY2(again >= 0, qPrintable(textOf(log)));
+        QCOMPARE(text.mid(again).count("1x X-BURGUER"), items);
+    } else {
+        QCOMPARE(paper.count(cut), 1);
+        QCOMPARE(text.count("1x X-BURGUER"), items);
+        QVERIFY2(textOf(log).contains("3000 item(ns) impresso(s) a marcar"), qPrintable(textOf(log)));
+    }
+}
+
+void PrintAgentTest::pendingFileIsReadWithCare_data()
+{
+    QTest::addColumn<QString>("database"); // whose file it is; empty: this one's
+    QTest::addColumn<QString>("record");   // %1 the queue row, %2 its line
+    QTest::addColumn<bool>("taken");       // as printed by the last run
+    QTest::newRow("printed by the last run") << QString() << "I 1 %1:%2:0 .\n" << true;
+    QTest::newRow("cut short as the agent died") << QString() << "I 1 %1:%2:0" << false;
+    QTest::newRow("another database's") << "127.0.0.1:3306/outro"
+                                        << "I 1 %1:%2:0 .\n"
+                                        << false;
+    QTest::newRow("the row now holds another line") << QString() << "I 1 %1:999999:0 .\n" << false;
+}
+
+void PrintAgentTest::pendingFileIsReadWithCare()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, record);
+    QFETCH(bool, taken);
+    const qint64 burger = line(11, "M", 5, 1);
+    const qint64 id = t->db().first("select id from imprimir where codigo = ?", {burger})->integer("id");
+    const TestServer ts = TestServer::fromEnvironment();
+    const QString ours = QStringLiteral("%1:%2/%3").arg(ts.host).arg(ts.port).arg(t->name());
+    const QString header = "# veltro-print-agent pendentes " + (database.isEmpty() ? ours : database) + "\n";
+    const QString path = file("agente.pendentes");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((header +
+                 QString(record).replace("%1", QString::number(id)).replace("%2", QString::number(burger)))
+                    .toUtf8());
+    }
+    AgentSettings settings = fastSettings();
+    settings.pendingFile = path;
+    Rig rig(*t, settings);
+    rig.round();
+    QCOMPARE(state(burger), QString("S0"));
+    QCOMPARE(ticketsInFile(file("cozinha.txt")).size(), taken ? 0 : 1);
+    if (!database.isEmpty()) {
+        // Kept for a person to look at, not applied and not lost.
+        QVERIFY(rig.logCount("eram de outro banco de dados") == 1);
+        const QStringList aside = QDir(dir->path()).entryList({"agente.pendentes.*"});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(textOf(dir->filePath(aside.first())).startsWith(header));
+    }
+    // Nothing pending: the file is back to its header.
+    QCOMPARE(textOf(path), "# veltro-print-agent pendentes " + ours + "\n");
 }
 
 QTEST_GUILESS_MAIN(PrintAgentTest)

@@ -148,7 +148,7 @@ void TicketQueueTest::cancelledAccountTellsTheKitchen()
         const auto row = db.first("select id from imprimir where codigo = ?", {line});
         return row ? row->integer("id") : 0;
     };
-    queue.markPrinted({{ticket(printed->lineKey), false}}, 3);
+    queue.markPrinted({{ticket(printed->lineKey), false, printed->lineKey}}, 3);
     // Ready, not yet read; held by an entry still open on another workstation; never to be printed.
     const auto ready = entry->saveLine(a, beer, 3, "", "O");
     entry->close(a, {ready->lineKey});
@@ -158,7 +158,7 @@ void TicketQueueTest::cancelledAccountTellsTheKitchen()
     QCOMPARE(AccountActions(db).cancel(a.ref, [](Money) {}).result,
              AccountActions::Cancellation::Result::Cancelled);
     // The ticket on its way comes out, and the agent marks it as it does.
-    queue.markPrinted({{ticket(printing->lineKey), false}}, 3);
+    queue.markPrinted({{ticket(printing->lineKey), false, printing->lineKey}}, 3);
 
     const auto printer = [&db](qint64 line) {
         return db.first("select CodImpressora from imprimir where codigo = ?", {line})

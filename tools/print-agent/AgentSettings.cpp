@@ -42,6 +42,10 @@ AgentSettings AgentSettings::load(const QString& path)
     a.linesToFeed = number("LinhasPular", a.linesToFeed, 0, 255);
     a.cutPaper = s.value(QStringLiteral("CortarPapel"), a.cutPaper).toBool();
     a.logFile = s.value(QStringLiteral("ArqLog")).toString().trimmed();
+    a.logMaxKB = number("TamanhoMaximoLogKB", a.logMaxKB, 16, 1024 * 1024);
+    a.pendingFile = s.value(QStringLiteral("ArqPendentes")).toString().trimmed();
+    a.askStatus = s.value(QStringLiteral("ConsultarEstado"), a.askStatus).toBool();
+    a.statusTimeoutMs = number("TempoEstadoMs", a.statusTimeoutMs, 50, 60000);
     a.connectTimeoutMs = number("TempoConexaoMs", a.connectTimeoutMs, 100, 600000);
     a.writeTimeoutMs = number("TempoEscritaMs", a.writeTimeoutMs, 100, 600000);
     a.retryFirstMs = number("EsperaInicialMs", a.retryFirstMs, 10, 3600000);

@@ -23,6 +23,17 @@ struct AgentSettings {
     int linesToFeed = 3;
     bool cutPaper = true;
     QString logFile;
+    // The log file is moved to "<name>.1" (replacing the one before) when it reaches this size,
+    // so it never takes more than twice this much disk.
+    int logMaxKB = 2048;
+    // What went to a printer and is not yet marked in the queue; empty: kept in memory only.
+    // Relative names are beside the executable, like the log.
+    QString pendingFile;
+    // Network and serial printers of ESC/POS models are asked for their status before a job
+    // and after each ticket; one that reports paper out, cover open or an error keeps its
+    // tickets waiting. A printer that does not answer within statusTimeoutMs prints as before.
+    bool askStatus = true;
+    int statusTimeoutMs = 500;
     // A printer that does not answer a connection within this time, or takes nothing for this
     // long while a ticket is being sent, is treated as down.
     int connectTimeoutMs = 3000;
@@ -32,6 +43,7 @@ struct AgentSettings {
     int retryMaxMs = 60000;
 
     static inline const QString fileName = QStringLiteral("veltro-print-agent.ini");
+    static inline const QString defaultPendingFile = QStringLiteral("veltro-print-agent.pendentes");
     static AgentSettings load(const QString& path);
 };
 

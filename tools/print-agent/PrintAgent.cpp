@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <thread>
 #include <tuple>
 
@@ -14,11 +15,16 @@ struct PrintAgent::Job {
     int timeoutMs = 0;
     std::vector<Ticket> tickets;
     std::vector<QByteArray> bytes;
+    // Per ticket, read by the job's thread.
+    std::vector<qint64> printerCodes;
+    std::vector<std::vector<JournalEntry>> journalEntries;
+    PrintJournal* journal = nullptr;
+    bool askStatus = false;
+    int statusTimeoutMs = 0;
     std::thread thread;
     std::atomic<bool> done{false};
     // Written by the job's thread, read after it ended.
     size_t accepted = 0;
-    bool opened = false;
     QString error;
 };
 
@@ -50,8 +56,48 @@ std::vector<TicketQueue::Printed> printedOf(const std::vector<QueueEntry>& entri
     std::vector<TicketQueue::Printed> out;
     out.reserve(entries.size());
     for (const QueueEntry& e : entries)
-        out.push_back({e.id, e.cancelled});
+        out.push_back({e.id, e.cancelled, e.line});
     return out;
+}
+
+std::vector<qint64> idsOf(const std::vector<TicketQueue::Printed>& entries)
+{
+    std::vector<qint64> out;
+    out.reserve(entries.size());
+    for (const TicketQueue::Printed& e : entries)
+        out.push_back(e.id);
+    return out;
+}
+
+QString databaseIdentity(const vb::Database& db)
+{
+    return QStringLiteral("%1:%2/%3").arg(db.server()).arg(db.port()).arg(db.databaseName());
+}
+
+// Star's line mode and plain text have no such request; every other model speaks Epson's.
+bool speaksEscPosStatus(vb::pos::Model model)
+{
+    return model != vb::pos::Model::Texto && model != vb::pos::Model::EscPosStar;
+}
+
+// A status byte has bits 1 and 4 set and bits 0 and 7 clear; anything else is no answer.
+bool isStatusByte(char b)
+{
+    return (static_cast<unsigned char>(b) & 0x93) == 0x12;
+}
+
+// The printer's answer to the status request: nothing when it did not answer in time (many
+// printers never do, and print fine), else the refusal it means, empty when it may print.
+std::optional<QString> askStatus(vb::pos::Port& port, int statusTimeoutMs, int writeTimeoutMs)
+{
+    port.read(0); // whatever it said before is not the answer
+    port.write(vb::pos::statusRequest(), writeTimeoutMs);
+    QByteArray answers;
+    const QDeadlineTimer deadline(std::max(statusTimeoutMs, 1));
+    while (answers.size() < 3 && !deadline.hasExpired())
+        answers += port.read(int(std::max<qint64>(deadline.remainingTime(), 1)));
+    if (std::none_of(answers.begin(), answers.end(), isStatusByte)) return std::nullopt;
+    return vb::pos::statusRefusal(answers);
 }
 } // namespace
 
@@ -61,6 +107,7 @@ PrintAgent::PrintAgent(vb::Database& db, AgentSettings settings, AgentLog& log, 
     , m_queue(db)
     , m_settings(std::move(settings))
     , m_log(log)
+    , m_journal(m_settings.pendingFile, databaseIdentity(db))
     , m_portFactory([](const QString& port, const QString& params, int timeoutMs) {
         return vb::pos::openPort(port, params, timeoutMs);
     })
@@ -75,6 +122,50 @@ PrintAgent::PrintAgent(vb::Database& db, AgentSettings settings, AgentLog& log, 
     m_db.setConnectionLost([](vb::Database& lost) { lost.disconnect(); });
     m_timer.setInterval(m_settings.pollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &PrintAgent::pollOnce);
+}
+
+// What the last run printed and could not mark waits to be marked before the queue is read, so
+// it is not printed again; what it was sending is sent again with its resend header. Done once
+// the queue is ours: a second agent started beside this one, waiting for the queue, must leave
+// the file alone.
+void PrintAgent::recover()
+{
+    const PrintJournal::Recovered r = m_journal.open();
+    if (!r.setAside.isEmpty())
+        m_log.write(QStringLiteral("as pendências em %1 eram de outro banco de dados; guardadas em %2")
+                        .arg(m_journal.path(), r.setAside));
+    size_t printed = 0;
+    for (const auto& [printerCode, entries] : r.printed) {
+        PendingMark mark;
+        mark.printerCode = printerCode;
+        for (const JournalEntry& e : entries) {
+            mark.entries.push_back({e.id, e.cancelled, e.line});
+            m_busyIds.insert(e.id);
+        }
+        printed += entries.size();
+        m_pendingMarks.push_back(std::move(mark));
+    }
+    if (printed > 0 || r.interrupted > 0)
+        m_log.write(QStringLiteral("retomado de %1: %2 item(ns) impresso(s) a marcar, %3 interrompido(s) a "
+                                   "reenviar")
+                        .arg(m_journal.path())
+                        .arg(printed)
+                        .arg(r.interrupted));
+    reportJournal();
+}
+
+void PrintAgent::reportJournal()
+{
+    const QString error = m_journal.error();
+    if (error.isEmpty()) {
+        m_log.cleared(QStringLiteral("journal"), QStringLiteral("arquivo de pendências gravado de novo"));
+        return;
+    }
+    // Printing goes on: stopping the kitchen would be worse than the risk of a repeated ticket.
+    m_log.once(QStringLiteral("journal"),
+               QStringLiteral("não foi possível gravar as pendências em %1: %2; uma impressão interrompida "
+                              "pode sair repetida")
+                   .arg(m_journal.path(), error));
 }
 
 PrintAgent::~PrintAgent()
@@ -170,6 +261,10 @@ bool PrintAgent::takeQueue()
     m_queue.addIndex();
     m_log.cleared(QStringLiteral("lock"));
     m_log.write(QStringLiteral("atendendo a fila de impressão do banco %1").arg(m_db.databaseName()));
+    if (!m_recovered) {
+        m_recovered = true;
+        recover();
+    }
     return true;
 }
 
@@ -185,6 +280,7 @@ bool PrintAgent::flushPendingMarks()
         }
         for (const auto& e : p.entries)
             m_busyIds.erase(e.id);
+        m_journal.resolved(idsOf(p.entries));
         m_pendingMarks.erase(m_pendingMarks.begin());
     }
     return true;
@@ -223,6 +319,7 @@ PrintAgent::Route PrintAgent::route(const QueueEntry& e,
 void PrintAgent::pollOnce()
 {
     reap();
+    reportJournal();
     if (m_stopping || !ensureDatabase() || !flushPendingMarks()) return;
 
     const quint64 connects = m_connects;
@@ -239,12 +336,33 @@ void PrintAgent::pollOnce()
     if (connects != m_connects) return;
     m_log.cleared(QStringLiteral("sql"));
 
+    // A ticket cut off once is flagged while its entries still wait; one marked since, or
+    // deleted, needs no flag any more.
+    std::set<qint64> stillWaiting;
+    for (const QueueEntry& e : ready.entries)
+        if (m_journal.interrupted(e.id, false) || m_journal.interrupted(e.id, true))
+            stillWaiting.insert(e.id);
+    std::vector<qint64> settled;
+    for (qint64 id : m_journal.interruptedIds())
+        if (!stillWaiting.count(id) && !m_busyIds.count(id)) settled.push_back(id);
+    m_journal.resolved(settled);
+
     using Key = std::tuple<QString, qint64, QString, qint64, bool>;
     std::map<Key, size_t> ticketIndex;
     std::map<QString, std::vector<Ticket>> lanes;
     std::vector<TicketQueue::Printed> nowhere;
     for (QueueEntry& e : ready.entries) {
         if (m_busyIds.count(e.id)) continue;
+        if (e.cancelled && e.printedOn == 0 && !m_journal.interrupted(e.id, false)) {
+            // The kitchen never saw the item (cancelled before it went out, or never meant to
+            // print): a cancellation would only confuse it. One whose order was cut off half-way
+            // may have been seen, and is printed.
+            m_log.write(QStringLiteral("cancelamento de %1 (%2) não impresso: o item não tinha sido impresso")
+                            .arg(accountLabel(e.type, e.account))
+                            .arg(e.productName.trimmed()));
+            nowhere.push_back({e.id, e.cancelled, e.line});
+            continue;
+        }
         const Route r = route(e, printers);
         if (r.kind == Route::Kind::Nowhere) {
             m_log.once(QStringLiteral("nowhere:%1").arg(e.product),
@@ -252,7 +370,7 @@ void PrintAgent::pollOnce()
                                       "seus itens não são impressos")
                            .arg(e.product)
                            .arg(e.productName));
-            nowhere.push_back({e.id, e.cancelled});
+            nowhere.push_back({e.id, e.cancelled, e.line});
             continue;
         }
         if (r.kind == Route::Kind::Unregistered) {
@@ -278,7 +396,7 @@ void PrintAgent::pollOnce()
             lane.push_back(std::move(t));
         }
         Ticket& t = lane[it->second];
-        if (m_partialIds.count(e.id)) t.resend = true;
+        if (m_journal.interrupted(e.id, e.cancelled)) t.resend = true;
         t.entries.push_back(std::move(e));
     }
 
@@ -306,6 +424,9 @@ void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
     job->serialParams = m_settings.serialParams;
     job->connectTimeoutMs = m_settings.connectTimeoutMs;
     job->timeoutMs = m_settings.writeTimeoutMs;
+    job->journal = &m_journal;
+    job->askStatus = m_settings.askStatus && speaksEscPosStatus(m_settings.model);
+    job->statusTimeoutMs = m_settings.statusTimeoutMs;
     for (const Ticket& t : tickets) {
         vb::pos::PrinterConfig config;
         config.model = m_settings.model;
@@ -318,8 +439,12 @@ void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
         // answer status requests must still get its tickets.
         config.checkPrinter = false;
         job->bytes.push_back(vb::pos::render(composeTicket(t), config));
-        for (const QueueEntry& e : t.entries)
+        job->printerCodes.push_back(t.printerCode);
+        std::vector<JournalEntry>& journal = job->journalEntries.emplace_back();
+        for (const QueueEntry& e : t.entries) {
             m_busyIds.insert(e.id);
+            journal.push_back({e.id, e.line, e.cancelled});
+        }
     }
     job->tickets = std::move(tickets);
 
@@ -330,9 +455,24 @@ void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
                 factory(raw->port, raw->serialParams, raw->connectTimeoutMs);
             if (!port) throw vb::pos::PrinterError(QStringLiteral("porta desconhecida"));
             if (!port->isOpen()) port->open();
-            raw->opened = true;
-            for (const QByteArray& bytes : raw->bytes) {
-                port->write(bytes, raw->timeoutMs);
+            // A printer that does not answer is not asked again after each ticket.
+            bool talks = raw->askStatus && port->canReadStatus();
+            if (talks) {
+                const auto before = askStatus(*port, raw->statusTimeoutMs, raw->timeoutMs);
+                if (!before)
+                    talks = false;
+                else if (!before->isEmpty())
+                    throw vb::pos::PrinterError(*before);
+            }
+            for (size_t i = 0; i < raw->bytes.size(); ++i) {
+                raw->journal->sending(raw->printerCodes[i], raw->journalEntries[i]);
+                port->write(raw->bytes[i], raw->timeoutMs);
+                // The printer took the bytes; whether the paper came out it says only if asked.
+                if (talks) {
+                    const auto after = askStatus(*port, raw->statusTimeoutMs, raw->timeoutMs);
+                    if (after && !after->isEmpty()) throw vb::pos::PrinterError(*after);
+                }
+                raw->journal->printed(raw->printerCodes[i], raw->journalEntries[i]);
                 ++raw->accepted;
             }
             port->close();
@@ -379,21 +519,20 @@ QString PrintAgent::printerName(const Ticket& t) const
 void PrintAgent::markPrinted(const Ticket& t)
 {
     const std::vector<TicketQueue::Printed> entries = printedOf(t.entries);
-    for (const QueueEntry& e : t.entries)
-        m_partialIds.erase(e.id);
     // With marks already waiting the database is known to be away: no point trying each ticket.
     if (m_pendingMarks.empty()) {
         try {
             m_queue.markPrinted(entries, t.printerCode);
             for (const QueueEntry& e : t.entries)
                 m_busyIds.erase(e.id);
+            m_journal.resolved(idsOf(entries));
             return;
         } catch (const vb::DbError& e) {
             databaseFailed(e);
         }
     }
-    // Printed but not marked: held here and marked before the queue is read again, so the
-    // ticket is not printed a second time.
+    // Printed but not marked: held here (and in the journal, for a restart) and marked before
+    // the queue is read again, so the ticket is not printed a second time.
     m_pendingMarks.push_back({entries, t.printerCode});
 }
 
@@ -419,13 +558,12 @@ void PrintAgent::finishJob(Job& job)
     lane.delayMs = lane.failures == 1 ? m_settings.retryFirstMs
                                       : std::min<qint64>(lane.delayMs * 2, m_settings.retryMaxMs);
     lane.retryAt = now() + lane.delayMs;
+    // The ticket being written when the printer failed may have come out in part: the journal
+    // says it was being sent, and it goes again with its resend header.
     for (size_t i = job.accepted; i < job.tickets.size(); ++i) {
         const Ticket& t = job.tickets[i];
-        for (const QueueEntry& e : t.entries) {
+        for (const QueueEntry& e : t.entries)
             m_busyIds.erase(e.id);
-            // The ticket being written when the printer failed may have come out in part.
-            if (job.opened && i == job.accepted) m_partialIds.insert(e.id);
-        }
         m_log.write(QStringLiteral("falha: %1%2 (%3) na %4: %5; nova tentativa em %6 s")
                         .arg(t.cancellation ? QStringLiteral("cancelamento ") : QString())
                         .arg(accountLabel(t.type, t.account))

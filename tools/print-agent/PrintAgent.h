@@ -2,6 +2,7 @@
 
 #include "AgentLog.h"
 #include "AgentSettings.h"
+#include "PrintJournal.h"
 #include "TicketComposer.h"
 #include "TicketQueue.h"
 
@@ -26,7 +27,14 @@ namespace vb::agent {
 // or stalls holds up only its own tickets while the others keep printing. A failed printer is
 // left alone for a while that doubles with every failure; its entries stay ready in the queue
 // and go out when it answers again. An entry is marked only after its printer took the whole
-// ticket, and only in the state that was printed.
+// ticket, and only in the state that was printed. A printer that can answer is asked for its
+// status before a job and after each ticket: one out of paper, open or in error has not printed
+// the ticket, which waits as if the printer had refused it.
+//
+// What was printed and not yet marked, and what was being sent, is kept in the journal (a file
+// beside the agent), so that neither a kill nor a stop while the database is away makes a ticket
+// come out twice unannounced: printed ones are marked first thing after a restart, and one that
+// was cut off is sent again under a header that says so.
 class PrintAgent : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +87,8 @@ private:
         qint64 printerCode = 0;
     };
 
+    void recover();
+    void reportJournal();
     void reap();
     bool ensureDatabase();
     bool takeQueue();
@@ -95,6 +105,7 @@ private:
     TicketQueue m_queue;
     AgentSettings m_settings;
     AgentLog& m_log;
+    PrintJournal m_journal;
     QTimer m_timer;
     QElapsedTimer m_elapsed;
     Clock m_clock;
@@ -104,9 +115,9 @@ private:
     std::vector<std::unique_ptr<Job>> m_jobs;
     std::map<QString, Lane> m_lanes;
     std::vector<PendingMark> m_pendingMarks;
-    std::set<qint64> m_busyIds;    // on their way to a printer, or printed and not yet marked
-    std::set<qint64> m_partialIds; // were being written when their printer failed
+    std::set<qint64> m_busyIds; // on their way to a printer, or printed and not yet marked
     bool m_locked = false;
+    bool m_recovered = false; // the journal of the last run was read
     qint64 m_lockConnection = 0;
     quint64 m_connects = 0;
     bool m_stopping = false;

@@ -95,9 +95,9 @@ void TicketQueue::mark(const std::vector<Printed>& entries, const QString& state
                        std::optional<qint64> printerCode)
 {
     for (const bool cancelled : {false, true}) {
-        std::vector<qint64> ids;
+        std::vector<const Printed*> ids;
         for (const Printed& p : entries)
-            if (p.cancelled == cancelled) ids.push_back(p.id);
+            if (p.cancelled == cancelled) ids.push_back(&p);
         for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
             const size_t n = std::min(kIdsPerStatement, ids.size() - from);
             QVariantList binds;
@@ -108,15 +108,18 @@ void TicketQueue::mark(const std::vector<Printed>& entries, const QString& state
                 // state the row had.
                 sql = QStringLiteral("update imprimir set CodImpressora = ?,"
                                      " impressao = if(impressao = 'N' and cancelado = ?, ?, impressao)"
-                                     " where id in (%1)");
+                                     " where id in (%1) and ifnull(codigo, 0) in (%1)");
                 binds << *printerCode << (cancelled ? 1 : 0) << state;
             } else {
-                sql = QStringLiteral("update imprimir set impressao = ?"
-                                     " where impressao = 'N' and cancelado = ? and id in (%1)");
+                sql = QStringLiteral(
+                    "update imprimir set impressao = ?"
+                    " where impressao = 'N' and cancelado = ? and id in (%1) and ifnull(codigo, 0) in (%1)");
                 binds << state << (cancelled ? 1 : 0);
             }
             for (size_t i = 0; i < n; ++i)
-                binds << ids[from + i];
+                binds << ids[from + i]->id;
+            for (size_t i = 0; i < n; ++i)
+                binds << ids[from + i]->line;
             m_db.exec(sql.arg(placeholders(n)), binds);
         }
     }

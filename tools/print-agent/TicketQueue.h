@@ -59,6 +59,9 @@ public:
     struct Printed {
         qint64 id = 0;
         bool cancelled = false; // the state the ticket showed
+        // The line the entry was queued for: an id found again for another line (the queue
+        // emptied and filled anew while a mark waited) is not the entry that was printed.
+        qint64 line = 0;
     };
     // The entries went out on that printer: each becomes 'S' if it is still ready in the state
     // that was printed. An entry cancelled (or restored) meanwhile stays ready and gets a ticket

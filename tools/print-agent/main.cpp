@@ -19,21 +19,36 @@ void requestStop(int)
 {
     g_stop = 1;
 }
+
+// Serial printers are driven with blocking calls from the printers' own plain threads, which
+// works; Qt would still warn on every job that such a thread cannot run the port's notifiers.
+QtMessageHandler g_qtMessages = nullptr;
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String(
+                                    "QSocketNotifier: Can only be used with threads started with QThread")))
+        return;
+    if (g_qtMessages) g_qtMessages(type, context, message);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    g_qtMessages = qInstallMessageHandler(filterQtMessages);
     QCoreApplication::setApplicationName(QStringLiteral("veltro-print-agent"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     const vb::ConfigLocations where = vb::ConfigLocations::forApplication();
-    const vb::agent::AgentSettings settings =
+    vb::agent::AgentSettings settings =
         vb::agent::AgentSettings::load(where.find(vb::agent::AgentSettings::fileName).value_or(QString()));
-    const QString logFile = settings.logFile.isEmpty()
-                                ? QString()
-                                : QDir(where.executableDir()).absoluteFilePath(settings.logFile);
-    vb::agent::AgentLog log(logFile);
+    const QDir beside(where.executableDir());
+    const QString logFile =
+        settings.logFile.isEmpty() ? QString() : beside.absoluteFilePath(settings.logFile);
+    vb::agent::AgentLog log(logFile, qint64(settings.logMaxKB) * 1024);
+    // Always on disk: what a restart must not print again.
+    settings.pendingFile = beside.absoluteFilePath(
+        settings.pendingFile.isEmpty() ? vb::agent::AgentSettings::defaultPendingFile : settings.pendingFile);
 
     vb::Database db(QStringLiteral("ConexaoAgente"));
     vb::agent::AgentDatabase connection(db);

@@ -16,6 +16,14 @@ QVariant dateOrNull(const QDate& d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+// Lock names are server-wide: the database name keeps two installations on one server apart,
+// and the hash keeps the name within the server's 64 characters.
+const QString kCodeLock = QStringLiteral("CONCAT('vb', MD5(CONCAT(DATABASE(), '/produto/', ?)))");
+// A register held open on many workstations at once is the most this has to step over.
+constexpr int kCodesTried = 100;
+// ER_DUP_ENTRY
+constexpr int kDuplicateKey = 1062;
+
 const char* const kSizeColumns[] = {"punitp", "punitm", "punitg", "punitgg"};
 const char* const kSizeAppColumns[] = {"punitpAPP", "punitmAPP", "punitgAPP", "punitggAPP"};
 } // namespace
@@ -192,6 +200,44 @@ QVariant ProductCatalog::nextCode()
     }
 }
 
+ProductCatalog::~ProductCatalog()
+{
+    releaseCode();
+}
+
+QVariant ProductCatalog::reserveCode()
+{
+    releaseCode();
+    const QVariant next = nextCode();
+    if (next.isNull()) return next;
+    try {
+        for (qint64 code = next.toLongLong(); code < next.toLongLong() + kCodesTried; ++code) {
+            const auto got = m_db.first(
+                QStringLiteral("SELECT GET_LOCK(") + kCodeLock + QStringLiteral(", 0) AS ok"), {code});
+            if (!got || got->integer(QStringLiteral("ok")) != 1) continue; // another workstation's
+            // Whoever held it before may have saved it since the highest code was read.
+            if (!m_db.first(QStringLiteral("select 1 from cadprod where codprod=?"), {code})) {
+                m_reserved = code;
+                return code;
+            }
+            m_db.execIgnoringError(QStringLiteral("SELECT RELEASE_LOCK(") + kCodeLock + QStringLiteral(")"),
+                                   {code});
+        }
+    } catch (const DbError& e) {
+        if (e.isConnectionLost()) throw;
+    }
+    // Without a reservation the save still refuses a code taken meanwhile and takes the next.
+    return next;
+}
+
+void ProductCatalog::releaseCode()
+{
+    if (!m_reserved) return;
+    m_db.execIgnoringError(QStringLiteral("SELECT RELEASE_LOCK(") + kCodeLock + QStringLiteral(")"),
+                           {*m_reserved});
+    m_reserved.reset();
+}
+
 const std::vector<ProductCatalog::Column>& ProductCatalog::productColumns()
 {
     if (!m_columns) {
@@ -297,7 +343,7 @@ Product ProductCatalog::newProduct()
         if (e.isConnectionLost()) throw;
     }
     Product p;
-    p.code = nextCode();
+    p.code = reserveCode();
     p.unit = QStringLiteral("UN");
     p.pizza = QStringLiteral("N");
     p.type = QStringLiteral("S");
@@ -341,11 +387,26 @@ qint64 ProductCatalog::save(const Product& product, const Product* original)
             add(name, value);
         for (const auto& [name, value] : product.startValues)
             add(name, value);
-        const qint64 key =
-            m_db.insert(QStringLiteral("insert into cadprod (%1) values (%2)")
-                            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                        binds);
-        return product.code.isNull() ? key : product.code.toLongLong();
+        const QString sql = QStringLiteral("insert into cadprod (%1) values (%2)")
+                                .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QVariant code = product.code;
+        qint64 key = 0;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                key = m_db.insert(sql, binds);
+                break;
+            } catch (const DbError& e) {
+                const bool proposed = m_reserved && !code.isNull() && code.toLongLong() == *m_reserved;
+                if (!proposed || e.code() != kDuplicateKey || attempt >= 3) throw;
+                // The proposed code went to a client that reserves nothing: the next free one is
+                // as good, and the window shows the code the product was saved under.
+                code = reserveCode();
+                if (code.isNull()) throw;
+                binds[0] = code; // codprod leads the columns
+            }
+        }
+        releaseCode();
+        return code.isNull() ? key : code.toLongLong();
     }
 
     // Only what the user changed is written, so stock moved meanwhile by another workstation and

@@ -77,6 +77,9 @@ public:
     explicit ProductCatalog(Database& db)
         : m_db(db)
     {}
+    ~ProductCatalog();
+    ProductCatalog(const ProductCatalog&) = delete;
+    ProductCatalog& operator=(const ProductCatalog&) = delete;
 
     // Recipe tables, their stock triggers and the stock triggers of order lines, each statement on
     // its own so one that already ran does not stop the rest; then products without a type become
@@ -99,10 +102,18 @@ public:
     std::optional<Product> find(qint64 code);
     // The highest code plus one; 1 for an empty table; null when the table cannot be read.
     QVariant nextCode();
-    // A new, unsaved product with the register's defaults.
+    // The code proposed to a new product, kept for this workstation until the product is saved or
+    // given up, so that another workstation pressing "Novo" meanwhile is proposed the next one.
+    // The server forgets the reservation with the connection. Null when the table cannot be read.
+    QVariant reserveCode();
+    // Lets the reserved code go: the new product was given up.
+    void releaseCode();
+    // A new, unsaved product with the register's defaults and a reserved code.
     Product newProduct();
     // Writes product: an insert when original is null, otherwise an update of the columns that
-    // differ from original, found by original's code. Returns the product's code.
+    // differ from original, found by original's code. Returns the product's code. A new product
+    // that keeps its reserved code and finds it taken (by a client that reserves nothing) is
+    // saved under the next free code; a code typed by hand is written as typed or refused.
     qint64 save(const Product& product, const Product* original);
 
     // Inserts a section when code is null, renames it otherwise. Returns its code.
@@ -124,6 +135,7 @@ private:
     ColumnValues startValues(const std::optional<Row>& fiscal, const QSet<QString>& onScreen);
 
     Database& m_db;
+    std::optional<qint64> m_reserved;
     std::optional<std::vector<Column>> m_columns;
     QSet<QString> m_columnNames;
 };

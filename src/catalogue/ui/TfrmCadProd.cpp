@@ -902,6 +902,8 @@ void TfrmCadProd::cancelProduct()
 {
     m_edtCodigo->hide();
     if (m_state == State::Browsing) return;
+    // Another workstation may have the code the given-up product was proposed.
+    if (m_state == State::Inserting) m_catalog.releaseCode();
     m_state = State::Browsing;
     m_draft.reset();
     showRecord(current() ? *current() : Product());

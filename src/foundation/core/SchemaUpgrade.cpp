@@ -204,6 +204,21 @@ void SchemaUpgrade::createSchema()
     ignore("alter table cadcomplementoitens add PkR000002 bigint default 0");
     ignore("alter table cadcomplementoitens add valor double(10,2) default 0");
     ignore("alter table cadcomplementoitens add codcompl bigint default 0");
+    // Added by windows that may never have been opened on this installation, yet read by others
+    // before that: the settlement writes its service line with CodProdTxServico, and the cash
+    // reports read an order's closing stamp before the first closing.
+    ignore("alter TABLE cadparametos add CodProdTxServico int default 0");
+    ignore("alter TABLE cadparametros add CodProdTxServico int default 0");
+    ignore("alter table pedido add hrencerrado time after dtfatura");
+    ignore("alter table pedido add cxencerrado date after dtfatura");
+    // The branch parameters (the consumer customer, the cash closing's accounts) are read by
+    // company code and no window writes them: each company gets its row with the table's
+    // defaults, and an installation without a company yet one for code 1, the first one's.
+    // One statement each, so two workstations starting together cannot both insert.
+    ignore("insert into cadparametos (codfilial) select e.codempresa from cadempresa e"
+           " where not exists (select 1 from cadparametos p where p.codfilial = e.codempresa)");
+    ignore("insert into cadparametos (codfilial) select 1 from dual"
+           " where not exists (select 1 from cadempresa) and not exists (select 1 from cadparametos)");
     // Columns other windows read and write without ever creating them: a database built from
     // nothing needs them too, and the line trigger refers to obs, which must exist before it.
     ignore("alter table r000002 add obs varchar(100)");
