@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "ServiceModals.h"
 #include "TestDatabase.h"
+#include "TwoStations.h"
 #include "TestMainWindow.h"
 
 #include "foundation/core/Session.h"
@@ -18,14 +19,12 @@
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
 
-#include <barrier>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
-#include <thread>
 
 using namespace vb;
 using vbt::cancelWaiter;
@@ -34,6 +33,7 @@ using vbt::confirmWaiter;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
 using vbt::TestMainWindow;
+using vbt::TwoStations;
 using vbt::whenModal;
 
 namespace {
@@ -136,31 +136,19 @@ void AccountOpeningTest::secondOpeningResumesAndBilledAccountsAreNotFound()
 void AccountOpeningTest::workstationsRacingForOneTableGetOneAccount()
 {
     constexpr int rounds = 200;
-    std::barrier start(2);
     std::atomic<int> created{0};
     std::atomic<int> errors{0};
-    auto workstation = [&](int id) {
-        try {
-            auto db = t->openClient(QString("terminal-%1").arg(id));
-            AccountOpening opening(*db);
-            for (int round = 0; round < rounds; ++round) {
-                start.arrive_and_wait();
-                if (opening.findOrCreate(33, AccountKind::Table, "12", "33").created) ++created;
-                start.arrive_and_wait();
-                // One workstation checks and bills the table before the next round.
-                if (id == 0) {
-                    if (openAccounts(*db, 33, "M") != 1) ++errors;
-                    db->exec("update r000001 set faturado = 1 where codigo = 33");
-                }
-            }
-        } catch (const std::exception& e) {
-            qWarning("%s", e.what());
-            errors += 1000;
+    TwoStations stations(*t);
+    const int failures = stations.play(rounds, [&](Database& db, int station, int) {
+        if (AccountOpening(db).findOrCreate(33, AccountKind::Table, "12", "33").created) ++created;
+        stations.meet();
+        // One workstation checks and bills the table before the next round.
+        if (station == 0) {
+            if (openAccounts(db, 33, "M") != 1) ++errors;
+            db.exec("update r000001 set faturado = 1 where codigo = 33");
         }
-    };
-    std::thread a(workstation, 0), b(workstation, 1);
-    a.join();
-    b.join();
+    });
+    QCOMPARE(failures, 0);
     QCOMPARE(errors.load(), 0);
     QCOMPARE(created.load(), rounds);
     QCOMPARE(t->db().first("select count(*) n from pedido")->integer("n"), qint64(rounds));

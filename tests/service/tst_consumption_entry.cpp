@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "TwoStations.h"
 #include "WindowDriver.h"
 
 #include "catalogue/ui/TfrmLoc_produto.h"
@@ -11,7 +12,6 @@
 #include "service/core/ConsumptionEntry.h"
 #include "service/ui/TfrmLancConsumo.h"
 
-#include <barrier>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,13 +21,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-#include <thread>
 
 using namespace vb;
 using vbt::count;
 using vbt::order;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
+using vbt::TwoStations;
 using vbt::typeInto;
 using vbt::whenModal;
 
@@ -266,28 +266,12 @@ void ConsumptionEntryTest::twoSavesOfOneProduct()
 void ConsumptionEntryTest::workstationsSavingTheSameProductKeepTheirOrderLines()
 {
     constexpr int rounds = 200;
-    std::barrier start(2);
-    std::atomic<int> failures{0};
     const EntryAccount account = f->account();
-    auto station = [&](int id) {
-        try {
-            auto db = t->openClient(QString("estacao-%1").arg(id));
-            ConsumptionEntry entry(*db);
-            const SaleProduct beer = product(*db, 1);
-            for (int round = 0; round < rounds; ++round) {
-                start.arrive_and_wait();
-                // A quantity of its own marks each workstation's line.
-                entry.saveLine(account, beer, 1 + id * 1000 + round, "", "O");
-            }
-        } catch (const std::exception& e) {
-            qWarning("%s", e.what());
-            failures += 1000;
-        }
-    };
-    std::thread a(station, 0), b(station, 1);
-    a.join();
-    b.join();
-    QCOMPARE(failures.load(), 0);
+    const int failures = TwoStations(*t).play(rounds, [&](Database& db, int station, int round) {
+        // A quantity of its own marks each workstation's line.
+        ConsumptionEntry(db).saveLine(account, product(db, 1), 1 + station * 1000 + round, "", "O");
+    });
+    QCOMPARE(failures, 0);
     Database& db = t->db();
     QCOMPARE(count(db, "r000002"), qint64(2 * rounds));
     QCOMPARE(count(db, "pedidoitens"), qint64(2 * rounds));
@@ -658,29 +642,15 @@ void ConsumptionEntryTest::recipeBookedOnceWhenTwoStationsClose()
     // Two workstations close their entries on table 12 at the same moment, again and again, each
     // time after one more hamburger was sold.
     constexpr int rounds = 60;
-    std::barrier sync(2);
-    std::atomic<int> failures{0};
     const EntryAccount account = f->account();
-    auto station = [&](int id) {
-        try {
-            auto db = t->openClient(QString("estacao-%1").arg(id));
-            ConsumptionEntry entry(*db);
-            const SaleProduct burger = product(*db, 6);
-            for (int round = 0; round < rounds; ++round) {
-                if (id == 0) entry.saveLine(account, burger, 1, "", "O");
-                sync.arrive_and_wait();
-                entry.close(account, {});
-                sync.arrive_and_wait();
-            }
-        } catch (const std::exception& e) {
-            qWarning("%s", e.what());
-            failures += 1000;
-        }
-    };
-    std::thread a(station, 0), b(station, 1);
-    a.join();
-    b.join();
-    QCOMPARE(failures.load(), 0);
+    TwoStations stations(*t);
+    const int failures = stations.play(rounds, [&](Database& db, int station, int) {
+        ConsumptionEntry entry(db);
+        if (station == 0) entry.saveLine(account, product(db, 6), 1, "", "O");
+        stations.meet();
+        entry.close(account, {});
+    });
+    QCOMPARE(failures, 0);
     Database& db = t->db();
     // Two recipe lines for each order line, once.
     QCOMPARE(count(db, "cadcomposicaoitens"), qint64(2 * rounds));
