@@ -469,7 +469,7 @@ void PrintAgentTest::ticketLayout()
     QCOMPARE(composeTicket(ticket), QStringList({
                                         "</zera></ce><N>*** CANCELAMENTO ***</N>",
                                         "</fn></ce><N>BALCÃO 45</N>",
-                                        "</fn></ce>(REENVIO)",
+                                        "</fn></ce>(REIMPRESSÃO)",
                                         "</fn></ae>GARÇOM: ZECA    13/12/2025 20:15",
                                         "</Linha_Simples>",
                                         "</fn></ae><N>1x X-BURGUER</N>",
@@ -783,7 +783,7 @@ void PrintAgentTest::printerReportsTroubleAroundTheTicket()
     const QStringList all = ticketsIn(printer->paper());
     QCOMPARE(all.size(), first.size() + 1);
     QVERIFY(all.last().contains("1x X-BURGUER"));
-    QCOMPARE(all.last().contains("(REENVIO)"), !first.isEmpty());
+    QCOMPARE(all.last().contains("(REIMPRESS"), !first.isEmpty());
     rig.round();
     QCOMPARE(ticketsIn(printer->paper()).size(), all.size());
 }
@@ -840,7 +840,7 @@ void PrintAgentTest::stalledPrinterDoesNotHoldTheOthers()
     QTRY_VERIFY(!stalled.connections.isEmpty() && stalled.connections.last().endsWith(cut));
     const QStringList tickets = ticketsIn(stalled.connections.last());
     QCOMPARE(tickets.size(), 1);
-    QVERIFY(tickets.at(0).contains("MESA 20") && tickets.at(0).contains("(REENVIO)"));
+    QVERIFY(tickets.at(0).contains("MESA 20") && tickets.at(0).contains("(REIMPRESS"));
     QCOMPARE(tickets.at(0).count("1x X-BURGUER"), big);
     rig.round();
     QCOMPARE(ticketsInFile(file("bar.txt")).size(), 2);
@@ -1072,7 +1072,7 @@ void PrintAgentTest::restartPrintsNothingTwice()
     if (cutOff) {
         // Sent again whole, under a header saying that part of it may be on paper already.
         QCOMPARE(paper.count(cut), 1);
-        const qsizetype again = text.indexOf("(REENVIO)");
+        const qsizetype again = text.indexOf("(REIMPRESS");
         QVERIFY2(again >= 0, qPrintable(textOf(log)));
         QCOMPARE(text.mid(again).count("1x X-BURGUER"), items);
     } else {

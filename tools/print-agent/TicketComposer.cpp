@@ -178,7 +178,7 @@ QStringList composeTicket(const Ticket& t)
         first.clear();
     }
     out << first + QStringLiteral("</fn></ce><N>") + accountLabel(t.type, t.account) + QStringLiteral("</N>");
-    if (t.resend) out << QStringLiteral("</fn></ce>(REENVIO)");
+    if (t.resend) out << QStringLiteral("</fn></ce>(REIMPRESSÃO)");
 
     QStringList waiters;
     for (const QueueEntry& e : t.entries) {
