@@ -44,6 +44,7 @@ class TableMapTest : public QObject {
 private Q_SLOTS:
     void lateMeansMoreThanHalfAnHour_data();
     void lateMeansMoreThanHalfAnHour();
+    void lateAfterMidnightByTheServersClock();
     void refreshShowsAccountsWithLines();
     void comandaGridHoldsWhatFits();
     void initialColouringShowsEveryOpenAccount();
@@ -52,22 +53,72 @@ private Q_SLOTS:
 
 void TableMapTest::lateMeansMoreThanHalfAnHour_data()
 {
-    QTest::addColumn<QString>("diff");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("lastOrder");
     QTest::addColumn<bool>("late");
-    QTest::newRow("exactly half an hour") << "00:30:00" << false;
-    QTest::newRow("one second more") << "00:30:01" << true;
-    QTest::newRow("hours") << "02:00:00" << true;
-    QTest::newRow("beyond a day") << "838:59:59" << true;
-    QTest::newRow("with fraction") << "00:31:00.000000" << true;
-    QTest::newRow("negative") << "-01:00:00" << false;
-    QTest::newRow("null") << "" << false;
+    QTest::newRow("exactly half an hour") << "2026-03-10 20:30:00"
+                                          << "2026-03-10"
+                                          << "20:00:00" << false;
+    QTest::newRow("one second more") << "2026-03-10 20:30:01"
+                                     << "2026-03-10"
+                                     << "20:00:00" << true;
+    QTest::newRow("hours") << "2026-03-10 22:00:00"
+                           << "2026-03-10"
+                           << "20:00:00" << true;
+    QTest::newRow("23:50 seen at 00:25") << "2026-03-10 00:25:00"
+                                         << "2026-03-09"
+                                         << "23:50:00" << true;
+    QTest::newRow("23:50 seen at 00:15") << "2026-03-10 00:15:00"
+                                         << "2026-03-09"
+                                         << "23:50:00" << false;
+    QTest::newRow("opened before midnight, ordered after") << "2026-03-10 00:25:00"
+                                                           << "2026-03-09"
+                                                           << "00:10:00" << false;
+    QTest::newRow("ordered after midnight, late") << "2026-03-10 01:00:00"
+                                                  << "2026-03-09"
+                                                  << "00:10:00" << true;
+    QTest::newRow("clock behind the order") << "2026-03-10 00:25:00"
+                                            << "2026-03-10"
+                                            << "23:50:00" << false;
+    QTest::newRow("no time") << "2026-03-10 00:25:00"
+                             << "2026-03-09"
+                             << "" << false;
 }
 
 void TableMapTest::lateMeansMoreThanHalfAnHour()
 {
-    QFETCH(QString, diff);
+    QFETCH(QString, now);
+    QFETCH(QString, opened);
+    QFETCH(QString, lastOrder);
     QFETCH(bool, late);
-    QCOMPARE(TableMap::isLate(diff), late);
+    QCOMPARE(TableMap::isLate(QDateTime::fromString(now, "yyyy-MM-dd HH:mm:ss"),
+                              QDate::fromString(opened, Qt::ISODate),
+                              QTime::fromString(lastOrder, "HH:mm:ss")),
+             late);
+}
+
+void TableMapTest::lateAfterMidnightByTheServersClock()
+{
+    TestDatabase t;
+    // The server's clock of this workstation's connection stands at 00:25.
+    t.db().exec("set timestamp = unix_timestamp('2026-03-10 00:25:00')");
+    auto other = t.openClient("outro-terminal");
+    Writer w{*other};
+    auto open = [&](qint64 number, const QString& type, const QString& day, const QString& time) {
+        const qint64 numped = w.open(number, type);
+        other->exec("update r000001 set data = ?, hora = ? where NumPed = ?", {day, time, numped});
+        w.line(number, type, numped, 10);
+    };
+    open(1, "M", "2026-03-09", "23:50:00");
+    open(2, "M", "2026-03-09", "00:10:00"); // opened last night, ordered a quarter of an hour ago
+    open(3, "C", "2026-03-09", "23:50:00");
+
+    const MapSnapshot map = TableMap(t.db()).refresh();
+    QCOMPARE(map.picture(1), TablePicture::Yellow);
+    QCOMPARE(map.picture(2), TablePicture::Red);
+    QCOMPARE(map.comandas.size(), size_t(1));
+    QVERIFY(map.comandas[0].late);
 }
 
 void TableMapTest::refreshShowsAccountsWithLines()

@@ -2,6 +2,8 @@
 
 #include "foundation/core/Formats.h"
 
+#include <QDateTime>
+
 namespace vb {
 
 QString pictureName(TablePicture picture)
@@ -26,15 +28,17 @@ MapSnapshot::MapSnapshot()
     pictures.fill(TablePicture::Green);
 }
 
-bool TableMap::isLate(const QString& timeDiff)
+bool TableMap::isLate(const QDateTime& now, const QDate& opened, const QTime& lastOrder)
 {
-    const QString t = timeDiff.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char('-'))) return false;
-    const QStringList parts = t.split(QLatin1Char(':'));
-    if (parts.size() < 2) return false;
-    const qint64 seconds = parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60 +
-                           (parts.size() > 2 ? qint64(parts[2].toDouble()) : 0);
-    return seconds > 30 * 60;
+    if (!now.isValid() || !lastOrder.isValid()) return false;
+    // The account keeps the time of its last order without its day, and the day it was opened: the
+    // last order is the latest moment at that time that is not after now, which crosses midnight
+    // with a table that ordered at 23:50.
+    QDateTime last(now.date(), lastOrder, Qt::UTC);
+    const QDateTime at(now.date(), now.time(), Qt::UTC);
+    if (last > at) last = last.addDays(-1);
+    if (opened.isValid() && last.date() < opened) return false;
+    return last.secsTo(at) > 30 * 60;
 }
 
 MapSnapshot TableMap::refresh()
@@ -44,7 +48,8 @@ MapSnapshot TableMap::refresh()
     // keeps years of billed lines under the same number, and joining line by line made every
     // workstation walk that history every five seconds.
     const Rows rows = m_db.select(
-        QStringLiteral("select r000001.tipo,r000001.codigo,TIMEDIFF(current_time,r000001.hora )  HrPedido "
+        QStringLiteral("select r000001.tipo,r000001.codigo,r000001.data,r000001.hora,"
+                       "current_date hoje,current_time agora"
                        ",r000001.MandaConta,r000002.total total"
                        " from r000001,"
                        " (select cod_mesa, tipo, sum(total) total from r000002 where r000002.faturado<1"
@@ -58,7 +63,9 @@ MapSnapshot TableMap::refresh()
     for (const Row& r : rows) {
         const QString type = r.text(QStringLiteral("tipo"));
         const qint64 number = r.integer(QStringLiteral("codigo"));
-        const bool late = isLate(r.text(QStringLiteral("HrPedido")));
+        // The server's clock, the one every workstation's map reads.
+        const bool late = isLate(QDateTime(r.date(QStringLiteral("hoje")), r.time(QStringLiteral("agora"))),
+                                 r.date(QStringLiteral("data")), r.time(QStringLiteral("hora")));
         const QString total = fmt::decimal(r.number(QStringLiteral("total")));
         if (type == QLatin1String("C")) {
             if (int(map.comandas.size()) < cells)

@@ -3,6 +3,7 @@
 #include "foundation/core/Database.h"
 
 #include <array>
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
     // The first colouring when the main window comes up: every open account, lines or not.
     MapSnapshot initialColouring();
 
-    // "Later than 00:30:00" for a TIMEDIFF result ("-01:00:00", "00:31:05", "838:59:59").
-    static bool isLate(const QString& timeDiff);
+    // More than half an hour since the account's last order, at `now` by the server's clock.
+    static bool isLate(const QDateTime& now, const QDate& opened, const QTime& lastOrder);
 
 private:
     Database& m_db;
