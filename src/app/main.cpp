@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     vb::TfrmBrasa frmBrasa(frmmodulo, where, vb::Credentials::load(where));
     if (!frmBrasa.startUp()) return 1;
     if (!frmBrasa.runLogin()) return 0;
-    frmBrasa.show();
+    frmBrasa.showOnScreen();
     frmBrasa.activateWindow();
     return app.exec();
 }

@@ -19,6 +19,7 @@
 #include "mainscreen/ui/TableButton.h"
 #include "mainscreen/ui/TableMapPage.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTime>
@@ -36,6 +38,18 @@ namespace vb {
 
 namespace {
 constexpr int kTimerInterval = 5000;
+// The till screen the window is drawn for: 1366 × 768 less a taskbar.
+constexpr QSize kTillArea(1366, 728);
+constexpr int kStatusHeight = 25;
+
+// The tab captions are styled, so their size follows the window's scale only through the style.
+QString tabStyle(qreal scale)
+{
+    QString style = QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 7px; ");
+    if (scale > 1.0)
+        style += QStringLiteral("font-size: %1pt; ").arg(QApplication::font().pointSizeF() * scale);
+    return style + QLatin1Char('}');
+}
 
 QTimer* refreshTimer(const QString& name, QObject* parent)
 {
@@ -114,8 +128,9 @@ TfrmBrasa::TfrmBrasa(Tfrmmodulo& modulo, ConfigLocations where, Credentials cred
 QWidget* TfrmBrasa::buildStatusBar()
 {
     auto* bar = new QWidget(this);
+    m_statusBar = bar;
     bar->setObjectName(QStringLiteral("pnStatus"));
-    bar->setFixedHeight(25);
+    bar->setFixedHeight(kStatusHeight);
     bar->setStyleSheet(
         QStringLiteral("#pnStatus { background: %1; } #pnStatus QLabel { color: %2; }"
                        "#btnLogoff { color: white; background: %3; border: none; padding: 0 10px; }")
@@ -129,7 +144,7 @@ QWidget* TfrmBrasa::buildStatusBar()
     m_lblRelogio->setObjectName(QStringLiteral("lblRelogio"));
     m_lblRelogio->setAccessibleDescription(QStringLiteral("Hora atual"));
     m_btnLogoff = actionButton(QStringLiteral("USUÁRIO"), QStringLiteral("btnLogoff"), bar);
-    m_btnLogoff->setFixedHeight(25);
+    m_btnLogoff->setFixedHeight(kStatusHeight);
     connect(m_btnLogoff, &QPushButton::clicked, this, [this] { runLogin(); });
     m_lblSemConexao = new QLabel(bar);
     m_lblSemConexao->setObjectName(QStringLiteral("lblSemConexao"));
@@ -171,7 +186,7 @@ QWidget* TfrmBrasa::buildTabs()
     m_pages->addTab(deliveriesPage(), QStringLiteral("ENTREGAS"));
     m_pages->addTab(caixa, QStringLiteral("CAIXA | DIVERSOS"));
     m_pages->addTab(couriersPage(), QStringLiteral("ENTREGADORES"));
-    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: bold; padding: 6px 7px; }"));
+    m_pages->setStyleSheet(tabStyle(1.0));
 
     ServiceDesk::Host host;
     host.window = this;
@@ -311,6 +326,72 @@ void TfrmBrasa::onSpecialKey(int key)
     default:
         break;
     }
+}
+
+void TfrmBrasa::showOnScreen()
+{
+    if (const QScreen* s = screen()) fitTo(s->availableGeometry());
+    showMaximized();
+}
+
+void TfrmBrasa::fitTo(const QRect& area)
+{
+    // A till's screen shows the window as drawn; a larger one grows its text with it rather than
+    // leaving wide empty margins around small print. A narrower one keeps the text and gives up
+    // width in the left column.
+    const qreal scale = std::clamp(
+        std::min(qreal(area.width()) / kTillArea.width(), qreal(area.height()) / kTillArea.height()), 1.0,
+        2.0);
+    applyScale(scale);
+    fitPanelTo(area.width());
+    // The window's minimum follows the panel's new width only once the layouts have heard of it.
+    centralWidget()->layout()->activate();
+    layout()->activate();
+    setGeometry(area);
+}
+
+void TfrmBrasa::applyScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_scale)) return;
+    m_scale = scale;
+    QFont base = QApplication::font();
+    base.setPointSizeF(base.pointSizeF() * scale);
+    setFont(base);
+    // Fonts set on a control of their own (the values, the comanda grid) keep their proportion to
+    // the rest. The table buttons draw from their own size.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!w->testAttribute(Qt::WA_SetFont) || qobject_cast<TableButton*>(w) ||
+            m_statusBar->isAncestorOf(w))
+            continue;
+        QVariant design = w->property("designPointSize");
+        if (!design.isValid()) {
+            design = w->font().pointSizeF();
+            w->setProperty("designPointSize", design);
+        }
+        QFont f = w->font();
+        f.setPointSizeF(design.toReal() * scale);
+        w->setFont(f);
+    }
+    m_pages->setStyleSheet(tabStyle(scale));
+    // Neither does the styled status bar take the window's font of itself.
+    for (QWidget* w : m_statusBar->findChildren<QWidget*>())
+        w->setFont(base);
+    const int statusHeight = qRound(kStatusHeight * scale);
+    m_statusBar->setFixedHeight(statusHeight);
+    m_btnLogoff->setFixedHeight(statusHeight);
+}
+
+void TfrmBrasa::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitPanelTo(width());
+}
+
+void TfrmBrasa::fitPanelTo(int windowWidth)
+{
+    // The left column grows with the window from what its values need; on a till's screen the map
+    // keeps the rest, so its buttons are as wide as they can be.
+    m_panel->setFixedWidth(std::max(m_panel->minimumSizeHint().width(), windowWidth * 22 / 100));
 }
 
 void TfrmBrasa::showEvent(QShowEvent* event)

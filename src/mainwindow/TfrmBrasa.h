@@ -45,6 +45,10 @@ public:
     bool startUp();
     // Shows the login dialog; false when it was cancelled or the user is blocked.
     bool runLogin();
+    // The window over the whole of its screen, its fonts grown on a screen larger than a till's.
+    void showOnScreen();
+    // Lays the window over `area`, the part of a screen left by the taskbar.
+    void fitTo(const QRect& area);
 
     // LoginHost
     void adaptToUser(bool waiter, bool seesAllTabs) override;
@@ -64,6 +68,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildStatusBar();
@@ -76,15 +81,19 @@ private:
     // status bar, not a box each time, and the next refresh that reaches it takes the notice away.
     void refreshTick();
     void showServerAway(bool away, const QTime& since);
+    void applyScale(qreal scale);
+    void fitPanelTo(int windowWidth);
 
     Tfrmmodulo& m_modulo;
     ConfigLocations m_where;
     Credentials m_credentials;
     bool m_firstShowDone = false;
+    qreal m_scale = 1.0;
 
     QLabel* m_lblVersao = nullptr;
     QLabel* m_lblRelogio = nullptr;
     QLabel* m_lblSemConexao = nullptr;
+    QWidget* m_statusBar = nullptr;
     QTime m_serverAwaySince;
     QPushButton* m_btnLogoff = nullptr;
     QTabWidget* m_pages = nullptr;

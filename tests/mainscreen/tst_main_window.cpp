@@ -46,6 +46,8 @@ private Q_SLOTS:
     void registersOpenForManagersOnly();
     void screenReaderReadsTheWindow();
     void serverAwayShowsOneNoticeAndRecovers();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -312,6 +314,57 @@ void MainWindowTest::serverAwayShowsOneNoticeAndRecovers()
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 20000);
     QTRY_COMPARE(w.tableMap().button(12)->property("picture").toString(), QString("red"));
     QCOMPARE(dialogs.asked.size(), 1);
+}
+
+void MainWindowTest::fitsTheScreen_data()
+{
+    // The area a maximised window gets: the screen less a taskbar and a title bar.
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<bool>("waiter");
+    QTest::addColumn<int>("wordPixels");
+    QTest::newRow("1366 × 768") << QSize(1366, 698) << false << 12;
+    QTest::newRow("1366 × 768, waiter") << QSize(1366, 698) << true << 12;
+    QTest::newRow("1024 × 768") << QSize(1024, 698) << false << 8;
+    QTest::newRow("1920 × 1080") << QSize(1920, 1010) << false << 17;
+}
+
+void MainWindowTest::fitsTheScreen()
+{
+    QFETCH(QSize, area);
+    QFETCH(bool, waiter);
+    QFETCH(int, wordPixels);
+    ScriptedDialogs dialogs;
+    window->adaptToUser(waiter, !waiter);
+    window->fitTo(QRect(QPoint(0, 0), area));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->size(), area);
+
+    auto whole = [this](const QWidget* w) {
+        return w->isVisible() && w->visibleRegion() == QRegion(w->rect()) &&
+               window->rect().contains(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+    };
+    for (int n = 1; n <= 165; ++n)
+        QVERIFY2(whole(window->tableMap().button(n)), qPrintable(QString("mesa %1").arg(n)));
+    for (const QString text : {"F11 -Sair", "F1 -Localiza/Lançar Mesa"}) {
+        const auto labels = window->findChildren<QLabel*>();
+        const auto hint =
+            std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+        QVERIFY(hint != labels.end());
+        QVERIFY2(whole(*hint), qPrintable(text));
+    }
+    for (const char* name : {"spQtPessoas", "bt_EncerraConsumo", "ed_total_comanda"})
+        QVERIFY2(whole(window->findChild<QWidget*>(name)), name);
+
+    // The state word reads from across the counter, on the last table too.
+    TableButton* last = window->tableMap().button(165);
+    last->setPicture(TablePicture::Red);
+    QVERIFY2(last->wordFont().pixelSize() >= wordPixels,
+             qPrintable(QString::number(last->wordFont().pixelSize())));
+    QVERIFY(QFontMetricsF(last->wordFont()).horizontalAdvance("OCUPADA") <= last->width() - 4);
+    // A larger screen grows the text with the buttons.
+    const int valuePixels = QFontInfo(window->findChild<QLabel*>("lb_mesa")->font()).pixelSize();
+    QCOMPARE(valuePixels > 15, area.width() > 1366);
 }
 
 QTEST_MAIN(MainWindowTest)

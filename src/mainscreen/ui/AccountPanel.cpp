@@ -38,12 +38,14 @@ AccountPanel::AccountPanel(Database& db, QWidget* parent)
     , m_db(db)
 {
     setObjectName(QStringLiteral("pnEsquerdo"));
+    // The main window gives the panel its width, after the screen it is on.
     setFixedWidth(372);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(buildQuickEntry());
-    l->addWidget(buildViews());
-    l->addWidget(buildAccount(), 1);
+    // The lines take what the screen leaves; the account's values always show whole.
+    l->addWidget(buildViews(), 1);
+    l->addWidget(buildAccount());
     // The plain-text copy of the last printout, kept for a look and for the preview.
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -57,7 +59,6 @@ QWidget* AccountPanel::buildQuickEntry()
 {
     m_quickEntry = new QGroupBox(this);
     m_quickEntry->setObjectName(QStringLiteral("pn_consumo"));
-    m_quickEntry->setFixedHeight(109);
     auto* q = new QGridLayout(m_quickEntry);
     m_print = actionButton(QStringLiteral("Imprimir"), QStringLiteral("btnImp"), m_quickEntry);
     connect(m_print, &QPushButton::clicked, this, &AccountPanel::printRequested);
@@ -83,7 +84,7 @@ QWidget* AccountPanel::buildViews()
 {
     auto* views = new QTabWidget(this);
     views->setObjectName(QStringLiteral("pgConsumo"));
-    views->setFixedHeight(302);
+    views->setMinimumHeight(96);
     m_lines = new QTreeWidget(views);
     m_lines->setObjectName(QStringLiteral("grid_consumo"));
     m_lines->setAccessibleName(QStringLiteral("Consumo detalhado"));
@@ -224,9 +225,10 @@ QWidget* AccountPanel::buildLegend()
 {
     auto* legend = new QWidget(this);
     legend->setObjectName(QStringLiteral("pnLegenda"));
-    legend->setFixedHeight(25);
+    legend->setMinimumHeight(25);
+    legend->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* lg = new QHBoxLayout(legend);
-    lg->setContentsMargins(4, 0, 4, 0);
+    lg->setContentsMargins(4, 2, 4, 2);
     lg->addWidget(new QLabel(QStringLiteral("F11 -Sair"), legend));
     lg->addStretch();
     lg->addWidget(new QLabel(QStringLiteral("F1 -Localiza/Lançar Mesa"), legend));
@@ -383,10 +385,10 @@ void AccountPanel::show(const AccountValues& v)
 {
     m_lines->clear();
     for (const ConsumptionLine& line : v.lines) {
-        auto* item = new QTreeWidgetItem(m_lines, {line.code, line.product, fmt::number(line.quantity, 3),
-                                                   fmt::number(line.unitPrice, 3), fmt::money(line.total),
-                                                   QString::number(line.lineKey), QString::number(line.account),
-                                                   QString::number(line.pizzaGroup), line.size});
+        auto* item = new QTreeWidgetItem(
+            m_lines, {line.code, line.product, fmt::number(line.quantity, 3), fmt::number(line.unitPrice, 3),
+                      fmt::money(line.total), QString::number(line.lineKey), QString::number(line.account),
+                      QString::number(line.pizzaGroup), line.size});
         for (int c = 2; c <= 4; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         for (const auto& extra : line.complements)

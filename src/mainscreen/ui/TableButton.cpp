@@ -188,34 +188,31 @@ void TableButton::paintEvent(QPaintEvent*)
 
     const qreal h = box.height();
     const bool bare = *look.word == '\0';
-    const QRectF numberArea = bare ? box : QRectF(box.left(), box.top() + h * 0.04, box.width(), h * 0.6);
+    const QRectF numberArea = bare ? box : QRectF(box.left(), box.top() + h * 0.04, box.width(), h * 0.56);
     QFont numberFont = font();
     numberFont.setBold(true);
-    numberFont.setPixelSize(qMax(10, int(h * 0.40)));
+    // Large, but never wider than a narrow screen's button.
+    for (int pixels = int(h * (bare ? 0.40 : 0.36)); pixels >= 10; --pixels) {
+        numberFont.setPixelSize(pixels);
+        if (QFontMetricsF(numberFont).horizontalAdvance(text()) <= box.width() - 6) break;
+    }
     p.setFont(numberFont);
     p.setPen(look.text);
     p.drawText(numberArea, Qt::AlignCenter, text());
 
-    // A free table shows only its number, so the busy ones stand out; the others carry a symbol
-    // and a word under the number.
+    // A free table shows only its number, so the busy ones stand out; the others carry a word
+    // across the whole width under the number, and a symbol beside the number where it fits.
     if (bare) return;
     const QString word = QString::fromLatin1(look.word);
-    QFont small = font();
-    small.setBold(true);
-    // As large as fits beside its symbol on a narrow button.
-    int pixels = qMax(7, int(h * 0.17));
-    while (pixels > 7) {
-        small.setPixelSize(pixels);
-        if (QFontMetricsF(small).horizontalAdvance(word) + pixels * 1.15 + 3 <= box.width() - 6) break;
-        --pixels;
-    }
-    small.setPixelSize(pixels);
+    const QFont small = wordFont();
     p.setFont(small);
-    const qreal s = pixels * 1.15;
-    const qreal wordWidth = QFontMetricsF(small).horizontalAdvance(word);
-    const qreal left = box.center().x() - (s + 3 + wordWidth) / 2;
-    const qreal top = box.top() + h * 0.66;
-    const QRectF symbol(left, top + (h * 0.28 - s) / 2, s, s);
+    p.drawText(QRectF(box.left(), box.top() + h * 0.58, box.width(), h * 0.40), Qt::AlignCenter, word);
+
+    const qreal numberLeft = box.center().x() - QFontMetricsF(numberFont).horizontalAdvance(text()) / 2;
+    const qreal room = numberLeft - box.left() - 8;
+    const qreal s = qMin(room, h * 0.24);
+    if (s < 9) return;
+    const QRectF symbol(box.left() + 3 + (room - s) / 2, numberArea.center().y() - s / 2, s, s);
     switch (m_picture) {
     case TablePicture::Red:
         drawPlate(p, symbol, look.text);
@@ -229,8 +226,26 @@ void TableButton::paintEvent(QPaintEvent*)
     default:
         break;
     }
-    p.setPen(look.text);
-    p.drawText(QRectF(left + s + 3, top, wordWidth + 2, h * 0.28), Qt::AlignLeft | Qt::AlignVCenter, word);
+}
+
+QFont TableButton::wordFont() const
+{
+    QFont small = font();
+    // A narrow face where the system has one: the word is what is read from across the counter,
+    // and a table button is narrow.
+    small.setFamilies({QStringLiteral("Bahnschrift SemiCondensed"), QStringLiteral("DejaVu Sans Condensed"),
+                       QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+                       small.family()});
+    small.setBold(true);
+    const qreal room = width() - 5;
+    // As large as the widest word fits, so every busy table reads at one size.
+    int pixels = qMax(7, int(height() * 0.30));
+    for (; pixels > 7; --pixels) {
+        small.setPixelSize(pixels);
+        if (QFontMetricsF(small).horizontalAdvance(QStringLiteral("OCUPADA")) <= room) break;
+    }
+    small.setPixelSize(pixels);
+    return small;
 }
 
 } // namespace vb

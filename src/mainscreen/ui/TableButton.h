@@ -6,8 +6,8 @@
 
 namespace vb {
 
-// One table of the map. The state is painted as a colour, a symbol and a word, so it reads from
-// across the counter and does not depend on telling colours apart.
+// One table of the map. The state is painted as a colour and a word, with a symbol where the button
+// is wide enough, so it reads from across the counter and does not depend on telling colours apart.
 class TableButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString picture READ pictureText)
@@ -22,8 +22,11 @@ public:
     // The picture as drawn now: the "P" variant while the mouse is over the button.
     QString shownPicture() const;
 
+    // The font the state word is painted in at the button's present size.
+    QFont wordFont() const;
+
     QSize sizeHint() const override { return {62, 52}; }
-    QSize minimumSizeHint() const override { return {44, 38}; }
+    QSize minimumSizeHint() const override { return {36, 30}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,7 +18,9 @@ TableMapPage::TableMapPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("tsMesas"));
     auto* g = new QGridLayout(this);
-    g->setSpacing(4);
+    // Tight, so the map keeps its eleven rows whole on a 768-pixel screen.
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setSpacing(3);
     m_group->setExclusive(true);
     for (int n = 1; n <= TableCount; ++n) {
         auto* b = new TableButton(n, this);
