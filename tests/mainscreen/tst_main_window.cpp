@@ -9,6 +9,7 @@
 #include "catalogue/ui/TfrmPrecificacao.h"
 #include "foundation/core/Session.h"
 #include "foundation/ui/TfrmLogSistema.h"
+#include "mainscreen/ui/AccountPanel.h"
 #include "mainscreen/ui/ServiceDesk.h"
 #include "mainscreen/ui/TableButton.h"
 #include "mainscreen/ui/TableMapPage.h"
@@ -355,6 +356,12 @@ void MainWindowTest::fitsTheScreen()
     }
     for (const char* name : {"spQtPessoas", "bt_EncerraConsumo", "ed_total_comanda"})
         QVERIFY2(whole(window->findChild<QWidget*>(name)), name);
+    // An account shown: its opening date and time leave every caption of the panel whole.
+    window->accountPanel().showOpening(QDate(2026, 12, 31), QTime(23, 59, 59));
+    QApplication::processEvents();
+    for (const QLabel* label : window->accountPanel().findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
 
     // The state word reads from across the counter, on the last table too.
     TableButton* last = window->tableMap().button(165);

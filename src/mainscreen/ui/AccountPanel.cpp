@@ -135,9 +135,15 @@ QWidget* AccountPanel::buildAccount()
     labelRow(QStringLiteral("Pedido:"), m_order);
     auto* opening = new QLabel(QStringLiteral("Abertura"), panel);
     opening->setBuddy(m_dateLabel);
-    f->addWidget(opening, r, 0);
-    f->addWidget(m_dateLabel, r, 1);
-    f->addWidget(m_timeLabel, r++, 2);
+    // The caption is short: with date and time beside it across the panel, the captions of the
+    // values need not give way to a date on a narrow screen.
+    auto* when = new QHBoxLayout;
+    when->addWidget(opening);
+    when->addSpacing(8);
+    when->addWidget(m_dateLabel);
+    when->addWidget(m_timeLabel);
+    when->addStretch();
+    f->addLayout(when, r++, 0, 1, 3);
 
     auto* serviceAdd = actionButton(QStringLiteral("+"), QStringLiteral("brnServicoSoma"), panel);
     auto* serviceRemove = actionButton(QStringLiteral("−"), QStringLiteral("btnServicoMenos"), panel);
