@@ -34,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
     void newOrdersAreConsecutiveAndOpenTheEntry();
     void buttonsTenPerRowWhileTheTabIsShown();
+    void buttonsStayWholeOnANarrowScreen();
     void selectingAnOrder();
     void orderWithoutOpenAccountAsksForAWaiter();
     void joinComandasGoesToComandas();
@@ -146,6 +147,26 @@ void CounterOrdersTest::buttonsTenPerRowWhileTheTabIsShown()
     tabs()->setCurrentIndex(TfrmBrasa::BalcaoPage);
     window->desk().rebuildCounterOrders();
     QCOMPARE(int(window->counterOrders().orderButtons().size()), 10);
+}
+
+void CounterOrdersTest::buttonsStayWholeOnANarrowScreen()
+{
+    ScriptedDialogs dialogs;
+    CounterOrders orders(t->db());
+    for (int i = 0; i < 11; ++i)
+        orders.create();
+    window->fitTo(QRect(0, 0, 1024, 698));
+    tabs()->setCurrentIndex(TfrmBrasa::BalcaoPage);
+    const auto& buttons = window->counterOrders().orderButtons();
+    QCOMPARE(int(buttons.size()), 11);
+    const QRect page = window->counterOrders().rect();
+    for (const QPushButton* b : buttons)
+        QVERIFY2(page.contains(b->geometry()), qPrintable(b->text()));
+    // Fewer to a row, and the rows close up again when the window is wide.
+    QCOMPARE(buttons[9]->x(), 1);
+    window->fitTo(QRect(0, 0, 1366, 698));
+    QApplication::processEvents();
+    QCOMPARE(buttons[9]->geometry().topLeft(), QPoint(1 + 9 * 75, buttons[0]->y()));
 }
 
 void CounterOrdersTest::selectingAnOrder()

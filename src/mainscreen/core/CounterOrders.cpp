@@ -2,6 +2,8 @@
 
 #include "foundation/core/Formats.h"
 
+#include <algorithm>
+
 namespace vb {
 
 qint64 CounterOrders::create()
@@ -51,9 +53,11 @@ Money CounterOrders::total(qint64 numped)
     return Money::fromDouble(row ? row->number(QStringLiteral("soma")) : 0);
 }
 
-QPoint CounterOrders::buttonPosition(int index, int top)
+QPoint CounterOrders::buttonPosition(int index, int top, int width)
 {
-    return {1 + ButtonWidth * (index % ButtonsPerRow), top + ButtonHeight * (index / ButtonsPerRow)};
+    // On a narrow screen a row ends before a button would be cut at the tab's edge.
+    const int perRow = std::clamp((width - 1) / ButtonWidth, 1, int(ButtonsPerRow));
+    return {1 + ButtonWidth * (index % perRow), top + ButtonHeight * (index / perRow)};
 }
 
 QString CounterOrders::hint(Money net)

@@ -34,8 +34,9 @@ public:
     static constexpr int ButtonWidth = 75;
     static constexpr int ButtonHeight = 25;
     static constexpr int ButtonsPerRow = 10;
-    // Where the index-th button goes, the first row starting at `top`.
-    static QPoint buttonPosition(int index, int top);
+    // Where the index-th button goes, the first row starting at `top`, ten to a row or as many as
+    // `width` holds when fewer.
+    static QPoint buttonPosition(int index, int top, int width = 1 + ButtonWidth * ButtonsPerRow);
     // The order's account, whose number is its order number.
     static AccountRef account(qint64 numped) { return {AccountKind::Counter, numped, numped}; }
     static QString caption(qint64 numped) { return account(numped).label(); }

@@ -60,7 +60,7 @@ void CounterOrdersPage::rebuild(const std::vector<CounterOrder>& orders, std::op
             theme::setPointSize(b, 9);
             b->setCheckable(true);
             b->setChecked(pressed == order.order);
-            b->setGeometry(QRect(CounterOrders::buttonPosition(int(m_buttons.size()), top),
+            b->setGeometry(QRect(CounterOrders::buttonPosition(int(m_buttons.size()), top, width()),
                                  QSize(CounterOrders::ButtonWidth, CounterOrders::ButtonHeight)));
             connect(b, &QPushButton::clicked, this, [this, b] { Q_EMIT orderClicked(b); });
             b->show();
@@ -69,6 +69,13 @@ void CounterOrdersPage::rebuild(const std::vector<CounterOrder>& orders, std::op
             // One button that cannot be made does not keep the others off the counter.
         }
     }
+}
+
+void CounterOrdersPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (int i = 0; i < int(m_buttons.size()); ++i)
+        m_buttons[i]->move(CounterOrders::buttonPosition(i, m_top->height(), width()));
 }
 
 } // namespace vb

@@ -30,6 +30,9 @@ Q_SIGNALS:
     void newOrderRequested();
     void orderClicked(QPushButton* button);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* m_top;
     QPushButton* m_newOrder;
