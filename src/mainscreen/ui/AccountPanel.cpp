@@ -96,16 +96,20 @@ QWidget* AccountPanel::buildViews()
     for (int c = 5; c < 9; ++c)
         m_lines->setColumnHidden(c, true);
     m_lines->header()->setStretchLastSection(false);
+    // The code and the amounts as wide as they read, at whatever size the screen gives the text;
+    // the product's name has the rest of the column.
+    for (int c : {0, 2, 3, 4})
+        m_lines->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_lines->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    setColumnWidths(m_lines->header(), {{0, 46}, {2, 56}, {3, 62}, {4, 62}});
     views->addTab(m_lines, QStringLiteral("Detalhado"));
     m_summary = listGrid(QStringLiteral("DBGrid5"),
                          {QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO"), QStringLiteral("QTDE"),
                           QStringLiteral("PREÇO"), QStringLiteral("TOTAL")},
                          views);
     m_summary->setAccessibleName(QStringLiteral("Consumo sintético"));
+    for (int c : {0, 2, 3, 4})
+        m_summary->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_summary->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    setColumnWidths(m_summary->horizontalHeader(), {{0, 46}, {2, 56}, {3, 62}, {4, 62}});
     views->addTab(m_summary, QStringLiteral("Sintético"));
     views->setCurrentIndex(0);
     return views;
