@@ -323,10 +323,11 @@ void MainWindowTest::fitsTheScreen_data()
     QTest::addColumn<QSize>("area");
     QTest::addColumn<bool>("waiter");
     QTest::addColumn<int>("wordPixels");
-    QTest::newRow("1366 × 768") << QSize(1366, 698) << false << 12;
-    QTest::newRow("1366 × 768, waiter") << QSize(1366, 698) << true << 12;
-    QTest::newRow("1024 × 768") << QSize(1024, 698) << false << 8;
-    QTest::newRow("1920 × 1080") << QSize(1920, 1010) << false << 17;
+    // The word's least size holds without a narrow face too.
+    QTest::newRow("1366 × 768") << QSize(1366, 698) << false << 11;
+    QTest::newRow("1366 × 768, waiter") << QSize(1366, 698) << true << 11;
+    QTest::newRow("1024 × 768") << QSize(1024, 698) << false << 7;
+    QTest::newRow("1920 × 1080") << QSize(1920, 1010) << false << 16;
 }
 
 void MainWindowTest::fitsTheScreen()
