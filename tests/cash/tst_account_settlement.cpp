@@ -382,6 +382,11 @@ void AccountSettlementTest::refusedDiscounts_data()
                                 << "1O,00"
                                 << "100,00"
                                 << "Desconto inválido";
+    // The parts and the receipts keep centavos: it would be recorded other than typed.
+    QTest::newRow("finer than a centavo") << "DINHEIRO"
+                                          << "9,405"
+                                          << ""
+                                          << "Desconto inválido";
 }
 
 // A discount only takes off, and no more than is owed: anything else is refused as typed, and

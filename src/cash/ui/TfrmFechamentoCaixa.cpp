@@ -368,10 +368,11 @@ void TfrmFechamentoCaixa::addPayment()
     if (!method) return;
     if (method->isCash()) m_instalments->setValue(1);
     // A discount the program cannot read is refused, not taken for none: the cashier meant one.
+    // Nor one finer than a centavo: the parts and the receipts would record it other than typed.
     const QString discountText = m_discount->text().trimmed();
     const std::optional<Money> discount =
         discountText.isEmpty() ? std::optional<Money>(Money()) : Money::fromDisplay(discountText);
-    if (!discount) {
+    if (!discount || *discount != discount->rounded(2)) {
         Dialogs::warn(QStringLiteral("Desconto inválido"));
         m_discount->setFocus();
         return;
