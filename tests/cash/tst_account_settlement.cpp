@@ -15,6 +15,7 @@
 #include "mainscreen/ui/TableButton.h"
 #include "mainscreen/ui/TableMapPage.h"
 #include "mainwindow/TfrmBrasa.h"
+#include "printing/core/ReceiptPrinter.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/OrderLock.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vb;
@@ -136,6 +138,8 @@ private Q_SLOTS:
     void oneMethod();
     void twoMethods();
     void instalmentsWithDiscount();
+    void refusedDiscounts_data();
+    void refusedDiscounts();
     void advanceCoversPart();
     void advancesCoverAll();
     void cashAboveAmountDoesNotSettle();
@@ -155,6 +159,7 @@ private Q_SLOTS:
     void serviceLine();
     void billPrintedFirstWhenAsked();
     void fromTheMainWindow();
+    void billAtTheSettlementAddsUp();
 
 private:
     // Opens the window on the fixture's account (as handed over by `handOver`, the account as it
@@ -348,7 +353,60 @@ void AccountSettlementTest::instalmentsWithDiscount()
              Money::fromCents(1000));
     const Row o = *db.first("select * from pedido where numped = ?", {f->numped});
     QCOMPARE(o.number("vlliquido"), 100.0);
-    QCOMPARE(o.number("vldesconto"), -10.0);
+    QCOMPARE(o.number("vldesconto"), 10.0);
+}
+
+void AccountSettlementTest::refusedDiscounts_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("amount"); // empty: what the window proposes
+    QTest::addColumn<QString>("message");
+    const QString above = "O desconto não pode ser maior que o saldo a parcelar (R$ 110,00).";
+    // It would charge 115,00 and record a discount of -5,00.
+    QTest::newRow("negative") << "DINHEIRO"
+                              << "-5,00"
+                              << ""
+                              << "O desconto não pode ser negativo.";
+    QTest::newRow("above the balance, by card") << "CARTAO DE DEBITO"
+                                                << "120,00"
+                                                << "10,00" << above;
+    QTest::newRow("above the balance, in cash") << "DINHEIRO"
+                                                << "120,00"
+                                                << "" << above;
+    QTest::newRow("with the card, more than is owed") << "CARTAO DE DEBITO"
+                                                      << "10,00"
+                                                      << "110,00"
+                                                      << "Valor supera parcelas";
+    QTest::newRow("unreadable") << "CARTAO DE DEBITO"
+                                << "1O,00"
+                                << "100,00"
+                                << "Desconto inválido";
+    // The parts and the receipts keep centavos: it would be recorded other than typed.
+    QTest::newRow("finer than a centavo") << "DINHEIRO"
+                                          << "9,405"
+                                          << ""
+                                          << "Desconto inválido";
+}
+
+// A discount only takes off, and no more than is owed: anything else is refused as typed, and
+// nothing is written.
+void AccountSettlementTest::refusedDiscounts()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, discount);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    ScriptedDialogs dialogs;
+    QVERIFY(!settle([&](TfrmFechamentoCaixa* w) {
+        pay(w, {method, amount, 1, discount});
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        QCOMPARE(dialogs.asked[0].title, QString("Atenção"));
+        QCOMPARE(w->findChild<QTableWidget*>("gridParcelas")->rowCount(), 0);
+        QCOMPARE(count(t->db(), "cadformapag"), 0);
+        QCOMPARE(field(w, "edSaldo"), QString("110,00"));
+    }));
+    checkStillOpen();
 }
 
 void AccountSettlementTest::advanceCoversPart()
@@ -755,6 +813,49 @@ void AccountSettlementTest::fromTheMainWindow()
     QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), QString("---"));
     QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());
+}
+
+// The bill printed as the account is paid shows the discount, and asks for what the payments add
+// up to; the receipts and the order record the same discount.
+void AccountSettlementTest::billAtTheSettlementAddsUp()
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString port = dir.filePath("caixa.prn");
+    QFile ini(dir.filePath("ImpressoraCaixa.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[PosPrinter]\nModelo=1\nPorta=" + port.toUtf8() + "\nPaginaDeCodigo=2\nColunas=48\n");
+    ini.close();
+    vb::printing::useReceiptPrinterSettings(ini.fileName());
+    t->db().exec("update cadparametros set ImpContaRecebimento = 'S'");
+    TestMainWindow window(*t);
+    window.show();
+    window.desk().refreshTableMap();
+    window.desk().tableClicked(window.tableMap().button(kTable));
+    vbt::whenModal<TfrmFechamentoCaixa>([](TfrmFechamentoCaixa* w) {
+        pay(w, {"CARTAO DE DEBITO", "60,00", 1, "10,00"});
+        pay(w, {"DINHEIRO"});
+        QCOMPARE(field(w, "edSaldo"), QString("0,00"));
+        QTest::keyClick(w->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
+    });
+    window.findChild<QPushButton*>("bt_EncerraConsumo")->click();
+    QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
+    checkSettled();
+
+    QFile printed(port);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bill = printed.readAll();
+    for (const QByteArray& line :
+         {"(=)TOTAL DOS PRODUTOS" + QByteArray(21, '.') + "100,00",
+          "(+)TAXA DE SERVICO" + QByteArray(25, '.') + "10,00",
+          "(-)VALOR DESCONTO" + QByteArray(26, '.') + "10,00",
+          "(=)VALOR A RECEBER" + QByteArray(24, '.') + "100,00",
+          "CARTAO DE DEBITO" + QByteArray(27, '.') + "60,00", "DINHEIRO" + QByteArray(35, '.') + "40,00"})
+        QVERIFY2(bill.contains(line), line.constData());
+    Database& db = t->db();
+    QCOMPARE(sum(db, "select sum(vldesc) s from contasreceber where numped = ?", f->numped),
+             Money::fromCents(1000));
+    QCOMPARE(order(db, f->numped).number("vldesconto"), 10.0);
 }
 
 QTEST_MAIN(AccountSettlementTest)

@@ -1,6 +1,8 @@
 #include "EntryFixtures.h"
 #include "TestDatabase.h"
 
+#include "cash/core/AccountSettlement.h"
+#include "foundation/core/Formats.h"
 #include "platform/posprinter/PosPrinter.h"
 #include "printing/core/Bill.h"
 #include "service/core/AccountOpening.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void valueLines();
     void detailedBill();
     void summaryBill();
+    void billWhilePayingWithADiscount();
     void emptyAccount();
     void textsFromTheDatabaseCannotSteerThePrinter();
     void preparationWritesTheOrder();
@@ -162,6 +165,42 @@ void BillTest::summaryBill()
     const Bill::Input in{{AccountKind::Table, 12, f.numped}, "3", "0", "CODPROD"};
     const Printout bill = Bill(t.db()).compose(in, 48, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
     compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_summary.txt");
+}
+
+// The bill printed while the cashier pays: 215,25 less the advance of 20,00 and a discount of 19,75
+// typed with the card, in two instalments; it asks for what the card and the cash add up to.
+void BillTest::billWhilePayingWithADiscount()
+{
+    TestDatabase t;
+    const Fixture f(t.db());
+    Database& db = t.db();
+    db.exec("delete from cadformapag");
+    // The order as the account holds it, without the water cancelled behind its back.
+    db.exec("update pedido set vltotal = vltotal - 4.5, vlliquido = vlliquido - 4.5 where numped = ?",
+            {f.numped});
+    const AccountRef account{AccountKind::Table, 12, f.numped};
+    AccountSettlement settlement(db, f.numped, Money());
+    settlement.cover(settlement.due(account));
+    const auto method = [&settlement](const QString& name) {
+        for (const PaymentMethod& m : settlement.methods())
+            if (m.name == name) return m;
+        return PaymentMethod();
+    };
+    NewPayment card{method("CARTÃO DE CRÉDITO"), *Money::fromDisplay("100,00"), *Money::fromDisplay("19,75"),
+                    2, QDate(2027, 1, 10)};
+    QCOMPARE(settlement.add(card, settlement.totals().balance), AccountSettlement::AddResult::Added);
+    NewPayment cash{method("DINHEIRO"), settlement.totals().balance, Money(), 1, QDate(2026, 12, 11)};
+    QCOMPARE(settlement.add(cash, cash.amount), AccountSettlement::AddResult::Added);
+    QCOMPARE(fmt::money(cash.amount), QString("75,50"));
+    QVERIFY(settlement.totals().balance.isZero());
+
+    const Bill::Input in{account, "3", "0", "CODPROD"};
+    const Printout bill = Bill(db).compose(in, 48, QDateTime(QDate(2026, 12, 11), QTime(21, 36, 0)));
+    compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_discount.txt");
+    pos::PrinterConfig config;
+    config.columns = 48;
+    config.codePage = pos::CodePage::CP850;
+    compareWithFile(pos::render(bill.printer, config), "bill_discount_850.bin");
 }
 
 void BillTest::emptyAccount()

@@ -105,8 +105,12 @@ QDate AccountSettlement::dueDate(const QDate& typed, int k)
 AccountSettlement::AddResult AccountSettlement::add(const NewPayment& payment, Money balance)
 {
     const int n = payment.method.isCash() ? 1 : std::clamp(payment.instalments, 1, 12);
+    // A negative discount would charge the customer more under the name of a discount.
+    if (payment.discount < Money()) return AddResult::NegativeDiscount;
+    if (payment.discount > Money() && payment.discount > balance) return AddResult::DiscountAboveBalance;
     if (payment.amount <= Money()) return AddResult::InvalidAmount;
-    if (payment.amount > balance && !payment.method.isCash()) return AddResult::ExceedsBalance;
+    if (payment.amount + payment.discount > balance && !payment.method.isCash())
+        return AddResult::ExceedsBalance;
 
     const std::vector<Money> shares = split(payment.amount, n);
     // 0,05 in 12 would leave instalments of 0,00 (and 0,18 in 12 a last one below zero).

@@ -91,8 +91,17 @@ public:
     SettlementTotals totals(const std::vector<SettlementPart>& parts);
 
     // TooManyInstalments: the amount cannot give every instalment at least one centavo.
-    enum class AddResult { Added, InvalidAmount, ExceedsBalance, TooManyInstalments };
-    // Splits the payment into its instalments; `balance` is what is still to be split.
+    // NegativeDiscount, DiscountAboveBalance: a discount only takes off, and no more than is owed.
+    enum class AddResult {
+        Added,
+        InvalidAmount,
+        ExceedsBalance,
+        TooManyInstalments,
+        NegativeDiscount,
+        DiscountAboveBalance
+    };
+    // Splits the payment into its instalments; `balance` is what is still to be split. A part
+    // paid by anything but cash covers, with its discount, no more than the balance.
     AddResult add(const NewPayment& payment, Money balance);
     void cancel(const std::vector<qint64>& keys);
     // Forgets every part typed for the order.

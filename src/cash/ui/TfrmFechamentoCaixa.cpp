@@ -367,10 +367,20 @@ void TfrmFechamentoCaixa::addPayment()
     const PaymentMethod* method = chosenMethod();
     if (!method) return;
     if (method->isCash()) m_instalments->setValue(1);
+    // A discount the program cannot read is refused, not taken for none: the cashier meant one.
+    // Nor one finer than a centavo: the parts and the receipts would record it other than typed.
+    const QString discountText = m_discount->text().trimmed();
+    const std::optional<Money> discount =
+        discountText.isEmpty() ? std::optional<Money>(Money()) : Money::fromDisplay(discountText);
+    if (!discount || *discount != discount->rounded(2)) {
+        Dialogs::warn(QStringLiteral("Desconto inválido"));
+        m_discount->setFocus();
+        return;
+    }
     NewPayment payment;
     payment.method = *method;
     payment.amount = amountOf(m_amount);
-    payment.discount = amountOf(m_discount);
+    payment.discount = *discount;
     payment.instalments = m_instalments->value();
     payment.firstDue = m_firstDue->date();
     payment.document = m_document->text();
@@ -385,8 +395,17 @@ void TfrmFechamentoCaixa::addPayment()
         return;
     case AccountSettlement::AddResult::ExceedsBalance:
         Dialogs::warn(QStringLiteral("Valor supera parcelas"));
-        m_amount->setText(fmt::money(m_totals.balance));
+        m_amount->setText(fmt::money(m_totals.balance - payment.discount));
         m_amount->setFocus();
+        return;
+    case AccountSettlement::AddResult::NegativeDiscount:
+        Dialogs::warn(QStringLiteral("O desconto não pode ser negativo."));
+        m_discount->setFocus();
+        return;
+    case AccountSettlement::AddResult::DiscountAboveBalance:
+        Dialogs::warn(QStringLiteral("O desconto não pode ser maior que o saldo a parcelar (R$ %1).")
+                          .arg(fmt::money(m_totals.balance)));
+        m_discount->setFocus();
         return;
     case AccountSettlement::AddResult::TooManyInstalments:
         Dialogs::warn(QStringLiteral("Valor muito pequeno para essa quantidade de parcelas"));

@@ -7,6 +7,8 @@
 #include "service/core/OrderCharges.h"
 #include "service/core/ProductSummary.h"
 
+#include <vector>
+
 namespace vb {
 
 namespace layout {
@@ -167,6 +169,11 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     } catch (const DbError&) {
         // An advance that cannot be read counts as none.
     }
+    // The discount the cashier gave on the parts typed so far: the bill printed while paying shows
+    // it, so what it asks for is what the payments below add up to.
+    const auto given = m_db.first(
+        QStringLiteral("select ifnull(sum(vldesconto),0) valor from cadformapag where numped=") + p);
+    const Money discount = given ? money(*given, "valor") : Money();
     const Row o = order.value_or(Row());
 
     // Header.
@@ -267,15 +274,17 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kRule, layout::rule(width));
 
     // Charges.
-    const Money toReceive = money(o, "VlLiquido") + money(o, "VlTroco") - advance;
-    const std::pair<QString, Money> totals[] = {
+    const Money toReceive = money(o, "VlLiquido") + money(o, "VlTroco") - advance - discount;
+    std::vector<std::pair<QString, Money>> totals = {
         {QStringLiteral("(=)TOTAL DOS PRODUTOS"), money(o, "vltotal")},
         {QStringLiteral("(+)TAXA DE SERVICO"), money(o, "TaxGarcon")},
         {QStringLiteral("(+)TAXA DE COUVERT"), money(o, "TaxCouvert")},
         {QStringLiteral("(+)VALOR COMPLEMENTOS"), complements},
         {QStringLiteral("(-)VALOR ADIANTAMENTO"), advance},
-        {QStringLiteral("(=)VALOR A RECEBER"), toReceive},
     };
+    // Only a bill with a discount carries the line: the others stay as customers know them.
+    if (!discount.isZero()) totals.emplace_back(QStringLiteral("(-)VALOR DESCONTO"), discount);
+    totals.emplace_back(QStringLiteral("(=)VALOR A RECEBER"), toReceive);
     for (const auto& [label, value] : totals)
         both(kFnCe + QStringLiteral("<N>") + layout::valueLine(label, value, width) + QStringLiteral("</N>"),
              layout::valueLine(label.mid(3), value, width));

@@ -128,11 +128,12 @@ void OrderCharges::writePaid()
     m_db.exec(QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
                              "where numped=") +
               m_order + QStringLiteral(")") + where());
-    // Installations whose pedido lacks vldesconto or TaxEntrega still settle.
+    // The discount the receipts took off, recorded as they record it, so the order and its
+    // receipts never disagree on its sign. Installations whose pedido lacks vldesconto still settle.
     m_db.execIgnoringError(
-        QStringLiteral(
-            "update pedido set vldesconto=vlliquido-(vltotal+TaxGarcon+TaxEntrega+VlOutras+TaxCouvert)") +
-        where());
+        QStringLiteral("update pedido set vldesconto=(select ifnull(sum(vldesc),0) from contasreceber "
+                       "where numped=") +
+        m_order + QStringLiteral(")") + where());
 }
 
 AccountDue OrderCharges::due(const AccountRef& account)

@@ -70,8 +70,8 @@ public:
     void setCover(Money cover, int people);
     void clearCover(std::optional<int> people = std::nullopt);
 
-    // Once the order is paid: its net is what its receipts add up to, and the difference from its
-    // charges its discount.
+    // Once the order is paid: its net is what its receipts add up to, and its discount what they
+    // took off.
     void writePaid();
 
     // The cover charge per person of the parameters.
