@@ -81,6 +81,7 @@ private Q_SLOTS:
     void eachOrderCarriesItsOwnWaiter();
     void accountLeftWithoutLinesGoes();
     void accountHoldingNothingOpensAsAFreeTable();
+    void accountBeingOpenedElsewhereIsNotTakenOver();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -582,6 +583,32 @@ void AccountOpeningTest::accountHoldingNothingOpensAsAFreeTable()
     QCOMPARE(db.first("select garcon from r000002")->text("garcon"), QString("BIA"));
     QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), today.toString("dd/MM/yyyy"));
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::accountBeingOpenedElsewhereIsNotTakenOver()
+{
+    // Workstation A has just opened table 9 and its waiter is choosing the first item.
+    auto a = t->openClient("a");
+    auto b = t->openClient("b");
+    std::optional<AccountOpening::Opened> atA =
+        AccountOpening(*a).openForWaiter(9, AccountKind::Table, "12", "9");
+    QVERIFY(atA->created);
+    AccountOpening openingAtB(*b);
+    QVERIFY(!openingAtB.findOpen(9, AccountKind::Table)->left);
+    const auto atB = openingAtB.openForWaiter(9, AccountKind::Table, "13", "9");
+    QVERIFY(!atB.created);
+    QCOMPARE(atB.order, atA->order);
+    QCOMPARE(t->db().first("select cod_funcionario from r000001")->integer("cod_funcionario"), 12);
+
+    // A stopped without a line: the account is left, and B opens it for its own waiter.
+    atA.reset();
+    a.reset();
+    QVERIFY(openingAtB.findOpen(9, AccountKind::Table)->left);
+    const auto again = openingAtB.openForWaiter(9, AccountKind::Table, "13", "9");
+    QVERIFY(again.created);
+    QCOMPARE(again.order, atB.order);
+    QCOMPARE(t->db().first("select cod_funcionario from r000001")->integer("cod_funcionario"), 13);
+    QCOMPARE(vbt::count(t->db(), "pedido"), 1);
 }
 
 QTEST_MAIN(AccountOpeningTest)
