@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "ServiceModals.h"
 #include "TestDatabase.h"
 #include "TestMainWindow.h"
 
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void searchFieldChoosesTheCodeShown();
     void panelShowsTheReload();
     void clearAndReset();
+    void onePeopleCountEverywhere();
 };
 
 void AccountPanelTest::reloadShowsTheAccountAndWritesItsOrder()
@@ -248,6 +251,59 @@ void AccountPanelTest::clearAndReset()
     QCOMPARE(table->toolTip(), QString());
     QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());
     QVERIFY(!window.findChild<QWidget*>("pn_consumo")->isEnabled());
+}
+
+void AccountPanelTest::onePeopleCountEverywhere()
+{
+    vbt::ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec("update cadparametros set VlCovert = 5, QtCovert = 8, CovertSeg = 'N', CovertTer = 'N', "
+            "CovertQua = 'N', CovertQui = 'N', CovertSex = 'N', CovertSab = 'N', CovertDom = 'N'");
+    db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values (4, 'ANTONIO', "
+            "'TONHO', 'S', 'S')");
+    db.exec(
+        "insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'AGUA', 'UN', 5, 'N')");
+    TestMainWindow window(t);
+    window.show();
+    auto* panelPeople = window.findChild<QSpinBox*>("spQtPessoas");
+    // What the entry shows, the panel shows, and the account and its order hold.
+    auto counts = [&](int entry) {
+        const Row r = *db.first("select r000001.qtpessoas account, pedido.QtPessoas orders from r000001"
+                                " join pedido on pedido.numped = r000001.NumPed");
+        return QList<int>{entry, panelPeople->value(), int(r.integer("account")), int(r.integer("orders"))};
+    };
+
+    // A table just opened counts what its order holds; the count changed in the entry is everyone's.
+    int inEntry = -1;
+    vbt::confirmWaiter("4");
+    vbt::workInEntry([&inEntry](TfrmLancConsumo* e) {
+        auto* people = e->findChild<QSpinBox*>("spQtPessoas");
+        inEntry = people->value();
+        people->setValue(4);
+        vbt::enterLine(e, "1");
+    });
+    window.tableMap().button(7)->click();
+    QCOMPARE(inEntry, 1);
+    QCOMPARE(counts(4), (QList<int>{4, 4, 4, 4}));
+
+    // Changed on the panel.
+    panelPeople->setValue(6);
+    window.findChild<QPushButton*>("btnCovertSoma")->click();
+    QCOMPARE(counts(6), (QList<int>{6, 6, 6, 6}));
+
+    // On a cover day the entry asks for at least its minimum: the order has it from then on.
+    db.exec("update cadparametros set CovertSeg = 'S', CovertTer = 'S', CovertQua = 'S', CovertQui = 'S', "
+            "CovertSex = 'S', CovertSab = 'S', CovertDom = 'S'");
+    QList<int> seen;
+    vbt::confirmWaiter("4");
+    vbt::workInEntry(
+        [&](TfrmLancConsumo* e) { seen = counts(e->findChild<QSpinBox*>("spQtPessoas")->value()); });
+    window.findChild<QPushButton*>("btnAdicionar")->click();
+    QCOMPARE(seen.mid(2), (QList<int>{8, 8}));
+    QCOMPARE(seen.first(), 8);
+    QCOMPARE(counts(8), (QList<int>{8, 8, 8, 8}));
+    QVERIFY(dialogs.asked.isEmpty());
 }
 
 QTEST_MAIN(AccountPanelTest)

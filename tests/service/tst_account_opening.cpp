@@ -3,8 +3,8 @@
 #include "ScriptedDialogs.h"
 #include "ServiceModals.h"
 #include "TestDatabase.h"
-#include "TwoStations.h"
 #include "TestMainWindow.h"
+#include "TwoStations.h"
 
 #include "foundation/core/Session.h"
 #include "mainscreen/ui/AccountPanel.h"
@@ -13,6 +13,7 @@
 #include "mainscreen/ui/TableMapPage.h"
 #include "mainwindow/TfrmBrasa.h"
 #include "service/core/AccountOpening.h"
+#include "service/core/ConsumptionEntry.h"
 #include "service/core/Waiters.h"
 #include "service/ui/TfrmComanda.h"
 #include "service/ui/TfrmLancConsumo.h"
@@ -30,16 +31,25 @@ using namespace vb;
 using vbt::cancelWaiter;
 using vbt::closeEntry;
 using vbt::confirmWaiter;
+using vbt::enterLine;
 using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
 using vbt::TestMainWindow;
 using vbt::TwoStations;
 using vbt::whenModal;
+using vbt::workInEntry;
 
 namespace {
 qint64 openAccounts(Database& db, int number, const QString& type)
 {
     return vbt::count(db, "r000001 where codigo = ? and Tipo = ? and faturado < 1", {number, type});
+}
+
+// Water at 5,00: something to enter.
+void addWater(Database& db)
+{
+    db.exec(
+        "insert into cadprod (codprod, descricao, und, punit, excluido) values (1, 'AGUA', 'UN', 5, 'N')");
 }
 
 void addWaiters(Database& db)
@@ -68,6 +78,10 @@ private Q_SLOTS:
     void cancellingTheWaiterLeavesTheTableFree();
     void comandaPromptOpensTheComanda();
     void comandaGridSelectsTheComanda();
+    void eachOrderCarriesItsOwnWaiter();
+    void accountLeftWithoutLinesGoes();
+    void accountHoldingNothingOpensAsAFreeTable();
+    void accountBeingOpenedElsewhereIsNotTakenOver();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -303,8 +317,9 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
     TestMainWindow window(*t);
     window.show();
     TableButton* seven = window.tableMap().button(7);
+    addWater(db);
     confirmWaiter("12");
-    closeEntry(); // no line yet: the entry opens at once
+    workInEntry([](TfrmLancConsumo* e) { enterLine(e, "1"); }); // no line yet: the entry opens at once
     seven->click();
     QCOMPARE(openAccounts(db, 7, "M"), 1);
     const Row account = *db.first("select * from r000001 where codigo = 7");
@@ -313,26 +328,17 @@ void AccountOpeningTest::clickingAFreeTableOpensItAndAgainResumesIt()
     QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
     QCOMPARE(window.findChild<QLabel*>("lblPedido")->text(), account.text("NumPed"));
     QVERIFY(seven->isChecked());
-    // Closing the entry refreshes the map: an account without lines shows as free.
-    QCOMPARE(seven->property("picture").toString(), QString("green"));
+    // Closing the entry refreshes the map.
+    QCOMPARE(seven->property("picture").toString(), QString("red"));
     QVERIFY(window.findChild<QWidget*>("pn_mesa")->isEnabled());
-    QVERIFY(!window.findChild<QPushButton*>("btnImp")->isEnabled()); // nothing to print yet
 
-    // A line arrives; clicking the table again resumes the same account without asking.
-    db.exec(
-        "insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped) values "
-        "(1, 1, 9.9, 9.9, 7, 'M', ?, ?)",
-        {account.integer("NumPed"), account.integer("NumPed")});
-    db.exec("insert into cadprod (codprod, descricao) values (1, 'AGUA')");
-    db.exec("insert into pedidoitens (numped, codprod, qt, punit, vlliq, PkR000002, TipoMesa) select numped, "
-            "1, 1, 9.9, "
-            "9.9, codigo, 'M' from r000002");
+    // Clicking the table again resumes the same account without asking.
     cancelWaiter(); // table 3 is free: the dialog comes, and is cancelled
     window.tableMap().button(3)->click();
     seven->click();
     QCOMPARE(openAccounts(db, 7, "M"), 1);
     QCOMPARE(db.first("select count(*) n from pedido")->integer("n"), 1);
-    QCOMPARE(window.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("9,90"));
+    QCOMPARE(window.findChild<QLineEdit*>("edtVlProdutos")->text(), QString("5,00"));
     QVERIFY(window.findChild<QPushButton*>("btnImp")->isEnabled());
     QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
 
@@ -392,9 +398,10 @@ void AccountOpeningTest::comandaPromptOpensTheComanda()
     window.findChild<QPushButton*>("bt_comanda")->click();
     QCOMPARE(openAccounts(db, 45, "C"), 0);
 
+    addWater(db);
     typeComanda("45");
     confirmWaiter("13");
-    closeEntry();
+    workInEntry([](TfrmLancConsumo* e) { enterLine(e, "1"); });
     window.findChild<QPushButton*>("bt_comanda")->click();
     QCOMPARE(openAccounts(db, 45, "C"), 1);
     const Row a = *db.first("select * from r000001 where codigo = 45");
@@ -446,6 +453,162 @@ void AccountOpeningTest::comandaGridSelectsTheComanda()
         QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString());
     }
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::eachOrderCarriesItsOwnWaiter()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    addWater(db);
+    TestMainWindow window(*t);
+    window.show();
+    confirmWaiter("12");
+    workInEntry([](TfrmLancConsumo* e) { enterLine(e, "1"); });
+    window.tableMap().button(7)->click();
+
+    // BIA brings the next order to JOAO's table.
+    QString shown;
+    confirmWaiter("13");
+    workInEntry([&shown](TfrmLancConsumo* e) {
+        shown = e->findChild<QLabel*>("lb_funci")->text();
+        enterLine(e, "1");
+    });
+    window.findChild<QPushButton*>("btnAdicionar")->click();
+    QVERIFY(dialogs.asked.isEmpty());
+    QCOMPARE(shown, QString("BIA"));
+    const Rows lines =
+        db.select("select r000002.garcon, pedidoitens.codfunc, imprimir.garcon ticket"
+                  " from r000002 join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
+                  " join imprimir on imprimir.codigo = r000002.codigo order by r000002.codigo");
+    QCOMPARE(lines.size(), size_t(2));
+    const QStringList expected[] = {{"JOAO", "12", "JOAO"}, {"BIA", "13", "BIA"}};
+    for (size_t i = 0; i < 2; ++i)
+        QCOMPARE((QStringList{lines[i].text("garcon"), lines[i].text("codfunc"), lines[i].text("ticket")}),
+                 expected[i]);
+    // The account stays its opener's.
+    QCOMPARE(window.findChild<QLabel*>("lb_funci")->text(), QString("JOAO"));
+    QCOMPARE(db.first("select cod_funcionario from r000001")->integer("cod_funcionario"), 12);
+
+    // An account resumed without the dialog is entered for its own waiter, not the last one chosen.
+    const qint64 comanda = AccountOpening(db).findOrCreate(45, AccountKind::Comanda, "12", "45").order;
+    db.exec("insert into r000002 (cod_produto, qtde, unitario, total, cod_mesa, tipo, controle, numped)"
+            " values (1, 1, 5, 5, 45, 'C', ?, ?)",
+            {comanda, comanda});
+    whenModal<TfrmComanda>([](TfrmComanda* prompt) {
+        prompt->EDIT1()->setText("45");
+        QTest::keyClick(prompt->EDIT1(), Qt::Key_Return);
+    });
+    workInEntry([](TfrmLancConsumo* e) { enterLine(e, "1"); });
+    window.findChild<QPushButton*>("bt_comanda")->click();
+    const Row last = *db.first("select r000002.garcon, pedidoitens.codfunc from r000002 join pedidoitens"
+                               " on pedidoitens.PkR000002 = r000002.codigo order by r000002.codigo desc");
+    QCOMPARE(last.text("garcon"), QString("JOAO"));
+    QCOMPARE(last.integer("codfunc"), 12);
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::accountLeftWithoutLinesGoes()
+{
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    addWater(db);
+    TestMainWindow window(*t);
+    window.show();
+    TableButton* seven = window.tableMap().button(7);
+    confirmWaiter("12");
+    closeEntry();
+    seven->click();
+    QCOMPARE(vbt::count(db, "r000001"), 0);
+    QCOMPARE(vbt::count(db, "pedido"), 0);
+    QCOMPARE(window.findChild<QLabel*>("lb_mesa")->text(), QString("---"));
+    QVERIFY(!window.findChild<QWidget*>("pn_mesa")->isEnabled());
+    // So the next click is an opening again, with the waiter asked.
+    bool asked = false;
+    whenModal<Tfrmmesa_abertura>([&asked](Tfrmmesa_abertura* d) {
+        asked = true;
+        d->findChild<QPushButton*>("bt_cancelar")->click();
+    });
+    seven->click();
+    QVERIFY(asked);
+
+    // A comanda the same.
+    whenModal<TfrmComanda>([](TfrmComanda* prompt) {
+        prompt->EDIT1()->setText("45");
+        QTest::keyClick(prompt->EDIT1(), Qt::Key_Return);
+    });
+    confirmWaiter("13");
+    closeEntry();
+    window.findChild<QPushButton*>("bt_comanda")->click();
+    QCOMPARE(vbt::count(db, "r000001"), 0);
+
+    // A line another workstation saved while the entry was open keeps the account.
+    auto other = t->openClient("outra");
+    confirmWaiter("12");
+    workInEntry([&other](TfrmLancConsumo* e) {
+        ConsumptionEntry elsewhere(*other);
+        EntryAccount a = e->account();
+        a.waiterCode = "13";
+        elsewhere.saveLine(a, *elsewhere.loadByCode("1", "CODPROD"), 1, "", "O");
+    });
+    seven->click();
+    QCOMPARE(openAccounts(db, 7, "M"), 1);
+    QCOMPARE(vbt::count(db, "r000002 where cod_mesa = 7"), 1);
+    QCOMPARE(seven->property("picture").toString(), QString("red"));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::accountHoldingNothingOpensAsAFreeTable()
+{
+    // Left so by a workstation that stopped with the entry open, days ago.
+    ScriptedDialogs dialogs;
+    Database& db = t->db();
+    addWater(db);
+    const auto left = AccountOpening(db).findOrCreate(8, AccountKind::Table, "12", "8");
+    db.exec("update r000001 set data = current_date - interval 3 day, hora = '12:00:00'");
+    db.exec("update pedido set dtpedido = current_date - interval 3 day");
+    TestMainWindow window(*t);
+    window.show();
+    confirmWaiter("13");
+    workInEntry([](TfrmLancConsumo* e) { enterLine(e, "1"); });
+    window.tableMap().button(8)->click();
+    QCOMPARE(openAccounts(db, 8, "M"), 1);
+    const Row a = *db.first("select r000001.*, pedido.codfunc, pedido.dtpedido from r000001"
+                            " join pedido on pedido.numped = r000001.NumPed");
+    QCOMPARE(a.integer("controle"), left.controle);
+    QCOMPARE(a.integer("cod_funcionario"), 13);
+    QCOMPARE(a.integer("codfunc"), 13);
+    const QDate today = db.first("select current_date d")->date("d");
+    QCOMPARE(a.date("data"), today);
+    QCOMPARE(a.date("dtpedido"), today);
+    QCOMPARE(db.first("select garcon from r000002")->text("garcon"), QString("BIA"));
+    QCOMPARE(window.findChild<QLabel*>("lb_data")->text(), today.toString("dd/MM/yyyy"));
+    QVERIFY(dialogs.asked.isEmpty());
+}
+
+void AccountOpeningTest::accountBeingOpenedElsewhereIsNotTakenOver()
+{
+    // Workstation A has just opened table 9 and its waiter is choosing the first item.
+    auto a = t->openClient("a");
+    auto b = t->openClient("b");
+    std::optional<AccountOpening::Opened> atA =
+        AccountOpening(*a).openForWaiter(9, AccountKind::Table, "12", "9");
+    QVERIFY(atA->created);
+    AccountOpening openingAtB(*b);
+    QVERIFY(!openingAtB.findOpen(9, AccountKind::Table)->left);
+    const auto atB = openingAtB.openForWaiter(9, AccountKind::Table, "13", "9");
+    QVERIFY(!atB.created);
+    QCOMPARE(atB.order, atA->order);
+    QCOMPARE(t->db().first("select cod_funcionario from r000001")->integer("cod_funcionario"), 12);
+
+    // A stopped without a line: the account is left, and B opens it for its own waiter.
+    atA.reset();
+    a.reset();
+    QVERIFY(openingAtB.findOpen(9, AccountKind::Table)->left);
+    const auto again = openingAtB.openForWaiter(9, AccountKind::Table, "13", "9");
+    QVERIFY(again.created);
+    QCOMPARE(again.order, atB.order);
+    QCOMPARE(t->db().first("select cod_funcionario from r000001")->integer("cod_funcionario"), 13);
+    QCOMPARE(vbt::count(t->db(), "pedido"), 1);
 }
 
 QTEST_MAIN(AccountOpeningTest)

@@ -25,6 +25,23 @@ inline void cancelWaiter()
         [](vb::Tfrmmesa_abertura* d) { d->findChild<QPushButton*>("bt_cancelar")->click(); });
 }
 
+// The consumption entry that comes next: `work` is done in it, then it is closed as Esc closes it.
+inline void workInEntry(std::function<void(vb::TfrmLancConsumo*)> work)
+{
+    whenModal<vb::TfrmLancConsumo>([work](vb::TfrmLancConsumo* e) {
+        work(e);
+        e->closeEntry();
+    });
+}
+
+// One line of the product with this code, typed and saved.
+inline void enterLine(vb::TfrmLancConsumo* e, const QString& code)
+{
+    e->findChild<QLineEdit*>("ed_produto_codigo")->setText(code);
+    e->lookupProduct();
+    e->saveLine();
+}
+
 // The consumption entry that follows an opening: closed at once, noting that it came when asked.
 inline void closeEntry(bool* seen = nullptr, int timeoutMs = 30000)
 {

@@ -11,6 +11,7 @@
 #include "mainscreen/core/MainScreen.h"
 #include "printing/core/Bill.h"
 #include "printing/core/ReceiptPrinter.h"
+#include "service/core/OrderCharges.h"
 
 #include <array>
 #include <QDateTime>
@@ -187,7 +188,7 @@ QWidget* AccountPanel::buildAccount()
     m_people = new QSpinBox(panel);
     m_people->setObjectName(QStringLiteral("spQtPessoas"));
     m_people->setAccessibleName(QStringLiteral("Quantidade de pessoas"));
-    m_people->setRange(0, 999);
+    m_people->setRange(0, OrderCharges::MaxPeople);
     peopleCaption->setBuddy(m_people);
     f->addWidget(m_people, r++, 1);
 

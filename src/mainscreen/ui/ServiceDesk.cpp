@@ -76,17 +76,17 @@ void ServiceDesk::refreshTableMap()
 std::optional<AccountOpening::Opened> ServiceDesk::openForWaiter(AccountOpening& opening,
                                                                  const AccountRef& ref)
 {
-    m_panel.setCurrentWaiter(QString());
+    useWaiter(QString(), QString());
     const auto waiter = chooseWaiter(m_host.window, m_db, ref.label());
     if (!waiter) return std::nullopt;
-    m_panel.setCurrentWaiter(waiter->code);
+    useWaiter(waiter->code, waiter->name);
     m_panel.setWaiterName(waiter->name);
     m_panel.showNumber(ref.label());
     const QDateTime now = QDateTime::currentDateTime();
     m_panel.showOpening(now.date(), now.time());
     m_panel.setTotal(Money());
-    const AccountOpening::Opened opened =
-        opening.findOrCreate(ref.number, ref.kind, waiter->code, QString::number(ref.number));
+    AccountOpening::Opened opened =
+        opening.openForWaiter(ref.number, ref.kind, waiter->code, QString::number(ref.number));
     m_panel.setAccount({ref.kind, ref.number, opened.order});
     return opened;
 }
@@ -102,7 +102,12 @@ void ServiceDesk::tableClicked(TableButton* button, int typed)
     const AccountRef table{AccountKind::Table, number, 0};
     AccountOpening opening(m_db);
     auto open = opening.findOpen(number, AccountKind::Table);
-    if (!open) {
+    // An account left as it was opened is free on the map, and opens as a free table does.
+    const bool free = !open || open->left;
+    bool openedHere = false;
+    std::shared_ptr<ServerLock> hold; // of the opening, until its entry closes
+    if (free) {
+        open.reset();
         const auto opened = openForWaiter(opening, table);
         if (!opened) {
             resetSelection();
@@ -110,9 +115,13 @@ void ServiceDesk::tableClicked(TableButton* button, int typed)
             return;
         }
         // Another workstation opened the table meanwhile: carry on with its account.
+        openedHere = opened->created;
+        hold = opened->hold;
         if (!opened->created) open = opening.findOpen(number, AccountKind::Table);
     }
     if (open) {
+        // Lines entered on a table resumed without the waiter dialog are its own waiter's.
+        if (!free) useWaiter(open->waiterCode, Waiters(m_db).nickname(open->waiterCode));
         m_panel.setAccount({AccountKind::Table, number, opening.orderNumber(open->ref.order).value_or(0)});
         m_panel.showOpening(open->date, open->time);
         m_panel.setWaiterName(Waiters(m_db).nickname(open->waiterCode));
@@ -126,7 +135,7 @@ void ServiceDesk::tableClicked(TableButton* button, int typed)
     const bool hasProducts = !m_panel.products().isZero();
     if (hasProducts) m_panel.setPrintEnabled(true);
     if (!hasProducts)
-        enterConsumption();
+        enterConsumption(openedHere);
     else if (typed != 0)
         addConsumption();
 }
@@ -156,19 +165,26 @@ void ServiceDesk::openComanda(qint64 number)
     m_panel.showNumber(comanda.label());
     AccountOpening opening(m_db);
     auto open = opening.findOpen(number, AccountKind::Comanda);
-    if (!open) {
+    const bool free = !open || open->left;
+    bool openedHere = false;
+    std::shared_ptr<ServerLock> hold;
+    if (free) {
+        open.reset();
         const auto opened = openForWaiter(opening, comanda);
         if (!opened) return;
+        openedHere = opened->created;
+        hold = opened->hold;
         if (!opened->created) open = opening.findOpen(number, AccountKind::Comanda);
     }
     if (open) {
+        if (!free) useWaiter(open->waiterCode, Waiters(m_db).nickname(open->waiterCode));
         m_panel.setAccount(open->ref);
         m_panel.showOpening(open->date, open->time);
         m_panel.setWaiterName(Waiters(m_db).nickname(open->waiterCode));
         m_panel.setTotal(opening.comandaTotal(number));
     }
     m_panel.reloadAndRecompute();
-    enterConsumption();
+    enterConsumption(openedHere);
 }
 
 void ServiceDesk::selectComandaCell(int row, int column)
@@ -198,7 +214,7 @@ void ServiceDesk::clearForCounterOrder()
 
 void ServiceDesk::newCounterOrder()
 {
-    m_panel.setCurrentWaiter(QStringLiteral("0"));
+    useWaiter(QStringLiteral("0"), QString());
     clearForCounterOrder();
     m_counter.newOrderButton()->setChecked(true);
 
@@ -226,7 +242,9 @@ void ServiceDesk::selectCounterOrder(QPushButton* clicked)
     if (const auto open = orders.findOpen(number)) {
         m_panel.setAccount({AccountKind::Counter, number, opening.orderNumber(open->ref.order).value_or(0)});
         m_panel.showOpening(open->date, open->time);
-        m_panel.setWaiterName(Waiters(m_db).nickname(open->waiterCode));
+        const QString waiter = Waiters(m_db).nickname(open->waiterCode);
+        useWaiter(open->waiterCode, waiter);
+        m_panel.setWaiterName(waiter);
         m_panel.setTotal(orders.total(number));
     } else if (!openForWaiter(opening, CounterOrders::account(number))) {
         // An order of the list whose account is no longer open is reopened for a waiter, or left.
@@ -270,22 +288,44 @@ void ServiceDesk::addConsumption()
     if (account->kind == AccountKind::Table) {
         const auto waiter = chooseWaiter(m_host.window, m_db, account->label());
         if (!waiter) return;
-        m_panel.setCurrentWaiter(waiter->code);
+        useWaiter(waiter->code, waiter->name);
     }
     enterConsumption();
 }
 
-void ServiceDesk::enterConsumption()
+namespace {
+// An account left without a line goes; one that cannot go now is taken over by the next opening.
+bool removeLeftEmpty(Database& db, const AccountRef& account)
 {
-    const auto& account = m_panel.account();
+    try {
+        return AccountOpening(db).removeIfEmpty(account);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+} // namespace
+
+void ServiceDesk::useWaiter(const QString& code, const QString& name)
+{
+    m_panel.setCurrentWaiter(code);
+    m_waiterName = name;
+}
+
+void ServiceDesk::enterConsumption(bool openedHere)
+{
+    const auto account = m_panel.account();
     if (!account) return;
     {
         MainTimersPause pause;
+        // The entry names the waiter of this order, who is not always the one who opened the
+        // account the panel shows.
         openConsumptionEntry(m_host.window, m_db,
-                             {*account, m_panel.currentWaiter(), m_panel.waiterName(), m_panel.products(),
-                              m_panel.service(), m_panel.cover(), m_panel.total(),
+                             {*account, m_panel.currentWaiter(),
+                              m_waiterName.isEmpty() ? m_panel.waiterName() : m_waiterName,
+                              m_panel.products(), m_panel.service(), m_panel.cover(), m_panel.total(),
                               [this](const QTime& time) { m_panel.setLastOrderTime(time); }});
     }
+    if (openedHere && removeLeftEmpty(m_db, *account)) resetSelection();
     // The map and the panel show what was just entered, without waiting for the next tick.
     refreshTableMap();
     m_panel.reloadAndRecompute();

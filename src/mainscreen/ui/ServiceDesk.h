@@ -63,7 +63,10 @@ public:
     void resetSelection();
 
 private:
-    void enterConsumption();
+    // openedHere: the account was opened for this entry, and goes again when it is left empty.
+    void enterConsumption(bool openedHere = false);
+    // The waiter of the lines about to be entered.
+    void useWaiter(const QString& code, const QString& name);
     void clearForCounterOrder();
     // The account of `ref` is free: the waiter dialog, then its opening with the confirmed waiter,
     // shown on the panel; nothing when no waiter was confirmed.
@@ -77,6 +80,7 @@ private:
     ComandaGridPage& m_comandas;
     CounterOrdersPage& m_counter;
     Host m_host;
+    QString m_waiterName; // of the panel's current waiter
 };
 
 } // namespace vb

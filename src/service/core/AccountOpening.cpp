@@ -17,22 +17,41 @@ OpenAccount OpenAccount::fromRow(const Row& r, AccountKind kind)
     return a;
 }
 
+namespace {
+// True when the order of the r000001 row in the statement holds a line or an advance.
+const QString kHoldsSomething =
+    QStringLiteral("(exists (select 1 from r000002 where r000002.controle = r000001.NumPed)"
+                   " or exists (select 1 from pedidoitens where pedidoitens.numped = r000001.NumPed)"
+                   " or exists (select 1 from adiantamento where adiantamento.numped = r000001.NumPed))");
+
+QString openingName(qint64 number, AccountKind kind)
+{
+    return QStringLiteral("/abertura/") + QString::number(number) + QLatin1Char('/') + kindLetter(kind);
+}
+
+const QString kBusy = QStringLiteral("Esta conta está sendo aberta em outro terminal. Tente novamente.");
+} // namespace
+
 std::optional<OpenAccount> AccountOpening::findOpen(qint64 number, AccountKind kind)
 {
-    const auto row = m_db.first(
-        QStringLiteral("select * from r000001 where codigo = ? and r000001.tipo=? and r000001.faturado<1"),
-        {number, kindLetter(kind)});
+    const auto row = m_db.first(QStringLiteral("select *, ") + kHoldsSomething +
+                                    QStringLiteral(" as holds from r000001 where codigo = ? and "
+                                                   "r000001.tipo=? and r000001.faturado<1"),
+                                {number, kindLetter(kind)});
     if (!row) return std::nullopt;
-    return OpenAccount::fromRow(*row, kind);
+    OpenAccount a = OpenAccount::fromRow(*row, kind);
+    // Whether another workstation is opening it is asked only of an account that holds nothing.
+    a.left =
+        row->integer(QStringLiteral("holds")) == 0 && ServerLock(m_db, openingName(number, kind), 0).held();
+    return a;
 }
 
 AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind kind,
                                                     const QString& waiterCode, const QString& mesa)
 {
     const QString type = kindLetter(kind);
-    AccountLock lock(m_db, number, type, LockWaitSeconds,
-                     QStringLiteral("Esta conta está sendo aberta em outro terminal. Tente novamente."));
-    if (const auto open = findOpen(number, kind)) return {open->controle, open->ref.order, false};
+    AccountLock lock(m_db, number, type, LockWaitSeconds, kBusy);
+    if (const auto open = findOpen(number, kind)) return {open->controle, open->ref.order, false, nullptr};
 
     const QString waiter = text::digitsOnly(waiterCode);
     Opened o;
@@ -50,6 +69,44 @@ AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind k
                     {type, o.controle});
     m_db.exec(QStringLiteral("update r000001 set numped = ? where controle = ?"), {o.order, o.controle});
     return o;
+}
+
+AccountOpening::Opened AccountOpening::openForWaiter(qint64 number, AccountKind kind,
+                                                     const QString& waiterCode, const QString& mesa)
+{
+    // Taken before the account is looked at, so no other workstation takes it over meanwhile.
+    auto hold = std::make_shared<ServerLock>(m_db, openingName(number, kind), 0);
+    Opened opened = findOrCreate(number, kind, waiterCode, mesa);
+    if (!opened.created && hold->held()) {
+        AccountLock lock(m_db, number, kindLetter(kind), LockWaitSeconds, kBusy);
+        const auto open = findOpen(number, kind);
+        if (open && open->left) {
+            const QString waiter = text::digitsOnly(waiterCode);
+            m_db.exec(QStringLiteral("update r000001 left join pedido on pedido.numped = r000001.NumPed"
+                                     " set r000001.data = current_date, r000001.hora = current_time,"
+                                     " r000001.cod_funcionario = ") +
+                          waiter + QStringLiteral(", r000001.MandaConta = 'N', pedido.codfunc = ") + waiter +
+                          QStringLiteral(", pedido.dtpedido = current_date, pedido.hrpedido = current_time,"
+                                         " pedido.HrPed = current_timestamp where r000001.controle = ?"),
+                      {open->controle});
+            opened = {open->controle, open->ref.order, true, nullptr};
+        }
+    }
+    if (hold->held()) opened.hold = std::move(hold);
+    return opened;
+}
+
+bool AccountOpening::removeIfEmpty(const AccountRef& account)
+{
+    AccountLock lock(m_db, account, LockWaitSeconds, kBusy);
+    // One statement, so nothing is left half-removed and no line slips in between the check and
+    // the removal.
+    return m_db.execCount(QStringLiteral("delete r000001, pedido from r000001"
+                                         " left join pedido on pedido.numped = r000001.NumPed"
+                                         " where r000001.NumPed = ? and r000001.codigo = ?"
+                                         " and r000001.tipo = ? and r000001.faturado<1 and not ") +
+                              kHoldsSomething,
+                          {account.order, account.number, account.letter()}) > 0;
 }
 
 Money AccountOpening::tableTotal(qint64 number, qint64 numped)

@@ -9,6 +9,12 @@ Money money(const Row& r, const char* column)
 }
 } // namespace
 
+QString OrderCharges::accountPeopleToo() const
+{
+    return QStringLiteral("; update r000001 set qtpessoas=? where NumPed=") + m_order +
+           QStringLiteral(" and faturado<1");
+}
+
 void OrderCharges::recomputeNet()
 {
     m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras ") +
@@ -41,8 +47,9 @@ OrderCharges::ItemSums OrderCharges::writeFromItems(bool stampLeaving)
 void OrderCharges::setProductsAndComplements(Money products, Money complements, std::optional<int> people)
 {
     if (people)
-        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?, QtPessoas=?") + where(),
-                  {products.toSql(), complements.toSql(), *people});
+        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?, QtPessoas=?") + where() +
+                      accountPeopleToo(),
+                  {products.toSql(), complements.toSql(), *people, *people});
     else
         m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?") + where(),
                   {products.toSql(), complements.toSql()});
@@ -87,8 +94,9 @@ void OrderCharges::setItemService(double generalPercent)
 void OrderCharges::setService(Money service, std::optional<int> people)
 {
     if (people)
-        m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?, QtPessoas=?") + where(),
-                  {service.toSql(), service.toSql(), *people});
+        m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?, QtPessoas=?") + where() +
+                      accountPeopleToo(),
+                  {service.toSql(), service.toSql(), *people, *people});
     else
         m_db.exec(QStringLiteral("update pedido set vlcomissao=?, TaxGarcon=?") + where(),
                   {service.toSql(), service.toSql()});
@@ -101,7 +109,7 @@ void OrderCharges::clearService(std::optional<int> people, bool onItemsToo)
     const QString set =
         QStringLiteral("update pedido set vlcomissao=0, TaxGarcon=0, vlliquido=vltotal+TaxCouvert+VlOutras");
     if (people)
-        m_db.exec(set + QStringLiteral(", QtPessoas=?") + where(), {*people});
+        m_db.exec(set + QStringLiteral(", QtPessoas=?") + where() + accountPeopleToo(), {*people, *people});
     else
         m_db.exec(set + where());
     recomputeNet();
@@ -109,15 +117,17 @@ void OrderCharges::clearService(std::optional<int> people, bool onItemsToo)
 
 void OrderCharges::setCover(Money cover, int people)
 {
-    m_db.exec(QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=?") + where(),
-              {cover.toSql(), people});
+    m_db.exec(QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=?") + where() + accountPeopleToo(),
+              {cover.toSql(), people, people});
     recomputeNet();
 }
 
 void OrderCharges::clearCover(std::optional<int> people)
 {
     if (people)
-        m_db.exec(QStringLiteral("update pedido set TaxCouvert=0, QtPessoas=?") + where(), {*people});
+        m_db.exec(QStringLiteral("update pedido set TaxCouvert=0, QtPessoas=?") + where() +
+                      accountPeopleToo(),
+                  {*people, *people});
     else
         m_db.exec(QStringLiteral("update pedido set TaxCouvert=0") + where());
     recomputeNet();

@@ -77,11 +77,18 @@ public:
     // The cover charge per person of the parameters.
     Money coverPerPerson();
 
+    // Every screen that shows or changes an order's people count takes this many at most, so none
+    // of them shows a count other than the one the order holds.
+    static constexpr int MaxPeople = 999;
+
     // What the account of this order owes now; reads only.
     AccountDue due(const AccountRef& account);
 
 private:
     QString where() const { return QStringLiteral(" where numped=") + m_order; }
+    // Appended to a statement that writes the order's people count: its open account keeps the
+    // same count. Binds the count once more.
+    QString accountPeopleToo() const;
 
     Database& m_db;
     QString m_order;

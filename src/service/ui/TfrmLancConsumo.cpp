@@ -10,6 +10,7 @@
 #include "foundation/core/TextRules.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
+#include "service/core/OrderCharges.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -148,7 +149,7 @@ void TfrmLancConsumo::buildHeader(QVBoxLayout* layout)
     m_people = new QSpinBox(people);
     m_people->setObjectName(QStringLiteral("spQtPessoas"));
     m_people->setAccessibleName(people->title());
-    m_people->setRange(2, 50);
+    m_people->setRange(2, OrderCharges::MaxPeople);
     m_people->setValue(2);
     m_people->setMinimumHeight(30);
     pl->addWidget(m_people);
@@ -331,20 +332,24 @@ void TfrmLancConsumo::showEvent(QShowEvent* event)
         setFixedWidth(Session::current().user.waiter ? 623 : 741);
         guarded([this] {
             const auto info = m_entry.orderInfo(m_account.ref.order);
-            if (info.found) {
+            const auto rule = m_entry.coverRule(info.reference);
+            // The count the order holds, unless the cover day asks for more: the box's limits are
+            // set first so that it never shows a count of its own.
+            {
                 const QSignalBlocker quiet(m_people);
-                m_people->setValue(info.people);
-                m_date->setText(info.date);
-                m_time->setText(info.time);
+                m_people->setMinimum(rule.coverDay ? rule.minimumPeople : 0);
+                if (info.found) {
+                    m_people->setValue(info.people);
+                    m_date->setText(info.date);
+                    m_time->setText(info.time);
+                }
             }
             m_account.people = m_people->value();
             m_account.shown = true;
+            // A count raised to the cover day's minimum is the order's count from now on.
+            if (info.found && m_account.people != info.people) recomputeAndShow();
             if (m_account.ref.kind == AccountKind::Comanda) addDefaultProducts();
-            const auto rule = m_entry.coverRule(info.reference);
             m_account.coverDay = rule.coverDay;
-            const QSignalBlocker quiet(m_people);
-            m_people->setMinimum(rule.coverDay ? rule.minimumPeople : 0);
-            m_account.people = m_people->value();
         });
     }
     TfrmModelo::showEvent(event);
@@ -386,7 +391,11 @@ void TfrmLancConsumo::display(const EntryValues& v)
     if (m_grid->topLevelItemCount() > 0)
         m_grid->setCurrentItem(m_grid->topLevelItem(m_grid->topLevelItemCount() - 1));
     m_complements->setText(fmt::money(v.complements));
-    if (!v.waiterName.isEmpty()) m_waiter->setText(v.waiterName);
+    // The name the screen shows is the one its lines and their tickets carry.
+    if (!v.waiterName.isEmpty()) {
+        m_waiter->setText(v.waiterName);
+        m_account.waiterLabel = v.waiterName;
+    }
     m_products->setText(fmt::money(v.products));
     m_service->setText(fmt::money(v.service));
     m_cover->setText(fmt::money(v.cover));
@@ -687,7 +696,7 @@ ItemSaleHandOver TfrmLancConsumo::itemSale()
 {
     return {m_account.ref,
             m_account.waiterCode,
-            m_waiter->text(),
+            m_account.waiterLabel,
             QStringLiteral("O"),
             [this] { guarded([this] { recomputeAndShow(); }); },
             m_handOver.lastOrderTime,
