@@ -7,6 +7,29 @@
 
 namespace vb {
 
+QString DbError::plainMessage() const
+{
+    if (isOwnMessage()) return m_message;
+    if (isServerAway())
+        return QStringLiteral("Sem conexão com o banco de dados. Tente novamente em instantes.");
+    if (isBusy())
+        return QStringLiteral("O banco de dados está ocupado e não respondeu a tempo. Aguarde um instante e "
+                              "tente novamente.");
+    if (isDuplicate())
+        return QStringLiteral(
+            "Este registro já existe no banco de dados. Confira os dados e tente novamente.");
+    return QStringLiteral(
+        "O banco de dados recusou a operação, que não foi concluída. Tente novamente; se o erro "
+        "continuar, chame o suporte.");
+}
+
+QString DbError::technicalText() const
+{
+    // The statement stays out: it may carry a typed password or a customer's data.
+    return QStringLiteral("erro %1 do banco de dados: %2")
+        .arg(m_code.isEmpty() ? QStringLiteral("?") : m_code, m_message);
+}
+
 Database::Database(const QString& connectionName)
     : m_name(connectionName)
 {

@@ -6,12 +6,49 @@
 #include "foundation/ui/Controls.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QSet>
 #include <QWidget>
+#ifdef Q_OS_UNIX
+#include <syslog.h>
+#endif
 
 namespace vb {
 
 namespace {
+Q_LOGGING_CATEGORY(databaseLog, "veltro.banco")
+
 QuietWhileServerAway* quiet = nullptr;
+// Messages whose box is open now. A box runs its own event loop, so the refresh timers and the
+// clicks it lets through can fail the same way again meanwhile: one box per cause, not a pile.
+QSet<QString> shownNow;
+
+// The server's own words help whoever looks after the installation, never the person at the
+// counter; they go to the operating system's log, which outlives an outage of the database.
+void logTechnical(const DbError& e)
+{
+    const QString text = e.technicalText();
+    qCWarning(databaseLog, "%s", qUtf8Printable(text));
+#ifdef Q_OS_UNIX
+    static const bool opened = [] {
+        openlog("veltro-brasa", LOG_PID, LOG_USER);
+        return true;
+    }();
+    Q_UNUSED(opened);
+    syslog(LOG_WARNING, "%s", qUtf8Printable(text));
+#endif
+}
+
+void showOnce(const QString& text)
+{
+    if (shownNow.contains(text)) return;
+    shownNow.insert(text);
+    struct Closed {
+        QString text;
+        ~Closed() { shownNow.remove(text); }
+    } closed{text};
+    Dialogs::error(text, QStringLiteral("Erro"));
+}
 
 void reportRefused(const RefusedValue& refused, const QWidget* form)
 {
@@ -41,16 +78,16 @@ bool guarded(const std::function<void()>& action, const QWidget* form)
         action();
         return true;
     } catch (const DbError& e) {
+        if (quiet && e.isServerAway()) {
+            // Every tick while the network is down: the top bar says it, the log would only fill.
+            quiet->m_away();
+            return false;
+        }
+        if (!e.isOwnMessage()) logTechnical(e);
         if (const auto refused = RefusedValue::of(e))
             reportRefused(*refused, form);
-        else if (quiet && e.isServerAway())
-            quiet->m_away();
-        else if (e.isServerAway())
-            // The client library's own words ("Can't connect to server on ...") tell a cashier nothing.
-            Dialogs::error(QStringLiteral("Sem conexão com o banco de dados. Tente novamente em instantes."),
-                           QStringLiteral("Erro"));
         else
-            Dialogs::error(e.message(), QStringLiteral("Erro"));
+            showOnce(e.plainMessage());
     } catch (const std::exception& e) {
         Dialogs::error(QString::fromUtf8(e.what()), QStringLiteral("Erro"));
     }

@@ -22,6 +22,7 @@
 #include "service/core/OrderLock.h"
 #include "service/ui/ServiceWindows.h"
 
+#include <exception>
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -93,6 +94,20 @@ std::optional<AccountOpening::Opened> ServiceDesk::openForWaiter(AccountOpening&
 
 void ServiceDesk::tableClicked(TableButton* button, int typed)
 {
+    // Until the account is found or opened, a failure (the server away) puts the button back as the
+    // map last read it: a free table must not stay painted occupied.
+    struct Unpaint {
+        TableMapPage& map;
+        QPointer<TableButton> button;
+        TablePicture picture;
+        int failing = std::uncaught_exceptions();
+        ~Unpaint()
+        {
+            if (!button || std::uncaught_exceptions() <= failing) return;
+            map.unpressAll();
+            button->setPicture(picture);
+        }
+    } unpaint{m_map, button, button->picture()};
     button->setChecked(true);
     resetSelection();
     button->setPicture(TablePicture::Red);
@@ -112,6 +127,7 @@ void ServiceDesk::tableClicked(TableButton* button, int typed)
         // Another workstation opened the table meanwhile: carry on with its account.
         if (!opened->created) open = opening.findOpen(number, AccountKind::Table);
     }
+    unpaint.button = nullptr;
     if (open) {
         m_panel.setAccount({AccountKind::Table, number, opening.orderNumber(open->ref.order).value_or(0)});
         m_panel.showOpening(open->date, open->time);
