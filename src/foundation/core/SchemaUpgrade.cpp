@@ -125,6 +125,15 @@ void SchemaUpgrade::ensureSearchField(QString& searchFieldName)
 void SchemaUpgrade::afterConnect(QString& searchFieldName)
 {
     Database& db = m_db;
+    // An "add column" that finds its column there still waits for the table, and another
+    // workstation may be building that table's indexes for minutes: this connect must not wait
+    // for it (nor give up on the server) but go on to wait for the upgrade where it is shown.
+    // What such a wait would have added, that upgrade adds.
+    db.execIgnoringError(QStringLiteral("SET SESSION lock_wait_timeout = 1"));
+    struct Restore {
+        Database& db;
+        ~Restore() { db.execIgnoringError(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT")); }
+    } restore{db};
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
     if (!probe(QStringLiteral("select * from adiantamento limit 1")))
