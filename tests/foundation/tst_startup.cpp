@@ -190,6 +190,8 @@ void StartupTest::refusedConnectionsEndTheProgram()
     ScriptedDialogs dialogs;
     Tfrmmodulo modulo("conexao-recusada");
     TfrmBrasa window(modulo, ConfigLocations(exe.path(), QString()), c);
+    // Why it failed is not in the message; it is in the log.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^erro \\d+ do banco de dados: .+"));
     QVERIFY(!window.startUp());
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked[0].text, kConnectFailed + "\r" + database + "\r" + server);

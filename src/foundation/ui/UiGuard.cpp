@@ -3,41 +3,20 @@
 #include "foundation/core/ColumnLimits.h"
 #include "foundation/core/DbError.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/TechnicalLog.h"
 #include "foundation/ui/Controls.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QSet>
 #include <QWidget>
-#ifdef Q_OS_UNIX
-#include <syslog.h>
-#endif
 
 namespace vb {
 
 namespace {
-Q_LOGGING_CATEGORY(databaseLog, "veltro.banco")
-
 QuietWhileServerAway* quiet = nullptr;
 // Messages whose box is open now. A box runs its own event loop, so the refresh timers and the
 // clicks it lets through can fail the same way again meanwhile: one box per cause, not a pile.
 QSet<QString> shownNow;
-
-// The server's own words help whoever looks after the installation, never the person at the
-// counter; they go to the operating system's log, which outlives an outage of the database.
-void logTechnical(const DbError& e)
-{
-    const QString text = e.technicalText();
-    qCWarning(databaseLog, "%s", qUtf8Printable(text));
-#ifdef Q_OS_UNIX
-    static const bool opened = [] {
-        openlog("veltro-brasa", LOG_PID, LOG_USER);
-        return true;
-    }();
-    Q_UNUSED(opened);
-    syslog(LOG_WARNING, "%s", qUtf8Printable(text));
-#endif
-}
 
 void showOnce(const QString& text)
 {
