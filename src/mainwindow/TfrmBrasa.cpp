@@ -9,6 +9,7 @@
 #include "foundation/core/Tfrmmodulo.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/MainTimers.h"
+#include "foundation/ui/TfrmAtualizacao.h"
 #include "foundation/ui/UiGuard.h"
 #include "mainscreen/core/MainScreen.h"
 #include "mainscreen/core/TableMap.h"
@@ -239,7 +240,11 @@ bool TfrmBrasa::startUp()
         break;
     }
     Database& db = m_modulo.Conexao();
-    if (!guarded([&db] { SchemaUpgrade(db).createSchema(); })) return false;
+    // The counter tab's refresh would read tables the upgrade may be rebuilding, and wait behind it.
+    m_timerBalcao->stop();
+    const bool upgraded = guarded([&db] { TfrmAtualizacao::upgrade(db); });
+    m_timerBalcao->start();
+    if (!upgraded) return false;
     m_lblVersao->setText(db.databaseName());
     m_pages->setCurrentIndex(Mesas);
     return true;

@@ -676,7 +676,10 @@ void AccountSettlementTest::failureHalfWayWritesNothing()
         pay(w, {"CARTAO DE DEBITO", "60,00"});
         pay(w, {"DINHEIRO"});
         QTest::keyClick(w->findChild<QComboBox*>("cbFormaPagamento"), Qt::Key_Escape);
-        QCOMPARE(dialogs.texts(), QStringList{"falha simulada"});
+        // The trigger's own words are for the log, not for the cashier.
+        QCOMPARE(dialogs.texts(),
+                 QStringList{"O banco de dados recusou a operação, que não foi concluída. Tente "
+                             "novamente; se o erro continuar, chame o suporte."});
         QCOMPARE(dialogs.asked[0].title, QString("Erro"));
         QVERIFY(w->isVisible());
         QCOMPARE(w->findChild<QTableWidget*>("gridParcelas")->rowCount(), 2);

@@ -820,7 +820,10 @@ void ProductRegisterTest::pricingKeepsTypedPricesWhenSavingFails()
     diversos->item(0, 3)->setText("4,50"); // the water, code 2, which the trigger refuses
     pizzas->item(0, 4)->setText("51");
     QTest::keyClick(diversos, Qt::Key_Escape);
-    QCOMPARE(dialogs.texts(), (QStringList{"Deseja salvar as alterações?", "preco recusado"}));
+    QCOMPARE(dialogs.texts(),
+             (QStringList{"Deseja salvar as alterações?", "O banco de dados recusou a operação, que não foi "
+                                                          "concluída. Tente novamente; se o erro continuar, "
+                                                          "chame o suporte."}));
 
     // The window stays with what was typed; what was written is not pending any more.
     QVERIFY(w.isVisible());

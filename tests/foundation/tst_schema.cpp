@@ -1,8 +1,10 @@
 #include "TestDatabase.h"
 
 #include "foundation/core/SchemaUpgrade.h"
+#include "foundation/core/ServerLock.h"
 #include "foundation/core/Session.h"
 
+#include <optional>
 #include <QFile>
 #include <QtTest>
 
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void stepProductsGetSizeOnSecondConnect();
     void missingPrerequisiteFailsTheConnect_data();
     void missingPrerequisiteFailsTheConnect();
+    void oneWorkstationUpgradesWhileTheOthersWait();
 };
 
 void SchemaTest::everyCreatedColumnHasItsTypeAndDefault()
@@ -296,6 +299,47 @@ void SchemaTest::missingPrerequisiteFailsTheConnect()
     t.openClient("preparo")->exec("drop table " + table);
     QVERIFY_THROWS_EXCEPTION(DbError, t.db().connect());
     QVERIFY(!t.db().isConnected());
+}
+
+void SchemaTest::oneWorkstationUpgradesWhileTheOthersWait()
+{
+    // A history from before the indexes: the upgrade has to build every one of them.
+    TestDatabase t(TestDatabase::Upgrade::None);
+    t.db().connect();
+    const auto indexes = [&t] {
+        return t.db()
+            .first("select count(distinct table_name, index_name) as n from information_schema.statistics "
+                   "where table_schema = database()")
+            ->integer("n");
+    };
+    const qint64 before = indexes();
+
+    // The first workstation holds the upgrade while the second one starts.
+    const auto first = t.openClient("primeira-estacao");
+    std::optional<ServerLock> firstHolds;
+    firstHolds.emplace(*first, "/atualizacao", 0);
+    QVERIFY(firstHolds->held());
+
+    QList<QPair<int, int>> firstSteps, secondSteps;
+    SchemaUpgrade(t.db()).createSchema([&](int step, int steps) {
+        secondSteps.append({step, steps});
+        if (step != 0 || secondSteps.size() > 1) return;
+        // Told it waits: the first one does the work meanwhile, then lets go.
+        SchemaUpgrade(*first).createSchema([&](int s, int n) { firstSteps.append({s, n}); });
+        firstHolds.reset();
+    });
+
+    QVERIFY(indexes() > before);
+    QVERIFY(!firstSteps.isEmpty());
+    QList<QPair<int, int>> inOrder;
+    for (int step = 1; step <= firstSteps.size(); ++step)
+        inOrder.append({step, int(firstSteps.size())});
+    QCOMPARE(firstSteps, inOrder);
+    // The second one waited and then found nothing left to build.
+    QCOMPARE(secondSteps, (QList<QPair<int, int>>{{0, 0}}));
+    // Nor does any later start.
+    SchemaUpgrade(t.db()).createSchema([&](int s, int n) { secondSteps.append({s, n}); });
+    QCOMPARE(secondSteps.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SchemaTest)

@@ -3,11 +3,14 @@
 #include "TestDatabase.h"
 
 #include "foundation/core/AppConfig.h"
+#include "foundation/core/ServerLock.h"
 #include "foundation/core/Session.h"
 #include "foundation/core/Tfrmmodulo.h"
 #include "mainscreen/core/MainScreen.h"
 #include "mainwindow/TfrmBrasa.h"
 
+#include <optional>
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +37,7 @@ private Q_SLOTS:
     void refusedConnectionsEndTheProgram_data();
     void refusedConnectionsEndTheProgram();
     void titleNamesServerAndDatabaseInUpperCase();
+    void startShowsTheUpgradeOfAnotherWorkstation();
 };
 
 void StartupTest::firstLineIsReadAsIs_data()
@@ -186,6 +190,8 @@ void StartupTest::refusedConnectionsEndTheProgram()
     ScriptedDialogs dialogs;
     Tfrmmodulo modulo("conexao-recusada");
     TfrmBrasa window(modulo, ConfigLocations(exe.path(), QString()), c);
+    // Why it failed is not in the message; it is in the log.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^erro \\d+ do banco de dados: .+"));
     QVERIFY(!window.startUp());
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked[0].text, kConnectFailed + "\r" + database + "\r" + server);
@@ -204,6 +210,50 @@ void StartupTest::titleNamesServerAndDatabaseInUpperCase()
     QCOMPARE(MainScreen::title("servidor-caixa", "brasa_viva", built),
              QString("VELTRO - BRASA SERVIDOR EM: SERVIDOR-CAIXA | BRASA_VIVA - ATUALIZADO EM: 01/12/2026 - "
                      "14:05:09"));
+}
+
+void StartupTest::startShowsTheUpgradeOfAnotherWorkstation()
+{
+    TestDatabase t(TestDatabase::Upgrade::None);
+    QTemporaryDir exe;
+    t.writeConfig(exe.path());
+    const auto other = t.openClient("outra-estacao");
+    std::optional<ServerLock> otherUpgrades;
+    otherUpgrades.emplace(*other, "/atualizacao", 0);
+    QVERIFY(otherUpgrades->held());
+
+    // What the window says while this start waits; the other workstation then gives up its
+    // upgrade half-done, and this one finishes it.
+    QStringList seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "frmAtualizacao" || !w->isVisible()) continue;
+            const QString said = w->findChild<QLabel*>("lblAtualizando")->text() + " / " +
+                                 w->findChild<QLabel*>("lblEtapa")->text();
+            if (seen.isEmpty() || seen.last() != said) seen << said;
+            otherUpgrades.reset();
+        }
+    });
+    look.start(20);
+
+    ScriptedDialogs dialogs;
+    Tfrmmodulo modulo("conexao-espera");
+    TfrmBrasa window(modulo, ConfigLocations(exe.path(), QString()),
+                     TestServer::fromEnvironment().credentials());
+    QVERIFY(window.startUp());
+    look.stop();
+    QVERIFY(dialogs.asked.isEmpty());
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.first(),
+             QString("Atualizando o banco de dados… / Outra estação está atualizando o banco de dados. "
+                     "Aguarde…"));
+    for (const QString& step : seen.mid(1))
+        QVERIFY2(step.contains(QRegularExpression("/ Etapa \\d+ de \\d+$")), qPrintable(step));
+    QVERIFY(t.db().first("select 1 from information_schema.statistics where table_schema = database() and "
+                         "index_name = 'idx_r000002_aberta'"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != "frmAtualizacao" || !w->isVisible());
 }
 
 QTEST_MAIN(StartupTest)

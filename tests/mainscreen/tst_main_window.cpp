@@ -298,8 +298,13 @@ void MainWindowTest::serverAwayShowsOneNoticeAndRecovers()
     QCOMPARE(notice->text(), shown);
     QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join(" | ")));
     // What the cashier asks for meanwhile fails in words a cashier reads.
-    QTest::mouseClick(w.tableMap().button(5), Qt::LeftButton);
+    TableButton* five = w.tableMap().button(5);
+    const QString before = five->property("picture").toString();
+    QTest::mouseClick(five, Qt::LeftButton);
     QCOMPARE(dialogs.texts(), QStringList{"Sem conexão com o banco de dados. Tente novamente em instantes."});
+    // Nothing was opened: the table shows what the database last said of it.
+    QCOMPARE(five->property("picture").toString(), before);
+    QVERIFY(!five->isChecked());
 
     // Back by itself, with what was written meanwhile.
     server.start();

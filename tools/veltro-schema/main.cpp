@@ -1,12 +1,14 @@
 // Brings the database named by the configuration beside this tool up to date the way the program
 // does at start-up and first show, without a screen. Used when an installation is set up, so that
-// demo or imported data can be loaded into tables the program itself creates.
+// demo or imported data can be loaded into tables the program itself creates, and out of hours
+// before a new version meets a long history, so the first start of the day finds nothing to build.
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Tfrmmodulo.h"
 
 #include <cstdio>
 #include <QCoreApplication>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -24,9 +26,17 @@ int main(int argc, char** argv)
         break;
     }
     try {
-        vb::SchemaUpgrade upgrade(modulo.Conexao());
-        upgrade.createSchema();
-        upgrade.rebuildOnShow();
+        // Told as it goes: on a long history building the indexes takes minutes.
+        vb::SchemaUpgrade::createSchemaAlone(
+            modulo.Conexao(), [waiting = false](int step, int steps) mutable {
+                if (steps <= 0 && std::exchange(waiting, true)) return;
+                if (steps <= 0)
+                    std::printf("Outra estação está atualizando o banco de dados. Aguardando...\n");
+                else
+                    std::printf("Atualizando o banco de dados... etapa %d de %d\n", step, steps);
+                std::fflush(stdout);
+            });
+        vb::SchemaUpgrade(modulo.Conexao()).rebuildOnShow();
     } catch (const vb::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -7,6 +7,29 @@
 
 namespace vb {
 
+QString DbError::plainMessage() const
+{
+    if (isOwnMessage()) return m_message;
+    if (isServerAway())
+        return QStringLiteral("Sem conexão com o banco de dados. Tente novamente em instantes.");
+    if (isBusy())
+        return QStringLiteral("O banco de dados está ocupado e não respondeu a tempo. Aguarde um instante e "
+                              "tente novamente.");
+    if (isDuplicate())
+        return QStringLiteral(
+            "Este registro já existe no banco de dados. Confira os dados e tente novamente.");
+    return QStringLiteral(
+        "O banco de dados recusou a operação, que não foi concluída. Tente novamente; se o erro "
+        "continuar, chame o suporte.");
+}
+
+QString DbError::technicalText() const
+{
+    // The statement stays out: it may carry a typed password or a customer's data.
+    return QStringLiteral("erro %1 do banco de dados: %2")
+        .arg(m_code.isEmpty() ? QStringLiteral("?") : m_code, m_message);
+}
+
 Database::Database(const QString& connectionName)
     : m_name(connectionName)
 {
@@ -27,6 +50,15 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_name, false);
 }
 
+void Database::useSettingsOf(const Database& other)
+{
+    m_server = other.m_server;
+    m_port = other.m_port;
+    m_database = other.m_database;
+    m_user = other.m_user;
+    m_password = other.m_password;
+}
+
 bool Database::isConnected() const
 {
     return handle().isOpen();
@@ -43,10 +75,11 @@ void Database::open()
     db.setPassword(m_password);
     // A dead server or a cut network must not freeze the counter for minutes: a connect gives up
     // after a few seconds, and so does a statement whose answer has stopped coming.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(kConnectTimeoutSeconds)
-                             .arg(kAnswerTimeoutSeconds));
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kConnectTimeoutSeconds);
+    if (m_answerTimeout > 0)
+        options +=
+            QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_answerTimeout);
+    db.setConnectOptions(options);
     if (!db.open()) {
         const QSqlError e = db.lastError();
         throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());

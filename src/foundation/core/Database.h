@@ -33,6 +33,10 @@ public:
     QString databaseName() const { return m_database; }
     void setUserName(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
+    // The same server, database and login as `other`; not its hooks.
+    void useSettingsOf(const Database& other);
+    // From the next connect; 0 waits for as long as the server takes, for work known to be long.
+    void setAnswerTimeoutSeconds(int seconds) { m_answerTimeout = seconds; }
 
     // Runs after every successful connect, before the connect counts as done; an exception from
     // it makes the connect fail and leaves the connection closed.
@@ -81,6 +85,7 @@ private:
     QString m_database;
     QString m_user = QStringLiteral("root");
     QString m_password;
+    int m_answerTimeout = kAnswerTimeoutSeconds;
     std::function<void(Database&)> m_afterConnect;
     std::function<void(Database&)> m_connectionLost;
     bool m_inLostHandler = false;

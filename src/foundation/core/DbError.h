@@ -38,6 +38,29 @@ public:
             return isConnectionLost();
         }
     }
+    // The server or another workstation kept the statement waiting until it gave up: nothing
+    // was refused, and the same action a moment later is likely to work.
+    bool isBusy() const
+    {
+        switch (code()) {
+        case 1205: // lock wait timeout
+        case 1213: // deadlock
+        case 1317: // query interrupted
+        case 1969: // statement time exceeded
+        case 3024: // statement time exceeded (MySQL)
+            return true;
+        default:
+            return false;
+        }
+    }
+    // 1062 duplicate entry, 1022 duplicate key, 1586 duplicate entry for a named key.
+    bool isDuplicate() const { return code() == 1062 || code() == 1022 || code() == 1586; }
+    // Thrown by the program itself with its own words, not by the server or the client library.
+    bool isOwnMessage() const { return m_code == QLatin1String("0"); }
+    // What a person at the counter is told: what happened and what to do, in the program's own
+    // words. The server's text is for the log (technicalText()).
+    QString plainMessage() const;
+    QString technicalText() const;
 
 private:
     QString m_message;

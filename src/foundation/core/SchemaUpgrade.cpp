@@ -1,5 +1,12 @@
 #include "foundation/core/SchemaUpgrade.h"
 
+#include "foundation/core/ServerLock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <QSet>
+
 namespace vb {
 
 namespace {
@@ -118,6 +125,15 @@ void SchemaUpgrade::ensureSearchField(QString& searchFieldName)
 void SchemaUpgrade::afterConnect(QString& searchFieldName)
 {
     Database& db = m_db;
+    // An "add column" that finds its column there still waits for the table, and another
+    // workstation may be building that table's indexes for minutes: this connect must not wait
+    // for it (nor give up on the server) but go on to wait for the upgrade where it is shown.
+    // What such a wait would have added, that upgrade adds.
+    db.execIgnoringError(QStringLiteral("SET SESSION lock_wait_timeout = 1"));
+    struct Restore {
+        Database& db;
+        ~Restore() { db.execIgnoringError(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT")); }
+    } restore{db};
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
     if (!probe(QStringLiteral("select * from adiantamento limit 1")))
@@ -179,8 +195,16 @@ void SchemaUpgrade::afterConnect(QString& searchFieldName)
     }
 }
 
-void SchemaUpgrade::createSchema()
+void SchemaUpgrade::createSchema(const Progress& progress)
 {
+    // Workstations started together would otherwise all build the same indexes at once, each
+    // waiting behind the others' copies of the same tables.
+    std::optional<ServerLock> alone;
+    for (;;) {
+        alone.emplace(m_db, QStringLiteral("/atualizacao"), 1);
+        if (alone->held()) break;
+        if (progress) progress(0, 0);
+    }
     Database& db = m_db;
     auto ignore = [&db](const char* sql) { db.execIgnoringError(QString::fromUtf8(sql)); };
 
@@ -233,39 +257,78 @@ void SchemaUpgrade::createSchema()
     ignore("alter table cadusuario modify senha varchar(255)");
     for (const auto& trigger : triggers())
         db.execIgnoringError(trigger.createStatement);
-    addHotPathIndexes();
+    addHotPathIndexes(progress);
 }
 
-void SchemaUpgrade::addHotPathIndexes()
+void SchemaUpgrade::createSchemaAlone(const Database& like, const Progress& progress)
+{
+    static std::atomic_int made{0};
+    Database own(QStringLiteral("atualizacao-%1").arg(++made));
+    own.useSettingsOf(like);
+    own.setAnswerTimeoutSeconds(0);
+    own.connect();
+    SchemaUpgrade(own).createSchema(progress);
+}
+
+void SchemaUpgrade::addHotPathIndexes(const Progress& progress)
 {
     // Billed accounts and lines stay in the same tables for years; the statements that run every
     // few seconds on every workstation must find the open ones without reading the history. The
-    // first start after an upgrade builds them once; afterwards each statement is a no-op.
-    static const char* const indexes[] = {
-        "CREATE INDEX IF NOT EXISTS idx_r000001_aberta ON r000001 (faturado, codigo)",
-        "CREATE INDEX IF NOT EXISTS idx_r000001_conta ON r000001 (codigo, Tipo, faturado)",
-        "CREATE INDEX IF NOT EXISTS idx_r000001_numped ON r000001 (NumPed)",
-        "CREATE INDEX IF NOT EXISTS idx_r000002_mesa ON r000002 (cod_mesa, tipo, faturado)",
+    // first start after an upgrade builds them once, which on a long history takes minutes.
+    struct Index {
+        const char* table;
+        const char* name;
+        const char* columns;
+    };
+    static const Index indexes[] = {
+        {"r000001", "idx_r000001_aberta", "faturado, codigo"},
+        {"r000001", "idx_r000001_conta", "codigo, Tipo, faturado"},
+        {"r000001", "idx_r000001_numped", "NumPed"},
+        {"r000002", "idx_r000002_mesa", "cod_mesa, tipo, faturado"},
         // Leads with the billing flag so the map's refresh reads the open lines in one range and
         // joins them in memory, instead of walking each table's whole history.
-        "CREATE INDEX IF NOT EXISTS idx_r000002_aberta ON r000002 (faturado, cod_mesa, tipo, total)",
-        "CREATE INDEX IF NOT EXISTS idx_r000002_controle ON r000002 (controle)",
-        "CREATE INDEX IF NOT EXISTS idx_pedidoitens_numped ON pedidoitens (numped)",
-        "CREATE INDEX IF NOT EXISTS idx_pedidoitens_pkr000002 ON pedidoitens (PkR000002)",
-        "CREATE INDEX IF NOT EXISTS idx_pedido_controle ON pedido (controle)",
-        "CREATE INDEX IF NOT EXISTS idx_cadcomplementoitens_pkr000002 ON cadcomplementoitens (PkR000002)",
-        "CREATE INDEX IF NOT EXISTS idx_imprimir_codigo ON imprimir (codigo)",
+        {"r000002", "idx_r000002_aberta", "faturado, cod_mesa, tipo, total"},
+        {"r000002", "idx_r000002_controle", "controle"},
+        {"pedidoitens", "idx_pedidoitens_numped", "numped"},
+        {"pedidoitens", "idx_pedidoitens_pkr000002", "PkR000002"},
+        {"pedido", "idx_pedido_controle", "controle"},
+        {"cadcomplementoitens", "idx_cadcomplementoitens_pkr000002", "PkR000002"},
+        {"imprimir", "idx_imprimir_codigo", "codigo"},
         // The print agent reads the tickets that are ready.
-        "CREATE INDEX IF NOT EXISTS idx_imprimir_impressao ON imprimir (impressao)",
+        {"imprimir", "idx_imprimir_impressao", "impressao"},
         // The counter tab lists the unsettled counter orders every five seconds.
-        "CREATE INDEX IF NOT EXISTS idx_pedido_balcao ON pedido (tipocomanda, dtfatura)",
+        {"pedido", "idx_pedido_balcao", "tipocomanda, dtfatura"},
         // The settlement sums an order's receipts, advances and parts.
-        "CREATE INDEX IF NOT EXISTS idx_contasreceber_numped ON contasreceber (numped)",
-        "CREATE INDEX IF NOT EXISTS idx_adiantamento_numped ON adiantamento (numped)",
-        "CREATE INDEX IF NOT EXISTS idx_cadformapag_numped ON cadformapag (numped)",
+        {"contasreceber", "idx_contasreceber_numped", "numped"},
+        {"adiantamento", "idx_adiantamento_numped", "numped"},
+        {"cadformapag", "idx_cadformapag_numped", "numped"},
     };
-    for (const char* statement : indexes)
-        m_db.execIgnoringError(QString::fromLatin1(statement));
+    // What exists now, so a workstation that waited for another one does nothing again, and the
+    // steps shown are only the ones that take time.
+    QSet<QString> present;
+    for (const Row& row :
+         m_db.select(QStringLiteral("SELECT DISTINCT LOWER(CONCAT(table_name, '.', index_name)) AS i "
+                                    "FROM information_schema.statistics "
+                                    "WHERE table_schema = DATABASE()")))
+        present.insert(row.text(QStringLiteral("i")));
+    // One statement per table: MyISAM copies the whole table for each ALTER, however many indexes
+    // it adds, so a table's indexes are built in one pass over its history.
+    std::vector<std::pair<QString, QStringList>> missing;
+    for (const Index& index : indexes) {
+        const QString table = QLatin1String(index.table);
+        if (present.contains(table + QLatin1Char('.') + QLatin1String(index.name))) continue;
+        auto it = std::find_if(missing.begin(), missing.end(),
+                               [&table](const auto& m) { return m.first == table; });
+        if (it == missing.end()) it = missing.insert(missing.end(), {table, {}});
+        it->second << QStringLiteral("ADD INDEX IF NOT EXISTS %1 (%2)")
+                          .arg(QLatin1String(index.name), QLatin1String(index.columns));
+    }
+    int step = 0;
+    for (const auto& [table, additions] : missing) {
+        if (progress) progress(++step, int(missing.size()));
+        m_db.execIgnoringError(
+            QStringLiteral("ALTER TABLE %1 %2").arg(table, additions.join(QStringLiteral(", "))));
+    }
 }
 
 void SchemaUpgrade::recreateStockTriggers()

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Database.h"
 
+#include <functional>
 #include <QString>
 #include <vector>
 
@@ -28,12 +29,22 @@ public:
     // Reads the search field again when the run has none yet; leaves it empty while cadparametros
     // names none of the three known values.
     void ensureSearchField(QString& searchFieldName);
-    // Once per start, after the first connect.
-    void createSchema();
+    // Told before each slow step: its number (from 1) and how many there are. Told (0, 0) while
+    // another workstation is upgrading this database and this one waits for it to finish.
+    using Progress = std::function<void(int step, int steps)>;
+
+    // Once per start, after the first connect. One workstation at a time: the others wait and
+    // then find done what the first one did.
+    void createSchema(const Progress& progress = {});
+    // The same on a connection of its own like `like`, which may wait for the server as long as
+    // building an index on years of history takes (the program's own connection gives up long
+    // before). Safe to run in a thread of its own.
+    static void createSchemaAlone(const Database& like, const Progress& progress = {});
     // When the main window is first shown.
     void rebuildOnShow();
-    // Indexes that keep the statements run every few seconds independent of the history.
-    void addHotPathIndexes();
+    // Indexes that keep the statements run every few seconds independent of the history; only the
+    // ones missing are built, each table a step.
+    void addHotPathIndexes(const Progress& progress = {});
     // Replaces the two stock triggers with their current definition.
     void recreateStockTriggers();
     // Replaces the trigger that takes a deleted line's order line and tickets with it.

@@ -2,7 +2,9 @@
 
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
+#include "foundation/core/TechnicalLog.h"
 
+#include <optional>
 #include <QThread>
 
 namespace vb {
@@ -49,14 +51,19 @@ Tfrmmodulo::StartResult Tfrmmodulo::configureAndConnect(const ConfigLocations& w
     m_conexao.setPort(credentials.port);
     m_conexao.setUserName(credentials.user);
 
+    std::optional<DbError> failed;
     for (const QString& password : {credentials.firstPassword, credentials.secondPassword}) {
         m_conexao.setPassword(password);
         try {
             m_conexao.connect();
             return StartResult::Connected;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            failed = e;
         }
     }
+    // The message says only that it could not connect; why (no server, a password refused, an
+    // upgrade step) is for whoever sets the workstation up.
+    if (failed) logTechnical(*failed);
     return StartResult::ConnectFailed;
 }
 

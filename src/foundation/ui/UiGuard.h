@@ -7,11 +7,11 @@ class QWidget;
 
 namespace vb {
 
-// Runs a window action; a database error it raises is shown in the generic error box and the
-// action is abandoned, as the interface layer does for every error a screen does not handle.
-// A value the server refused for a column gets the program's own message instead, naming the
-// field of `form` (the open modal window when none is given) that is written there; a server out
-// of reach is said in plain words.
+// Runs a window action; a database error it raises abandons the action and is told in the
+// program's own words, by its cause (server away, busy, duplicate, anything else), with the
+// server's text sent to the system log. A value the server refused for a column names the field
+// of `form` (the open modal window when none is given) that is written there. While a box is open,
+// the same message is not stacked on it again.
 // Returns false when the action failed.
 bool guarded(const std::function<void()>& action, const QWidget* form = nullptr);
 

@@ -22,6 +22,7 @@
 #include "service/core/OrderLock.h"
 #include "service/ui/ServiceWindows.h"
 
+#include <exception>
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -93,6 +94,20 @@ std::optional<AccountOpening::Opened> ServiceDesk::openForWaiter(AccountOpening&
 
 void ServiceDesk::tableClicked(TableButton* button, int typed)
 {
+    // Until the account is found or opened, a failure (the server away) puts the button back as the
+    // map last read it: a free table must not stay painted occupied.
+    struct Unpaint {
+        TableMapPage& map;
+        QPointer<TableButton> button;
+        TablePicture picture;
+        int failing = std::uncaught_exceptions();
+        ~Unpaint()
+        {
+            if (!button || std::uncaught_exceptions() <= failing) return;
+            map.unpressAll();
+            button->setPicture(picture);
+        }
+    } unpaint{m_map, button, button->picture()};
     button->setChecked(true);
     resetSelection();
     button->setPicture(TablePicture::Red);
@@ -119,6 +134,7 @@ void ServiceDesk::tableClicked(TableButton* button, int typed)
         hold = opened->hold;
         if (!opened->created) open = opening.findOpen(number, AccountKind::Table);
     }
+    unpaint.button = nullptr;
     if (open) {
         // Lines entered on a table resumed without the waiter dialog are its own waiter's.
         if (!free) useWaiter(open->waiterCode, Waiters(m_db).nickname(open->waiterCode));
