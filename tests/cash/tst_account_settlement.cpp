@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "EntryFixtures.h"
 #include "ModalDriver.h"
+#include "PrinterFile.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestMainWindow.h"
@@ -823,13 +824,7 @@ void AccountSettlementTest::fromTheMainWindow()
 void AccountSettlementTest::billAtTheSettlementAddsUp()
 {
     ScriptedDialogs dialogs;
-    QTemporaryDir dir;
-    const QString port = dir.filePath("caixa.prn");
-    QFile ini(dir.filePath("ImpressoraCaixa.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[PosPrinter]\nModelo=1\nPorta=" + port.toUtf8() + "\nPaginaDeCodigo=2\nColunas=48\n");
-    ini.close();
-    vb::printing::useReceiptPrinterSettings(ini.fileName());
+    const vbt::PrinterFile printer;
     t->db().exec("update cadparametros set ImpContaRecebimento = 'S'");
     TestMainWindow window(*t);
     window.show();
@@ -845,9 +840,7 @@ void AccountSettlementTest::billAtTheSettlementAddsUp()
     QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
     checkSettled();
 
-    QFile printed(port);
-    QVERIFY(printed.open(QIODevice::ReadOnly));
-    const QByteArray bill = printed.readAll();
+    const QByteArray bill = printer.printed();
     for (const QByteArray& line :
          {"(=)TOTAL DOS PRODUTOS" + QByteArray(21, '.') + "100,00",
           "(+)TAXA DE SERVICO" + QByteArray(25, '.') + "10,00",

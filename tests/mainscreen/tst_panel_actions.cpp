@@ -1,5 +1,6 @@
 #include "EntryFixtures.h"
 #include "ModalDriver.h"
+#include "PrinterFile.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestMainWindow.h"
@@ -335,19 +336,11 @@ void PanelActionsTest::waitersAreRefused()
 void PanelActionsTest::billGoesToTheReceiptPrinter()
 {
     ScriptedDialogs dialogs;
-    QTemporaryDir dir;
-    const QString port = dir.filePath("caixa.prn");
-    QFile ini(dir.filePath("ImpressoraCaixa.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[PosPrinter]\nModelo=1\nPorta=" + port.toUtf8() + "\nPaginaDeCodigo=2\nColunas=48\n");
-    ini.close();
-    vb::printing::useReceiptPrinterSettings(ini.fileName());
+    const vbt::PrinterFile printer;
     window->findChild<QPushButton*>("btnImp")->setEnabled(true);
     window->findChild<QPushButton*>("btnImp")->click();
     QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join(" | ")));
-    QFile printed(port);
-    QVERIFY(printed.open(QIODevice::ReadOnly));
-    const QByteArray bytes = printed.readAll();
+    const QByteArray bytes = printer.printed();
     QVERIFY(bytes.startsWith("\x1b@"));
     QVERIFY(bytes.contains("COMANDA ELETRONICA"));
     QVERIFY(bytes.contains("2x CERVEJA"));

@@ -20,7 +20,9 @@ class TwoStations {
 public:
     using Round = std::function<void(vb::Database& db, int station, int round)>;
 
-    explicit TwoStations(const TestDatabase& t) : m_t(t) {}
+    explicit TwoStations(const TestDatabase& t)
+        : m_t(t)
+    {}
 
     void meet() { m_sync.arrive_and_wait(); }
 
