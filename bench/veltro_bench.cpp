@@ -275,7 +275,9 @@ std::map<QString, double> measure(Database& db)
         [&] {
             db.exec(QStringLiteral("delete from contasreceber where numped = ?"), {numped});
             db.exec(QStringLiteral("update r000001 set faturado = 0 where numped = ?"), {numped});
-            db.exec(QStringLiteral("update r000002 set faturado = 0 where numped = ?"), {numped});
+            // By the order number the lines carry in `controle`, which is indexed: a scan of the
+            // whole history here would push the timed statements' pages out of the caches.
+            db.exec(QStringLiteral("update r000002 set faturado = 0 where controle = ?"), {numped});
             db.exec(QStringLiteral("update pedido set faturado = 'N', dtfatura = null, vlliquido = ? where "
                                    "numped = ?"),
                     {total.toSql(), numped});
