@@ -3,10 +3,12 @@
 
 #include "AgentDatabase.h"
 #include "PrintAgent.h"
+#include "PrinterPorts.h"
 
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -91,7 +93,7 @@ struct Rig {
     qint64 clock = 1000;
     std::unique_ptr<PrintAgent> agent;
 
-    Rig(const TestDatabase& t, const AgentSettings& settings = fastSettings())
+    Rig(const TestDatabase& t, const AgentSettings& settings)
     {
         static int n = 0;
         db = t.openClient(QStringLiteral("agent-%1").arg(++n));
@@ -361,6 +363,8 @@ private Q_SLOTS:
     void stalledPrinterDoesNotHoldTheOthers();
     void databaseLostAroundAPrint();
     void oneAgentPerDatabase();
+    void onlyWhatAPrinterCanBeIsAPort();
+    void refusedPortsCreateNothingAndTheirTicketsWait();
     void configuration();
     void logIsCapped();
     void executableStopsOnSigterm();
@@ -375,6 +379,13 @@ private:
                 const QString& obs = {}, qint64 pizza = 0, const QString& size = {});
     QString state(qint64 line);
     QString file(const QString& name) const { return dir->filePath(name); }
+    // Printing into files only in the test's own folder.
+    AgentSettings agentSettings() const
+    {
+        AgentSettings s = fastSettings();
+        s.fileFolder = dir->path();
+        return s;
+    }
 
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<QTemporaryDir> dir;
@@ -494,7 +505,7 @@ void PrintAgentTest::ticketsPerAccountAndPrinter()
     t->db().exec("insert into cadcomplementoitens (codcompl, PkR000002, Pizza, valor) values (1, ?, 0, 3)",
                  {picanha});
 
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.round();
     const QStringList kitchen = ticketsInFile(file("cozinha.txt"));
     const QStringList bar = ticketsInFile(file("bar.txt"));
@@ -555,7 +566,7 @@ void PrintAgentTest::printerChoice()
                 {++code, QString::fromLatin1(c.name).toUpper(), c.section, c.productPrinter});
         lines.push_back(line(code, "M", code, 1));
     }
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.round();
     rig.round();
     const QString bar = ticketsInFile(file("bar.txt")).join('\n');
@@ -572,7 +583,7 @@ void PrintAgentTest::printerChoice()
     QCOMPARE(rig.logCount("impressora 3 não está cadastrada"), 1);
 
     // With a default printer, what prints nowhere goes there; waiting entries keep waiting.
-    AgentSettings withDefault = fastSettings();
+    AgentSettings withDefault = agentSettings();
     withDefault.defaultPrinterPort = file("padrao.txt");
     rig.agent.reset();
     rig.db->disconnect();
@@ -591,7 +602,7 @@ void PrintAgentTest::printerChoice()
 void PrintAgentTest::cancellationGoesWhereTheOrderWent()
 {
     const qint64 burger = line(7, "M", 5, 2);
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.round();
     // The product moves to the bar's printer after the kitchen made it.
     t->db().exec("update cadprod set codimpressora = 2 where codprod = 5");
@@ -623,7 +634,7 @@ void PrintAgentTest::cancellationOfAnItemNeverPrinted()
     cancel(never);
     // Printed, then cancelled: the bar hears of it.
     const qint64 beer = line(9, "M", 2, 1);
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.round();
     cancel(beer);
     rig.round();
@@ -645,7 +656,7 @@ void PrintAgentTest::changesBetweenPrintingAndMarking()
     const qint64 deleted = line(3, "M", 5, 1);
     const qint64 kept = line(3, "M", 2, 1);
     Gate gate;
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.agent->setPortFactory([&gate](const QString& port, const QString& params, int timeoutMs) {
         return std::make_unique<GatedPort>(pos::openPort(port, params, timeoutMs), gate);
     });
@@ -687,7 +698,7 @@ void PrintAgentTest::refusingPrinterIsRetriedWithBackOff()
     t->db().exec("update cadimpressoras set Impressora = ? where CodImpressora = 1", {address});
     const qint64 burger = line(8, "M", 5, 1);
 
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     QList<qint64> delays;
     for (int attempt = 0; attempt < 7; ++attempt) {
         rig.round();
@@ -759,7 +770,7 @@ void PrintAgentTest::printerReportsTroubleAroundTheTicket()
     }
     t->db().exec("update cadimpressoras set Impressora = ? where CodImpressora = 1", {printer->address()});
     const qint64 burger = line(8, "M", 5, 1);
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.round();
     const QStringList first = ticketsIn(printer->paper());
     if (refusal.isEmpty()) {
@@ -803,7 +814,7 @@ void PrintAgentTest::stalledPrinterDoesNotHoldTheOthers()
             .arg(big));
     const qint64 beer = line(21, "M", 2, 1);
 
-    AgentSettings settings = fastSettings();
+    AgentSettings settings = agentSettings();
     // Long enough that both bar tickets are through while the kitchen write is still stuck, even
     // on a loaded machine with sanitizers.
     settings.writeTimeoutMs = 6000;
@@ -850,7 +861,7 @@ void PrintAgentTest::databaseLostAroundAPrint()
 {
     const qint64 first = line(30, "M", 5, 1);
     Gate gate;
-    Rig rig(*t);
+    Rig rig(*t, agentSettings());
     rig.agent->setPortFactory([&gate](const QString& port, const QString& params, int timeoutMs) {
         return std::make_unique<GatedPort>(pos::openPort(port, params, timeoutMs), gate);
     });
@@ -877,8 +888,8 @@ void PrintAgentTest::databaseLostAroundAPrint()
 
 void PrintAgentTest::oneAgentPerDatabase()
 {
-    Rig first(*t);
-    Rig second(*t);
+    Rig first(*t, agentSettings());
+    Rig second(*t, agentSettings());
     first.round();
     const qint64 burger = line(40, "M", 5, 1);
     second.round();
@@ -896,6 +907,106 @@ void PrintAgentTest::oneAgentPerDatabase()
     QCOMPARE(ticketsInFile(file("cozinha.txt")).size(), 1);
 }
 
+void PrintAgentTest::onlyWhatAPrinterCanBeIsAPort()
+{
+    QTemporaryDir outside;
+    QVERIFY(QDir(dir->path()).mkdir("sub"));
+    QVERIFY(QFile::link(outside.path(), file("fora")));
+    QVERIFY(QFile::link("/etc/passwd", file("senhas")));
+    QVERIFY(QFile::link(outside.filePath("novo.txt"), file("pendurado.txt")));
+    const QString folder = QFileInfo(dir->path()).canonicalFilePath();
+    const PrinterPorts ports(dir->path());
+    struct Case {
+        QString port;
+        QString opens; // empty: refused
+    };
+    const Case cases[] = {
+        {"tcp://192.168.0.50:9100", "tcp://192.168.0.50:9100"},
+        {"serial:ttyUSB0", "serial:ttyUSB0"},
+        {"/dev/ttyS0", "/dev/ttyS0"},
+        {"/dev/usb/lp0", "/dev/usb/lp0"},
+        {"COZINHA", "COZINHA"},
+        {file("cozinha.txt"), folder + "/cozinha.txt"},
+        {file("sub/bar.txt"), folder + "/sub/bar.txt"},
+        {file("sub/../cozinha.txt"), {}},
+        {file("../x.txt"), {}},
+        {file("fora/x.txt"), {}},
+        {file("senhas"), {}},
+        {file("pendurado.txt"), {}},
+        {file("nenhuma/x.txt"), {}},
+        {outside.filePath("x.txt"), {}},
+        {"/dev/../etc/x", {}},
+        {"/dev/shm/x", {}},
+        {"/dev/null", {}},
+        {"serial:/etc/passwd", {}},
+        {"serial:../etc/x", {}},
+        {"cozinha/x.txt", {}},
+        {"LPT1", {}},
+        {"-o", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const PrinterPorts::Check got = ports.check(c.port);
+        QVERIFY2(got.accepted() != c.opens.isEmpty(), qPrintable(c.port + ": " + got.refusal));
+        QCOMPARE(got.open, c.opens);
+    }
+    // With no folder set, no file is a port.
+    QVERIFY(!PrinterPorts().check(file("cozinha.txt")).accepted());
+    QVERIFY(!PrinterPorts(file("nenhuma")).check(file("nenhuma/x.txt")).accepted());
+}
+
+void PrintAgentTest::refusedPortsCreateNothingAndTheirTicketsWait()
+{
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.filePath("pendurado.txt"), file("pendurado.txt")));
+    {
+        QFile existing(outside.filePath("existente.txt"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(outside.filePath("existente.txt"), file("existente.txt")));
+    const QString outsideName = QFileInfo(outside.path()).fileName();
+    const QStringList ports = {
+        outside.filePath("direto.txt"),
+        file("../" + outsideName + "/subindo.txt"),
+        file("pendurado.txt"),
+        file("existente.txt"),
+        "LPT7",
+    };
+    Database& db = t->db();
+    std::vector<qint64> lines;
+    for (int i = 0; i < ports.size(); ++i) {
+        db.exec("insert into cadimpressoras (CodImpressora, Impressora, QtColunasImpressao) values (?, ?, 0)",
+                {20 + i, ports[i]});
+        db.exec("insert into cadprod (codprod, descricao, codsecao, codimpressora) values (?, 'PRATO', 1, ?)",
+                {20 + i, 20 + i});
+        lines.push_back(line(80 + i, "M", 20 + i, 1));
+    }
+    const qint64 beer = line(90, "M", 2, 1);
+
+    Rig rig(*t, agentSettings());
+    rig.round();
+    rig.round();
+    const QString lpt = QDir::current().filePath("LPT7");
+    const bool lptCreated = QFile::exists(lpt);
+    QFile::remove(lpt);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList({"existente.txt"}));
+    QCOMPARE(QFileInfo(outside.filePath("existente.txt")).size(), 0);
+    QVERIFY(!lptCreated);
+    for (int i = 0; i < ports.size(); ++i) {
+        QCOMPARE(state(lines[i]), QString("N0"));
+        QCOMPARE(rig.logCount("porta de impressora recusada: " + ports[i]), 1);
+    }
+    // A port inside the folder prints as before, beside the refused ones.
+    QCOMPARE(state(beer), QString("S0"));
+    QCOMPARE(ticketsInFile(file("bar.txt")).size(), 1);
+
+    // Put right in the register, the waiting tickets go out.
+    db.exec("update cadimpressoras set Impressora = ? where CodImpressora = 20", {file("cozinha.txt")});
+    rig.round();
+    QCOMPARE(state(lines[0]), QString("S0"));
+    QVERIFY(ticketsInFile(file("cozinha.txt")).value(0).contains("MESA 80"));
+}
+
 void PrintAgentTest::configuration()
 {
     const QString ini = file("veltro-print-agent.ini");
@@ -906,7 +1017,7 @@ void PrintAgentTest::configuration()
                 "10.0.0.9:9100\n"
                 "ArqLog=agente.log\nTempoEscritaMs=abc\nEsperaInicialMs=500\nEsperaMaximaMs=100\nCortarPapel="
                 "0\nTamanhoMaximoLogKB=64\nArqPendentes=/var/tmp/fila.pendentes\nConsultarEstado=0\n"
-                "TempoEstadoMs=10\n");
+                "TempoEstadoMs=10\nPastaArquivos=/srv/tickets\n");
     }
     const AgentSettings s = AgentSettings::load(ini);
     QCOMPARE(s.pollIntervalMs, 250);
@@ -914,6 +1025,7 @@ void PrintAgentTest::configuration()
     QCOMPARE(s.defaultColumns, 42);
     QCOMPARE(s.defaultPrinterPort, QString("tcp://10.0.0.9:9100"));
     QCOMPARE(s.logFile, QString("agente.log"));
+    QCOMPARE(s.fileFolder, QString("/srv/tickets"));
     QCOMPARE(s.writeTimeoutMs, AgentSettings().writeTimeoutMs); // not a number: the default
     QCOMPARE(s.retryFirstMs, 500);
     QCOMPARE(s.retryMaxMs, AgentSettings().retryMaxMs); // below the first wait: the default
@@ -968,7 +1080,7 @@ void PrintAgentTest::executableStopsOnSigterm()
     {
         QFile f(home.filePath("veltro-print-agent.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Agente]\nIntervaloMs=100\nArqLog=agente.log\n");
+        f.write("[Agente]\nIntervaloMs=100\nArqLog=agente.log\nPastaArquivos=" + dir->path().toUtf8() + "\n");
     }
     const qint64 burger = line(60, "B", 5, 1);
     QProcess agent;
@@ -1019,7 +1131,9 @@ void PrintAgentTest::restartPrintsNothingTwice()
     write("conexao.ini",
           "[Conexao]\nPorta=" + QByteArray::number(proxy.port()) + "\nSenha1=" + ts.password.toUtf8() + "\n");
     write("veltro-print-agent.ini",
-          "[Agente]\nIntervaloMs=100\nArqLog=agente.log\nTempoEscritaMs=120000\nTempoEstadoMs=200\n");
+          "[Agente]\nIntervaloMs=100\nArqLog=agente.log\nTempoEscritaMs=120000\nTempoEstadoMs=200\n"
+          "PastaArquivos=" +
+              dir->path().toUtf8() + "\n");
     PtyPair cable("impressora", "cabo");
     QVERIFY2(cable.error().isEmpty(), qPrintable(cable.error()));
     t->db().exec("update cadimpressoras set Impressora = ? where CodImpressora = 1",
@@ -1113,7 +1227,7 @@ void PrintAgentTest::pendingFileIsReadWithCare()
                  QString(record).replace("%1", QString::number(id)).replace("%2", QString::number(burger)))
                     .toUtf8());
     }
-    AgentSettings settings = fastSettings();
+    AgentSettings settings = agentSettings();
     settings.pendingFile = path;
     Rig rig(*t, settings);
     rig.round();

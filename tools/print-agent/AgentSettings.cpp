@@ -38,6 +38,7 @@ AgentSettings AgentSettings::load(const QString& path)
         a.codePage = *page;
     a.defaultColumns = number("Colunas", a.defaultColumns, 16, 999);
     a.defaultPrinterPort = s.value(QStringLiteral("ImpressoraPadrao")).toString().trimmed();
+    a.fileFolder = s.value(QStringLiteral("PastaArquivos")).toString().trimmed();
     a.serialParams = s.value(QStringLiteral("ParametrosSerial")).toString().trimmed();
     a.linesToFeed = number("LinhasPular", a.linesToFeed, 0, 255);
     a.cutPaper = s.value(QStringLiteral("CortarPapel"), a.cutPaper).toBool();

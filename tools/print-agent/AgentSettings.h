@@ -18,6 +18,10 @@ struct AgentSettings {
     // Port of the printer for items whose product and section name none; empty: such items are
     // not printed anywhere.
     QString defaultPrinterPort;
+    // The only folder a port may name a file in (ports that print into files); relative names
+    // are beside the executable. Empty here: no file is a port; the executable makes it
+    // "tickets" in the fall-back folder when the settings name none.
+    QString fileFolder;
     // Serial settings for "serial:" ports, in the printer layer's own text form.
     QString serialParams;
     int linesToFeed = 3;
@@ -44,6 +48,7 @@ struct AgentSettings {
 
     static inline const QString fileName = QStringLiteral("veltro-print-agent.ini");
     static inline const QString defaultPendingFile = QStringLiteral("veltro-print-agent.pendentes");
+    static inline const QString defaultFileFolder = QStringLiteral("tickets");
     static AgentSettings load(const QString& path);
 };
 

@@ -10,6 +10,7 @@ namespace vb::agent {
 
 struct PrintAgent::Job {
     QString port;
+    QString openAs;
     QString serialParams;
     int connectTimeoutMs = 0;
     int timeoutMs = 0;
@@ -106,9 +107,13 @@ PrintAgent::PrintAgent(vb::Database& db, AgentSettings settings, AgentLog& log, 
     , m_db(db)
     , m_queue(db)
     , m_settings(std::move(settings))
+    , m_ports(m_settings.fileFolder)
     , m_log(log)
     , m_journal(m_settings.pendingFile, databaseIdentity(db))
     , m_portFactory([](const QString& port, const QString& params, int timeoutMs) {
+        // Only an accepted file in the folder gets here as a full path outside /dev.
+        if (port.startsWith(QLatin1Char('/')) && !port.startsWith(QLatin1String("/dev/")))
+            return openFolderFile(port);
         return vb::pos::openPort(port, params, timeoutMs);
     })
 {
@@ -410,17 +415,29 @@ void PrintAgent::pollOnce()
 
     const qint64 t = now();
     for (auto& [port, tickets] : lanes) {
+        // Refused before anything is opened: a refused port is never created, and its tickets
+        // wait for the register (or the folder setting) to be put right.
+        const PrinterPorts::Check use = m_ports.check(port);
+        const QString portKey = QStringLiteral("port:%1").arg(port);
+        if (!use.accepted()) {
+            m_log.once(portKey,
+                       QStringLiteral("porta de impressora recusada: %1 (%2); os itens dela aguardam na fila")
+                           .arg(port, use.refusal));
+            continue;
+        }
+        m_log.cleared(portKey, QStringLiteral("porta de impressora aceita: %1").arg(port));
         if (writing(port)) continue;
         const Lane& lane = m_lanes[port];
         if (lane.failures > 0 && t < lane.retryAt) continue;
-        startJob(port, std::move(tickets));
+        startJob(port, use.open, std::move(tickets));
     }
 }
 
-void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
+void PrintAgent::startJob(const QString& port, const QString& openAs, std::vector<Ticket> tickets)
 {
     auto job = std::make_unique<Job>();
     job->port = port;
+    job->openAs = openAs;
     job->serialParams = m_settings.serialParams;
     job->connectTimeoutMs = m_settings.connectTimeoutMs;
     job->timeoutMs = m_settings.writeTimeoutMs;
@@ -452,7 +469,7 @@ void PrintAgent::startJob(const QString& port, std::vector<Ticket> tickets)
     raw->thread = std::thread([this, raw, factory = m_portFactory] {
         try {
             std::unique_ptr<vb::pos::Port> port =
-                factory(raw->port, raw->serialParams, raw->connectTimeoutMs);
+                factory(raw->openAs, raw->serialParams, raw->connectTimeoutMs);
             if (!port) throw vb::pos::PrinterError(QStringLiteral("porta desconhecida"));
             if (!port->isOpen()) port->open();
             // A printer that does not answer is not asked again after each ticket.

@@ -2,6 +2,7 @@
 
 #include "AgentLog.h"
 #include "AgentSettings.h"
+#include "PrinterPorts.h"
 #include "PrintJournal.h"
 #include "TicketComposer.h"
 #include "TicketQueue.h"
@@ -95,7 +96,7 @@ private:
     bool flushPendingMarks();
     void databaseFailed(const vb::DbError& error);
     Route route(const QueueEntry& entry, const std::map<qint64, ProductionPrinter>& printers) const;
-    void startJob(const QString& port, std::vector<Ticket> tickets);
+    void startJob(const QString& port, const QString& openAs, std::vector<Ticket> tickets);
     void finishJob(Job& job);
     void markPrinted(const Ticket& ticket);
     QString printerName(const Ticket& ticket) const;
@@ -104,6 +105,7 @@ private:
     vb::Database& m_db;
     TicketQueue m_queue;
     AgentSettings m_settings;
+    PrinterPorts m_ports;
     AgentLog& m_log;
     PrintJournal m_journal;
     QTimer m_timer;

@@ -50,6 +50,12 @@ int main(int argc, char** argv)
     settings.pendingFile = beside.absoluteFilePath(
         settings.pendingFile.isEmpty() ? vb::agent::AgentSettings::defaultPendingFile : settings.pendingFile);
 
+    // Files that stand for printers are written only in this folder.
+    settings.fileFolder = beside.absoluteFilePath(
+        settings.fileFolder.isEmpty()
+            ? QDir(where.fallbackDir()).filePath(vb::agent::AgentSettings::defaultFileFolder)
+            : settings.fileFolder);
+
     vb::Database db(QStringLiteral("ConexaoAgente"));
     vb::agent::AgentDatabase connection(db);
     switch (connection.configure(where, vb::Credentials::load(where))) {
