@@ -80,7 +80,6 @@ public:
     void succeeded();
     // How long the next try must still wait; zero when it may go ahead.
     std::chrono::milliseconds remaining() const;
-    int failures() const { return m_failures; }
 
 private:
     Clock m_clock;
