@@ -1,4 +1,5 @@
 #include "Accessibility.h"
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestMainWindow.h"
@@ -6,9 +7,11 @@
 
 #include "foundation/core/LoginService.h"
 #include "foundation/core/Session.h"
+#include "foundation/ui/QtDialogs.h"
 #include "foundation/ui/TLogin.h"
 #include "mainwindow/TfrmBrasa.h"
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,8 +40,12 @@ private Q_SLOTS:
     void cleanup();
     void storedPasswordFormsAllLogIn_data();
     void storedPasswordFormsAllLogIn();
-    void clearTextPasswordIsHashedOnFirstLogin();
+    void oldFormsAreHashedOnFirstLogin_data();
+    void oldFormsAreHashedOnFirstLogin();
+    void passwordsCompareIgnoringCaseOnly_data();
+    void passwordsCompareIgnoringCaseOnly();
     void wrongPasswordKeepsTheDialogOpen();
+    void repeatedFailuresMakeTheNextTryWait();
     void fieldsFollowTheirCase();
     void enterInPasswordLogsIn();
     void userShapesTheMainWindow_data();
@@ -47,6 +54,7 @@ private Q_SLOTS:
     void cancelEndsTheProgram();
     void initialPasswordAsksForANewOne_data();
     void initialPasswordAsksForANewOne();
+    void passwordBoxHidesTyping();
     void companyContextFollowsTheCompany();
     void waiterCheckRefusesWaiters();
 
@@ -65,6 +73,7 @@ private:
 void LoginTest::init()
 {
     t = std::make_unique<TestDatabase>();
+    LoginThrottle::workstation().succeeded();
     credentials = TestServer::fromEnvironment().credentials();
     Database& db = t->db();
     db.exec("insert into cadperfil (codperfil, perfil) values (1, 'ADMINISTRADOR'), (2, 'CAIXA')");
@@ -138,23 +147,81 @@ void LoginTest::storedPasswordFormsAllLogIn()
     QCOMPARE(window->findChild<QPushButton*>("btnLogoff")->text(), "USUÁRIO: " + name);
 }
 
-void LoginTest::clearTextPasswordIsHashedOnFirstLogin()
+void LoginTest::oldFormsAreHashedOnFirstLogin_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("user");
+    QTest::newRow("AES form") << "ADMIN"
+                              << "admin" << 1;
+    QTest::newRow("clear text") << "CAIXA"
+                                << "caixa" << 2;
+}
+
+void LoginTest::oldFormsAreHashedOnFirstLogin()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(int, user);
     Database& db = t->db();
     LoginService service(db, credentials);
-    QVERIFY(service.authenticate("CAIXA", "caixa"));
-    const QString stored = storedPassword(db, 2);
+    QVERIFY(service.authenticate(name, password));
+    const QString stored = storedPassword(db, user);
     QVERIFY2(LoginService::isHash(stored), qPrintable(stored));
-    QVERIFY(!stored.contains("caixa"));
+    QVERIFY(!stored.contains(password));
     // The same password keeps working through the hash; others still fail.
-    const auto again = service.authenticate("CAIXA", "caixa");
+    const auto again = service.authenticate(name, password);
     QVERIFY(again);
-    QCOMPARE(again->user.userCode, QString("2"));
-    QVERIFY(!service.authenticate("CAIXA", "caixa2"));
-    QVERIFY(!service.authenticate("GARCOM", "caixa"));
-    // The AES form is left as it is.
-    QVERIFY(service.authenticate("ADMIN", "admin"));
-    QVERIFY(!LoginService::isHash(storedPassword(db, 1)));
+    QCOMPARE(again->user.userCode, QString::number(user));
+    QVERIFY(!service.authenticate(name, password + "2"));
+    QVERIFY(!service.authenticate("GARCOM", password));
+    QCOMPARE(storedPassword(db, user), stored);
+}
+
+void LoginTest::passwordsCompareIgnoringCaseOnly_data()
+{
+    // What user 4 has stored, as SQL ('?' is the AES key), and what is typed at the login.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("clear text in upper case") << "'SEGREDO'"
+                                              << "segredo" << true;
+    QTest::newRow("clear text, blank typed after it") << "'abc'"
+                                                      << "abc " << false;
+    QTest::newRow("clear text with a blank after it") << "'abc '"
+                                                      << "abc" << false;
+    QTest::newRow("clear text with a blank after it, typed so") << "'abc '"
+                                                                << "abc " << true;
+    QTest::newRow("clear text with a blank before it") << "' abc'"
+                                                       << "abc" << false;
+    QTest::newRow("accented clear text in upper case") << "'PÃO'"
+                                                       << "pão" << true;
+    QTest::newRow("AES form of upper case") << "AES_ENCRYPT('SEGREDO', ?)"
+                                            << "segredo" << true;
+    QTest::newRow("AES form, blank typed after it") << "AES_ENCRYPT('abc', ?)"
+                                                    << "abc " << false;
+    QTest::newRow("empty password, blank typed") << "''"
+                                                 << " " << false;
+    QTest::newRow("no password at all") << "NULL"
+                                        << "" << false;
+}
+
+void LoginTest::passwordsCompareIgnoringCaseOnly()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Database& db = t->db();
+    QVariantList binds;
+    if (stored.contains('?')) binds << credentials.passwordKey;
+    db.exec("update cadusuario set senha = " + stored + " where codusur = 4", binds);
+    LoginService service(db, credentials);
+    QCOMPARE(bool(service.authenticate("SEMFUNC", typed)), accepted);
+    if (!accepted) return;
+    // The hash that replaces it is of what the login field sends, so the next login still works.
+    QVERIFY(LoginService::isHash(storedPassword(db, 4)));
+    QVERIFY(service.authenticate("SEMFUNC", typed));
+    QVERIFY(!service.authenticate("SEMFUNC", typed + " "));
 }
 
 void LoginTest::wrongPasswordKeepsTheDialogOpen()
@@ -180,6 +247,60 @@ void LoginTest::wrongPasswordKeepsTheDialogOpen()
     dialog.okAction();
     QCOMPARE(dialogs.asked.size(), 2);
     QCOMPARE(dialogs.asked[1].text, QString("Senha ou login errado."));
+}
+
+void LoginTest::repeatedFailuresMakeTheNextTryWait()
+{
+    using std::chrono::milliseconds;
+    milliseconds now{100000};
+    LoginThrottle throttle([&now] { return now; });
+    ScriptedDialogs dialogs;
+    TLogin dialog(t->db(), credentials, window.get(), window.get());
+    dialog.useThrottle(throttle);
+    dialog.show();
+    auto* ok = dialog.findChild<QPushButton*>("BitBtn1");
+    auto* wait = dialog.findChild<QLabel*>("lblEspera");
+    const auto attempt = [&](const QString& password) {
+        dialog.ValorNome()->setText("CAIXA");
+        dialog.ValorSenha()->setText(password);
+        dialog.okAction();
+    };
+
+    attempt("errada");
+    attempt("errada");
+    QVERIFY(ok->isEnabled());
+    QVERIFY(wait->isHidden());
+    attempt("errada");
+    QCOMPARE(dialogs.asked.size(), 3);
+    QVERIFY(!ok->isEnabled());
+    QVERIFY(wait->isVisible());
+    QCOMPARE(wait->text(), QString("Aguarde 1 s para tentar de novo."));
+    // Enter in the password field does not get past the wait either, even with the right password.
+    attempt("caixa");
+    QCOMPARE(dialogs.asked.size(), 3);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(Session::current().user.userCode, QString());
+
+    now += milliseconds(1000);
+    QTRY_VERIFY(ok->isEnabled());
+    QVERIFY(wait->isHidden());
+    attempt("errada");
+    QCOMPARE(wait->text(), QString("Aguarde 2 s para tentar de novo."));
+    now += milliseconds(1500);
+    QTRY_COMPARE(wait->text(), QString("Aguarde 1 s para tentar de novo."));
+    QVERIFY(!ok->isEnabled());
+    now += milliseconds(500);
+    attempt("caixa");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(throttle.remaining(), milliseconds(0));
+
+    // After a success the count starts again; the wait keeps doubling and stops growing at 30 s.
+    QList<qint64> waits;
+    for (int i = 0; i < 9; ++i) {
+        throttle.failed();
+        waits << throttle.remaining().count();
+    }
+    QCOMPARE(waits, (QList<qint64>{0, 0, 1000, 2000, 4000, 8000, 16000, 30000, 30000}));
 }
 
 void LoginTest::fieldsFollowTheirCase()
@@ -292,23 +413,33 @@ void LoginTest::cancelEndsTheProgram()
 
 void LoginTest::initialPasswordAsksForANewOne_data()
 {
+    const QString mismatch = "Mudança de senha não realizada.";
+    const QString refused = "Mudança de senha não realizada: use até 7 letras, números ou sinais.";
     QTest::addColumn<QVariantList>("answers"); // null = cancelled box
-    QTest::addColumn<bool>("mismatchMessage");
-    QTest::addColumn<QString>("newPassword"); // empty = unchanged
-    QTest::newRow("first box cancelled") << QVariantList{QVariant()} << false << "";
-    QTest::newRow("blank answer") << QVariantList{QString("   ")} << false << "";
-    QTest::newRow("second box cancelled") << QVariantList{QString("nova1"), QVariant()} << false << "";
-    QTest::newRow("answers differ") << QVariantList{QString("nova1"), QString("nova2")} << true << "";
+    QTest::addColumn<QString>("message");      // empty = none
+    QTest::addColumn<QString>("newPassword");  // empty = unchanged
+    QTest::newRow("first box cancelled") << QVariantList{QVariant()} << ""
+                                         << "";
+    QTest::newRow("blank answer") << QVariantList{QString("   ")} << ""
+                                  << "";
+    QTest::newRow("second box cancelled") << QVariantList{QString("nova1"), QVariant()} << ""
+                                          << "";
+    QTest::newRow("answers differ") << QVariantList{QString("nova1"), QString("nova2")} << mismatch << "";
     QTest::newRow("too long to type at login")
-        << QVariantList{QString("muitolonga"), QString("muitolonga")} << true << "";
-    QTest::newRow("answers match after trimming")
-        << QVariantList{QString("Nova1"), QString(" Nova1 ")} << false << "nova1";
+        << QVariantList{QString("muitolonga"), QString("muitolonga")} << refused << "";
+    QTest::newRow("a sign the login field cannot type")
+        << QVariantList{QString("10€"), QString("10€")} << refused << "";
+    QTest::newRow("answers match after trimming") << QVariantList{QString("Nova1"), QString(" Nova1 ")} << ""
+                                                  << "nova1";
+    QTest::newRow("blanks around the first answer")
+        << QVariantList{QString(" Ab Cd "), QString("Ab Cd")} << ""
+        << "ab cd";
 }
 
 void LoginTest::initialPasswordAsksForANewOne()
 {
     QFETCH(QVariantList, answers);
-    QFETCH(bool, mismatchMessage);
+    QFETCH(QString, message);
     QFETCH(QString, newPassword);
     ScriptedDialogs dialogs;
     for (const QVariant& a : answers)
@@ -316,17 +447,37 @@ void LoginTest::initialPasswordAsksForANewOne()
     QVERIFY(login("NOVATO", credentials.initialPassword).accepted);
     QCOMPARE(dialogs.asked[0].title, QString("NOVA SENHA"));
     QCOMPARE(dialogs.asked[0].text, QString("Digite uma nova senha"));
-    if (answers.size() > 1) QCOMPARE(dialogs.asked[1].text, QString("Repita a nova senha"));
-    QCOMPARE(dialogs.texts().contains("Mudança de senha não realizada."), mismatchMessage);
+    QVERIFY(dialogs.asked[0].hidesTyping);
+    if (answers.size() > 1) {
+        QCOMPARE(dialogs.asked[1].text, QString("Repita a nova senha"));
+        QVERIFY(dialogs.asked[1].hidesTyping);
+    }
+    const QStringList shown = dialogs.texts().mid(answers.size());
+    QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
 
     LoginService service(t->db(), credentials);
     if (newPassword.isEmpty()) {
         QVERIFY(service.authenticate("NOVATO", credentials.initialPassword));
     } else {
         QVERIFY(LoginService::isHash(storedPassword(t->db(), 8)));
-        QVERIFY(service.authenticate("NOVATO", newPassword));
+        // Typed at the login field, which lower-cases it.
+        ScriptedDialogs again;
+        QVERIFY(login("NOVATO", newPassword).accepted);
         QVERIFY(!service.authenticate("NOVATO", credentials.initialPassword));
     }
+}
+
+void LoginTest::passwordBoxHidesTyping()
+{
+    QtDialogs boxes;
+    bool hidden = false;
+    vbt::whenModal<QInputDialog>([&hidden](QInputDialog* box) {
+        hidden = box->textEchoMode() == QLineEdit::Password;
+        box->setTextValue("segredo");
+        box->accept();
+    });
+    QCOMPARE(boxes.secret("NOVA SENHA", "Digite uma nova senha"), std::optional<QString>("segredo"));
+    QVERIFY(hidden);
 }
 
 void LoginTest::companyContextFollowsTheCompany()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void firstLineIsReadAsIs_data();
     void firstLineIsReadAsIs();
     void credentialsComeFromSettingsFile();
+    void settingsFileReadableByOthersIsLogged_data();
+    void settingsFileReadableByOthersIsLogged();
     void startsOnlyWithConfiguration();
     void executableFolderWinsAndFilesMayComeFromBothPlaces();
     void secondPasswordIsTriedSilently();
@@ -83,6 +85,32 @@ void StartupTest::credentialsComeFromSettingsFile()
     const Credentials fromExe = Credentials::load(ConfigLocations(exe.path(), fallback.path()));
     QCOMPARE(fromExe.port, 3307);
     QCOMPARE(fromExe.user, QString("root"));
+}
+
+void StartupTest::settingsFileReadableByOthersIsLogged_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("owner only") << int(QFile::ReadOwner | QFile::WriteOwner) << false;
+    QTest::newRow("group may read") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) << true;
+    QTest::newRow("everyone may read")
+        << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther) << true;
+}
+
+void StartupTest::settingsFileReadableByOthersIsLogged()
+{
+    QFETCH(int, permissions);
+    QFETCH(bool, warned);
+    QTemporaryDir exe, fallback;
+    const QString path = fallback.filePath("conexao.ini");
+    writeFile(path, "[Conexao]\nUsuario=caixa\nSenha1=segredo\n");
+    QVERIFY(QFile::setPermissions(path, QFile::Permissions(permissions)));
+    const QRegularExpression warning(QRegularExpression::escape(path) + " pode ser lido por outros usuários");
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, warning);
+    else
+        QTest::failOnWarning(warning);
+    QCOMPARE(Credentials::load(ConfigLocations(exe.path(), fallback.path())).user, QString("caixa"));
 }
 
 void StartupTest::startsOnlyWithConfiguration()

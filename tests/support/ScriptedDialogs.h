@@ -16,6 +16,7 @@ public:
         Icon icon = Icon::None;
         int buttons = 0;
         bool isInput = false;
+        bool hidesTyping = false;
     };
 
     ScriptedDialogs()
@@ -35,6 +36,13 @@ public:
         asked.append({prompt, title, Icon::Question, 0, true});
         if (!inputAnswers.isEmpty()) return inputAnswers.takeFirst();
         return std::nullopt;
+    }
+
+    std::optional<QString> secret(const QString& title, const QString& prompt) override
+    {
+        const auto answer = input(title, prompt, {});
+        asked.last().hidesTyping = true;
+        return answer;
     }
 
     QStringList texts() const

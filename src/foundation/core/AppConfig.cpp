@@ -1,5 +1,6 @@
 #include "foundation/core/AppConfig.h"
 
+#include "foundation/core/TechnicalLog.h"
 #include "foundation/core/Windows1252.h"
 
 #include <QCoreApplication>
@@ -52,11 +53,28 @@ QString readFirstLine(const QString& path)
     return cp1252::decode(line);
 }
 
+namespace {
+// The file holds the database password: anyone on the machine who can read it can reach the data.
+void warnIfOthersMayRead(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const auto permissions = QFileInfo(path).permissions();
+    if (permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        logTechnical(QStringLiteral("%1 pode ser lido por outros usuários desta máquina e guarda a senha do "
+                                    "banco; deixe-o legível só pelo dono (chmod 600).")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+#else
+    Q_UNUSED(path);
+#endif
+}
+} // namespace
+
 Credentials Credentials::load(const ConfigLocations& where)
 {
     Credentials c;
     const auto path = where.find(fileName);
     if (!path) return c;
+    warnIfOthersMayRead(*path);
     QSettings s(*path, QSettings::IniFormat);
     c.user = s.value(QStringLiteral("Conexao/Usuario"), c.user).toString();
     c.firstPassword = s.value(QStringLiteral("Conexao/Senha1"), c.firstPassword).toString();

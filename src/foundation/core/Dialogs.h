@@ -19,6 +19,12 @@ public:
     // nullopt when the user cancels.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          const QString& initial = {}) = 0;
+    // An input box that does not show what is typed, for passwords. Responders that show nothing
+    // to a person may answer it as any input box.
+    virtual std::optional<QString> secret(const QString& title, const QString& prompt)
+    {
+        return input(title, prompt);
+    }
 
     static Dialogs& instance();
     // Takes no ownership; the previous responder is returned so it can be restored.

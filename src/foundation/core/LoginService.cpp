@@ -3,13 +3,13 @@
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/TextRules.h"
 
+#include <algorithm>
 #include <sodium.h>
 
 namespace vb {
 
 namespace {
 const QString kHashPrefix = QStringLiteral("$argon2");
-const int kMaxPasswordLength = 7; // what the login field lets a person type
 } // namespace
 
 LoginService::LoginService(Database& db, Credentials credentials)
@@ -17,15 +17,6 @@ LoginService::LoginService(Database& db, Credentials credentials)
     , m_credentials(std::move(credentials))
 {
     if (sodium_init() < 0) qFatal("libsodium could not start");
-}
-
-QString LoginService::lookupSql(const QString& passwordCondition)
-{
-    return QStringLiteral("SELECT * FROM  cadperfil,cadusuario "
-                          " left join cadfunc on cadfunc.codfunc=cadusuario.codfunc"
-                          "  WHERE cadusuario.perfil=cadperfil.codperfil "
-                          "AND login = ?") +
-           passwordCondition;
 }
 
 bool LoginService::tabsVisibleFor(const QString& userCode, const QString& recebecomissao)
@@ -56,27 +47,52 @@ LoginService::Found LoginService::describe(const Row& row, const QString& loginN
     return f;
 }
 
+bool LoginService::matches(const Row& row, const QString& password) const
+{
+    const QString stored = row.text(QStringLiteral("senha"));
+    if (isHash(stored)) return verifyHash(stored, password);
+    const QString typed = comparable(password);
+    // The old AES form was written by programs whose connections spoke UTF-8 or Latin-1.
+    if (!row.isNull(QStringLiteral("senha_aes"))) {
+        const QByteArray plain = row.value(QStringLiteral("senha_aes")).toByteArray();
+        QString decoded = QString::fromUtf8(plain);
+        if (decoded.contains(QChar::ReplacementCharacter)) decoded = QString::fromLatin1(plain);
+        if (comparable(decoded) == typed) return true;
+    }
+    // Compared here and not by the server, whose collation would also let trailing blanks go.
+    return !row.isNull(QStringLiteral("senha")) && comparable(stored) == typed;
+}
+
 std::optional<LoginService::Found> LoginService::authenticate(const QString& loginName,
                                                               const QString& password)
 {
-    if (auto row = m_db.first(lookupSql(QStringLiteral("AND senha =  AES_ENCRYPT(?,?) ")),
-                              {loginName, password, m_credentials.passwordKey}))
-        return describe(*row, loginName);
-
-    if (auto row = m_db.first(lookupSql(QStringLiteral("AND senha =  ?")), {loginName, password})) {
-        // A password kept in clear text is replaced by its hash the first time it is used.
-        const QString stored = row->text(QStringLiteral("senha"));
-        if (!isHash(stored))
-            m_db.exec(QStringLiteral("UPDATE cadusuario SET senha=? WHERE codusur=?"),
-                      {hashPassword(password), row->integer(QStringLiteral("codusur"))});
-        return describe(*row, loginName);
+    const Rows candidates =
+        m_db.select(QStringLiteral("SELECT *, HEX(cadusuario.senha) AS senha_hex, "
+                                   "AES_DECRYPT(cadusuario.senha, ?) AS senha_aes "
+                                   "FROM  cadperfil,cadusuario "
+                                   " left join cadfunc on cadfunc.codfunc=cadusuario.codfunc"
+                                   "  WHERE cadusuario.perfil=cadperfil.codperfil "
+                                   "AND login = ?"),
+                    {m_credentials.passwordKey, loginName});
+    for (const Row& row : candidates) {
+        if (!matches(row, password)) continue;
+        // A password kept in clear text or in the old AES form is replaced by its hash the first
+        // time it is used, unless another workstation has changed it since it was read.
+        if (!isHash(row.text(QStringLiteral("senha"))))
+            m_db.exec(QStringLiteral("UPDATE cadusuario SET senha=? WHERE codusur=? AND HEX(senha)=?"),
+                      {hashPassword(password), row.integer(QStringLiteral("codusur")),
+                       row.text(QStringLiteral("senha_hex"))});
+        return describe(row, loginName);
     }
-
-    const Rows hashed = m_db.select(lookupSql(QStringLiteral("AND senha like ?")),
-                                    {loginName, kHashPrefix + QLatin1Char('%')});
-    for (const Row& row : hashed)
-        if (verifyHash(row.text(QStringLiteral("senha")), password)) return describe(row, loginName);
     return std::nullopt;
+}
+
+bool LoginService::loginFieldAccepts(const QString& password)
+{
+    if (password.size() > kPasswordLength) return false;
+    for (const QChar c : password)
+        if (c.unicode() < 0x20 || c.unicode() > 0xFF) return false;
+    return true;
 }
 
 LoginService::Change LoginService::changePassword(const QString& userCode,
@@ -85,11 +101,14 @@ LoginService::Change LoginService::changePassword(const QString& userCode,
 {
     if (!first || first->trimmed().isEmpty()) return Change::Unchanged;
     if (!second || second->trimmed().isEmpty()) return Change::Unchanged;
+    if (first->trimmed() != second->trimmed()) return Change::Mismatch;
+    // Blanks around an answer are taken as slips of the finger, since the two answers are
+    // compared without them; what is kept is what the login field will send for it.
+    const QString chosen = comparable(first->trimmed());
     // A password the login field cannot reproduce would lock the user out.
-    if (first->trimmed() != second->trimmed() || first->size() > kMaxPasswordLength) return Change::Mismatch;
-    // The login field turns what is typed to lower case, so that is the form kept.
+    if (!loginFieldAccepts(chosen)) return Change::Refused;
     m_db.exec(QStringLiteral(" UPDATE cadusuario SET senha=? WHERE codusur=") + text::digitsOnly(userCode),
-              {hashPassword(first->toLower())});
+              {hashPassword(chosen)});
     return Change::Changed;
 }
 
@@ -119,7 +138,7 @@ void LoginService::readBranchParameters(Session& session)
 
 QString LoginService::hashPassword(const QString& password)
 {
-    const QByteArray utf8 = password.toUtf8();
+    const QByteArray utf8 = comparable(password).toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
@@ -136,9 +155,49 @@ bool LoginService::verifyHash(const QString& stored, const QString& password)
 {
     if (!isHash(stored)) return false;
     const QByteArray hash = stored.toLatin1();
-    const QByteArray utf8 = password.toUtf8();
+    const QByteArray utf8 = comparable(password).toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+LoginThrottle::LoginThrottle(Clock clock)
+    : m_clock(std::move(clock))
+{}
+
+LoginThrottle& LoginThrottle::workstation()
+{
+    static LoginThrottle throttle;
+    return throttle;
+}
+
+LoginThrottle::Clock LoginThrottle::steadyClock()
+{
+    return [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    };
+}
+
+void LoginThrottle::failed()
+{
+    ++m_failures;
+    if (m_failures <= kFreeFailures) return;
+    // 1 s after the third failure, doubling with each one after it.
+    const int doublings = std::min(m_failures - kFreeFailures - 1, 16);
+    const auto wait = std::min(kFirstWait * (1 << doublings), kLongestWait);
+    m_readyAt = m_clock() + wait;
+}
+
+void LoginThrottle::succeeded()
+{
+    m_failures = 0;
+    m_readyAt = std::chrono::milliseconds{0};
+}
+
+std::chrono::milliseconds LoginThrottle::remaining() const
+{
+    const auto now = m_clock();
+    return m_readyAt > now ? m_readyAt - now : std::chrono::milliseconds{0};
 }
 
 bool waiterRefused()

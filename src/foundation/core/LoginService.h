@@ -4,6 +4,8 @@
 #include "foundation/core/Database.h"
 #include "foundation/core/Session.h"
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace vb {
@@ -26,8 +28,14 @@ public:
 
     bool isInitialPassword(const QString& typed) const { return typed == m_credentials.initialPassword; }
 
-    enum class Change { Unchanged, Mismatch, Changed };
-    // The two answers of the "NOVA SENHA" boxes; nullopt is a cancelled box.
+    // What the login's password field lets a person type: at most this many characters, each one
+    // that the user table's Latin-1 can hold and that is not a control character.
+    static constexpr int kPasswordLength = 7;
+    static bool loginFieldAccepts(const QString& password);
+
+    enum class Change { Unchanged, Mismatch, Refused, Changed };
+    // The two answers of the "NOVA SENHA" boxes; nullopt is a cancelled box. Refused: a password
+    // the login field could never reproduce.
     Change changePassword(const QString& userCode, const std::optional<QString>& first,
                           const std::optional<QString>& second);
 
@@ -38,17 +46,45 @@ public:
     // Every branch's parameters, as the login reads them before the company is chosen.
     void readBranchParameters(Session& session);
 
+    // The password as a login compares it: the login field lower-cases what is typed, and stored
+    // clear text may be upper case, so letter case never counts; nothing else is loosened.
+    static QString comparable(const QString& password) { return password.toLower(); }
     static QString hashPassword(const QString& password);
     static bool isHash(const QString& stored);
     static bool verifyHash(const QString& stored, const QString& password);
     static bool tabsVisibleFor(const QString& userCode, const QString& recebecomissao);
 
 private:
-    static QString lookupSql(const QString& passwordCondition);
+    bool matches(const Row& row, const QString& password) const;
     Found describe(const Row& row, const QString& loginName) const;
 
     Database& m_db;
     Credentials m_credentials;
+};
+
+// Failed logins in a row on this workstation. From the third one on, the next try waits, a little
+// longer after each failure, so that guessing a password at the counter is slow.
+class LoginThrottle {
+public:
+    using Clock = std::function<std::chrono::milliseconds()>;
+    static constexpr int kFreeFailures = 2;
+    static constexpr std::chrono::milliseconds kFirstWait{1000};
+    static constexpr std::chrono::milliseconds kLongestWait{30000};
+
+    explicit LoginThrottle(Clock clock = steadyClock());
+    // The one the login dialogs of this process share.
+    static LoginThrottle& workstation();
+    static Clock steadyClock();
+
+    void failed();
+    void succeeded();
+    // How long the next try must still wait; zero when it may go ahead.
+    std::chrono::milliseconds remaining() const;
+
+private:
+    Clock m_clock;
+    int m_failures = 0;
+    std::chrono::milliseconds m_readyAt{0};
 };
 
 // The check that comes before anything a waiter may not do: true (after telling the user) when

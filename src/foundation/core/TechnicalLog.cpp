@@ -9,12 +9,10 @@ namespace vb {
 
 namespace {
 Q_LOGGING_CATEGORY(databaseLog, "veltro.banco")
-} // namespace
+Q_LOGGING_CATEGORY(installationLog, "veltro.instalacao")
 
-void logTechnical(const DbError& error)
+void toSystemLog(const QString& text)
 {
-    const QString text = error.technicalText();
-    qCWarning(databaseLog, "%s", qUtf8Printable(text));
 #ifdef Q_OS_UNIX
     static const bool opened = [] {
         openlog("veltro-brasa", LOG_PID, LOG_USER);
@@ -22,7 +20,23 @@ void logTechnical(const DbError& error)
     }();
     Q_UNUSED(opened);
     syslog(LOG_WARNING, "%s", qUtf8Printable(text));
+#else
+    Q_UNUSED(text);
 #endif
+}
+} // namespace
+
+void logTechnical(const DbError& error)
+{
+    const QString text = error.technicalText();
+    qCWarning(databaseLog, "%s", qUtf8Printable(text));
+    toSystemLog(text);
+}
+
+void logTechnical(const QString& warning)
+{
+    qCWarning(installationLog, "%s", qUtf8Printable(warning));
+    toSystemLog(warning);
 }
 
 } // namespace vb

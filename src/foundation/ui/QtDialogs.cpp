@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -50,16 +51,30 @@ Dialogs::Button QtDialogs::message(const QString& text, const QString& title, Ic
     return (buttons & No) ? No : (buttons & Cancel) ? Cancel : Ok;
 }
 
-std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial)
+namespace {
+std::optional<QString> askText(const QString& title, const QString& prompt, const QString& initial,
+                               QLineEdit::EchoMode echo)
 {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(echo);
     dialog.setTextValue(initial);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
+}
+} // namespace
+
+std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial)
+{
+    return askText(title, prompt, initial, QLineEdit::Normal);
+}
+
+std::optional<QString> QtDialogs::secret(const QString& title, const QString& prompt)
+{
+    return askText(title, prompt, {}, QLineEdit::Password);
 }
 
 } // namespace vb

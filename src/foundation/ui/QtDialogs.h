@@ -10,6 +10,7 @@ public:
     Button message(const QString& text, const QString& title, Icon icon, int buttons) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& initial) override;
+    std::optional<QString> secret(const QString& title, const QString& prompt) override;
 };
 
 } // namespace vb

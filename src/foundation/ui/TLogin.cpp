@@ -40,6 +40,7 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     , m_db(db)
     , m_credentials(std::move(credentials))
     , m_host(host)
+    , m_throttle(&LoginThrottle::workstation())
 {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Login do Sistema"));
@@ -74,7 +75,7 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     forceCase(m_nome, true);
     m_senha = new QLineEdit(body);
     m_senha->setObjectName(QStringLiteral("ValorSenha"));
-    m_senha->setMaxLength(7);
+    m_senha->setMaxLength(LoginService::kPasswordLength);
     m_senha->setEchoMode(QLineEdit::Password);
     m_senha->setToolTip(QStringLiteral("Digete a sua senha (máximo de 7 dígitos"));
     forceCase(m_senha, false);
@@ -86,6 +87,15 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
     form->addRow(fieldCaption(QStringLiteral("Usuário:"), m_nome), m_nome);
     form->addRow(fieldCaption(QStringLiteral("Senha:"), m_senha), m_senha);
     frame->addWidget(body);
+
+    m_wait = new QLabel(this);
+    m_wait->setObjectName(QStringLiteral("lblEspera"));
+    m_wait->setAlignment(Qt::AlignCenter);
+    m_wait->hide();
+    frame->addWidget(m_wait);
+    m_waitTick = new QTimer(this);
+    m_waitTick->setInterval(200);
+    connect(m_waitTick, &QTimer::timeout, this, &TLogin::showWait);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(24, 8, 24, 18);
@@ -110,9 +120,31 @@ TLogin::TLogin(Database& db, Credentials credentials, LoginHost* host, QWidget* 
         w->installEventFilter(this);
 }
 
+void TLogin::useThrottle(LoginThrottle& throttle)
+{
+    m_throttle = &throttle;
+    showWait();
+}
+
+void TLogin::showWait()
+{
+    const auto left = m_throttle->remaining();
+    const bool waiting = left.count() > 0;
+    m_ok->setEnabled(!waiting);
+    m_wait->setVisible(waiting);
+    if (!waiting) {
+        m_waitTick->stop();
+        return;
+    }
+    const auto seconds = (left.count() + 999) / 1000;
+    m_wait->setText(QStringLiteral("Aguarde %1 s para tentar de novo.").arg(seconds));
+    if (!m_waitTick->isActive()) m_waitTick->start();
+}
+
 void TLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    showWait();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_nome->setFocus();
@@ -159,6 +191,11 @@ void TLogin::leavePassword()
 void TLogin::okAction()
 {
     if (m_busy) return;
+    // Enter in the password field comes here too, not only the button held back by showWait.
+    if (m_throttle->remaining().count() > 0) {
+        showWait();
+        return;
+    }
     m_busy = true;
     guarded([this] { login(); });
     m_busy = false;
@@ -171,23 +208,38 @@ void TLogin::login()
     const QString password = m_senha->text();
     const auto found = service.authenticate(name, password);
     if (!found) {
+        m_throttle->failed();
+        showWait();
         Dialogs::instance().message(QStringLiteral("Senha ou login errado."), QStringLiteral("Informação"),
                                     Dialogs::Icon::Warning, Dialogs::Ok);
         m_senha->clear();
         m_nome->setFocus();
         return;
     }
+    m_throttle->succeeded();
+    showWait();
 
     if (service.isInitialPassword(password)) {
         const auto first =
-            Dialogs::instance().input(QStringLiteral("NOVA SENHA"), QStringLiteral("Digite uma nova senha"));
+            Dialogs::instance().secret(QStringLiteral("NOVA SENHA"), QStringLiteral("Digite uma nova senha"));
         std::optional<QString> second;
         if (first && !first->trimmed().isEmpty())
-            second = Dialogs::instance().input(QStringLiteral("NOVA SENHA"),
-                                               QStringLiteral("Repita a nova senha"));
-        if (service.changePassword(found->user.userCode, first, second) == LoginService::Change::Mismatch)
+            second = Dialogs::instance().secret(QStringLiteral("NOVA SENHA"),
+                                                QStringLiteral("Repita a nova senha"));
+        switch (service.changePassword(found->user.userCode, first, second)) {
+        case LoginService::Change::Mismatch:
             Dialogs::instance().message(QStringLiteral("Mudança de senha não realizada."),
                                         QStringLiteral("Atenção"), Dialogs::Icon::Information, Dialogs::Ok);
+            break;
+        case LoginService::Change::Refused:
+            Dialogs::instance().message(
+                QStringLiteral("Mudança de senha não realizada: use até 7 letras, números ou sinais."),
+                QStringLiteral("Atenção"), Dialogs::Icon::Information, Dialogs::Ok);
+            break;
+        case LoginService::Change::Unchanged:
+        case LoginService::Change::Changed:
+            break;
+        }
     }
 
     Session& session = Session::current();

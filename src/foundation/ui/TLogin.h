@@ -5,10 +5,14 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace vb {
+
+class LoginThrottle;
 
 // What the login changes in the main window, which lives in a subsystem above this one.
 class LoginHost {
@@ -32,6 +36,8 @@ public:
 
     void okAction();
     void cancelAction();
+    // The count of failed logins this dialog adds to; the workstation's unless told otherwise.
+    void useThrottle(LoginThrottle& throttle);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +47,8 @@ protected:
 private:
     void leavePassword();
     void login();
+    // Holds the OK button back, with a word to the user, while the throttle says to wait.
+    void showWait();
 
     Database& m_db;
     Credentials m_credentials;
@@ -49,6 +57,9 @@ private:
     QLineEdit* m_senha;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    QLabel* m_wait;
+    QTimer* m_waitTick;
+    LoginThrottle* m_throttle;
     bool m_busy = false;
 };
 
