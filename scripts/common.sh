@@ -3,6 +3,9 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Names read from the program's files end up in SQL typed into the shell: only plain ones pass.
+valid_db_name() { [[ $1 =~ ^[A-Za-z0-9_-]{1,64}$ ]]; }
+
 PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libqt6sql6-mysql
   qt6-serialport-dev libsodium-dev mariadb-server mariadb-client
   xvfb xauth imagemagick socat)
