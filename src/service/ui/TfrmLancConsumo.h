@@ -48,6 +48,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The grid's columns, hidden ones included: the line's keys travel with its row.
+    enum Column {
+        ColKey = 0,
+        ColX = 1,
+        ColCode = 2,
+        ColProduct = 3,
+        ColQty = 4,
+        ColPrice = 5,
+        ColTotal = 6,
+        ColCancelKey = 7,
+        ColAccount = 8,
+        ColPizza = 9,
+        ColSize = 10,
+        ColItem = 11,
+        ColLine = 12,
+        ColCancelled = 13,
+        ColProduct2 = 14,
+        ColNew = 15,
+        ColObs = 16,
+        ColWaiter = 17,
+        Columns = 18
+    };
+
     void buildHeader(class QVBoxLayout* layout);
     void buildEntry(class QVBoxLayout* layout);
     void buildGrid(class QVBoxLayout* layout);
