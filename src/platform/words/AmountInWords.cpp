@@ -1,5 +1,7 @@
 #include "platform/words/AmountInWords.h"
 
+#include "platform/PlainLetters.h"
+
 #include <array>
 #include <QStringList>
 
@@ -102,13 +104,7 @@ QString amountInWords(int64_t cents)
 
 QString amountInWordsPlain(int64_t cents)
 {
-    // Decomposed, the accents are marks of their own, dropped letter by letter.
-    const QString decomposed = amountInWords(cents).normalized(QString::NormalizationForm_D);
-    QString plain;
-    plain.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing) plain += c;
-    return plain.toUpper();
+    return withoutAccents(amountInWords(cents)).toUpper();
 }
 
 } // namespace vb
