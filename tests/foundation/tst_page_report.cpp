@@ -27,7 +27,7 @@ private:
 // A cash supply's page, as the cash windows lay it out.
 PageReport TstPageReport::supplyReceipt()
 {
-    PageReport report(withoutAccents(QStringLiteral("Impressão de Abastecimento")), 33);
+    PageReport report(withoutAccents(QStringLiteral("Impressão de Abastecimento")), 33, 12);
     report.putCentred(2, 46, QStringLiteral("ABASTECIMENTO"), {10, false, true});
     report.putCentred(3, 46, QStringLiteral("Dt.Operacao: 13/12/2026"), {12, true, false});
     report.put(10, 1, QStringLiteral("Funcionario de Origem.: "), {12});
@@ -35,9 +35,12 @@ PageReport TstPageReport::supplyReceipt()
     report.put(22, 1, QStringLiteral("Valor: "), {12});
     report.append(22, QStringLiteral("       1.250,50"), {12, true});
     report.put(23, 1, QStringLiteral("(") + amountInWordsPlain(125050) + QStringLiteral(")"), {12});
-    report.put(33, 60, QStringLiteral("Pagina 1 de ") + PageReport::pageCount, {12});
+    report.putOnEveryPage(1, 96,
+                          QStringLiteral("Pagina: ") + PageReport::pageNumber + QStringLiteral(" de ") +
+                              PageReport::pageCount,
+                          {20}, PageReport::Align::Right);
     report.newPage();
-    report.put(1, 1, QStringLiteral("SEGUNDA VIA"), {10, true});
+    report.put(2, 1, QStringLiteral("SEGUNDA VIA"), {10, true});
     return report;
 }
 
@@ -48,13 +51,16 @@ void TstPageReport::textsLandOnTheirLinesAndColumns()
     const QStringList page = report.text(0);
     QCOMPARE(page.size(), 33);
     // 13 expanded letters at 10 cpi are 2.6 inches wide, their middle on the middle of column 46.
-    QCOMPARE(report.items(0).front().x, 4.55 - 1.3);
+    QCOMPARE(report.items(0).at(1).x, 45.5 / 12 - 1.3);
     QCOMPARE(page[1].trimmed(), QStringLiteral("ABASTECIMENTO"));
-    // 24 characters at 12 cpi are 20 columns of the 10-cpi grid; the name's run starts there.
-    QCOMPARE(page[9], QStringLiteral("Funcionario de Origem.: ").leftJustified(44) + QStringLiteral("ANA"));
+    // The name's run starts where the label ended; its 24 blanks print nothing.
+    QCOMPARE(page[9], QStringLiteral("Funcionario de Origem.: ").leftJustified(48) + QStringLiteral("ANA"));
     QCOMPARE(page[22], QStringLiteral("(MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS)"));
-    QVERIFY(page[32].endsWith(QStringLiteral("Pagina 1 de 2")));
-    QCOMPARE(report.text(1).first(), QStringLiteral("SEGUNDA VIA"));
+    // 14 characters at 20 cpi are 0.7 inches: they end at column 96 of the 12-cpi grid.
+    QCOMPARE(page[0], QString(88, QLatin1Char(' ')) + QStringLiteral("Pagina: 1 de 2"));
+    QCOMPARE(report.text(1).mid(0, 2),
+             QStringList({QString(88, QLatin1Char(' ')) + QStringLiteral("Pagina: 2 de 2"),
+                          QStringLiteral("SEGUNDA VIA")}));
     QCOMPARE(report.title(), QStringLiteral("Impressao de Abastecimento"));
 }
 
@@ -88,9 +94,10 @@ void TstPageReport::printedPdfReadsBackAsLaidOut()
     const QStringList pages = pdfText(QStringLiteral("-raw"));
     QVERIFY2(pages.size() >= 2, "pdftotext (poppler-utils) did not read the PDF");
     for (const char* expected : {"Dt.Operacao: 13/12/2026", "Funcionario de Origem.: ANA", "Valor: 1.250,50",
-                                 "(MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS)", "Pagina 1 de 2"})
+                                 "(MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS)", "Pagina: 1 de 2"})
         QVERIFY2(pages[0].contains(QString::fromUtf8(expected)),
                  qPrintable(expected + (QLatin1Char('\n') + pages[0])));
+    QVERIFY2(pages[1].contains(QStringLiteral("Pagina: 2 de 2")), qPrintable(pages[1]));
     QVERIFY2(pages[1].contains(QStringLiteral("SEGUNDA VIA")), qPrintable(pages[1]));
     // Then as laid out on the paper.
     const QString out = pdfText(QStringLiteral("-layout")).value(0);

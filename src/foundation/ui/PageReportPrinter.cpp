@@ -36,6 +36,14 @@ void drawPageReport(const PageReport& report, QPagedPaintDevice& device)
     QPainter painter(&device);
     const double dpiX = device.logicalDpiX();
     const double lineHeight = device.logicalDpiY() / 6.0;
+    // A form laid out for a wider carriage than this paper's printable width is drawn smaller, whole.
+    double right = 0;
+    for (int page = 0; page < report.pageTotal(); ++page)
+        for (const PageReport::Item& item : report.items(page))
+            right = std::max(right, (item.x + item.width()) * dpiX);
+    const double fit = std::min(
+        {1.0, device.width() / std::max(right, 1.0), device.height() / (report.linesPerPage() * lineHeight)});
+    painter.scale(fit, fit);
     for (int page = 0; page < report.pageTotal(); ++page) {
         if (page > 0) device.newPage();
         for (const PageReport::Item& item : report.items(page)) {

@@ -11,6 +11,22 @@ double PageReport::Item::width() const
     return double(text.size()) * (style.expanded ? 2.0 : 1.0) / double(style.cpi);
 }
 
+void PageReport::Item::place()
+{
+    switch (align) {
+    case Align::Left:
+        x = anchor;
+        break;
+    case Align::Centre:
+        x = anchor - width() / 2;
+        break;
+    case Align::Right:
+        x = anchor - width();
+        break;
+    }
+    x = std::max(0.0, x);
+}
+
 PageReport::PageReport(QString title, int linesPerPage, int columnCpi)
     : m_title(std::move(title))
     , m_linesPerPage(linesPerPage)
@@ -20,24 +36,23 @@ PageReport::PageReport(QString title, int linesPerPage, int columnCpi)
         throw std::invalid_argument("page report without lines or columns");
 }
 
-void PageReport::add(Item item)
+PageReport::Item PageReport::placed(int line, int column, const QString& text, PageStyle style,
+                                    Align align) const
 {
-    if (item.line < 1 || item.line > m_linesPerPage || item.x < 0 || item.style.cpi < 1)
+    if (line < 1 || line > m_linesPerPage || column < 1 || style.cpi < 1)
         throw std::out_of_range("text outside the page report's page");
-    m_pages.back().push_back(std::move(item));
-}
-
-void PageReport::put(int line, int column, const QString& text, PageStyle style)
-{
-    add({line, double(column - 1) / m_columnCpi, text, style});
-}
-
-void PageReport::putCentred(int line, int column, const QString& text, PageStyle style)
-{
     Item item{line, 0, text, style};
-    // The middle of the character at `column`.
-    item.x = std::max(0.0, (double(column) - 0.5) / m_columnCpi - item.width() / 2);
-    add(std::move(item));
+    item.align = align;
+    // The left edge, the middle or the right edge of the character at `column`.
+    const double offset = align == Align::Left ? 1.0 : align == Align::Centre ? 0.5 : 0.0;
+    item.anchor = (double(column) - offset) / m_columnCpi;
+    item.place();
+    return item;
+}
+
+void PageReport::put(int line, int column, const QString& text, PageStyle style, Align align)
+{
+    m_pages.back().push_back(placed(line, column, text, style, align));
 }
 
 void PageReport::append(int line, const QString& text, PageStyle style)
@@ -45,7 +60,15 @@ void PageReport::append(int line, const QString& text, PageStyle style)
     double x = 0;
     for (const Item& item : m_pages.back())
         if (item.line == line) x = std::max(x, item.x + item.width());
-    add({line, x, text, style});
+    Item item = placed(line, 1, text, style, Align::Left);
+    item.anchor = x;
+    item.place();
+    m_pages.back().push_back(std::move(item));
+}
+
+void PageReport::putOnEveryPage(int line, int column, const QString& text, PageStyle style, Align align)
+{
+    m_everyPage.push_back(placed(line, column, text, style, align));
 }
 
 void PageReport::newPage()
@@ -55,9 +78,14 @@ void PageReport::newPage()
 
 std::vector<PageReport::Item> PageReport::items(int page) const
 {
-    std::vector<Item> items = m_pages.at(size_t(page));
-    for (Item& item : items)
+    std::vector<Item> items = m_everyPage;
+    const std::vector<Item>& own = m_pages.at(size_t(page));
+    items.insert(items.end(), own.begin(), own.end());
+    for (Item& item : items) {
+        item.text.replace(pageNumber, QString::number(page + 1));
         item.text.replace(pageCount, QString::number(pageTotal()));
+        item.place();
+    }
     return items;
 }
 

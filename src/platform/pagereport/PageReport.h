@@ -19,12 +19,18 @@ struct PageStyle {
 // page-report printer draws it on a system printer, a PDF or the preview.
 class PageReport {
 public:
+    // Where a text stands against its character position.
+    enum class Align { Left, Centre, Right };
     struct Item {
         int line = 1; // 1 is the top line of the page
-        double x = 0; // inches from the left margin
+        double x = 0; // inches from the left margin to the text's left edge
         QString text;
         PageStyle style;
         double width() const;
+        // The point `x` follows once the page number and count are in the text.
+        double anchor = 0;
+        Align align = Align::Left;
+        void place();
     };
 
     // Columns are counted at `columnCpi` characters per inch, whatever the pitch of the text put there.
@@ -34,32 +40,41 @@ public:
     int linesPerPage() const { return m_linesPerPage; }
     int columnCpi() const { return m_columnCpi; }
 
-    // The text from character position `column` (1 is the left margin) of `line` of the current page.
-    void put(int line, int column, const QString& text, PageStyle style = {});
-    // The text with its middle on character position `column`.
-    void putCentred(int line, int column, const QString& text, PageStyle style = {});
-    // Right after the last text put on `line`, as if typed on after it.
+    // On the current page, the text starting at, centred on or ending with character position
+    // `column` (1 is the left margin) of `line`.
+    void put(int line, int column, const QString& text, PageStyle style = {}, Align align = Align::Left);
+    void putCentred(int line, int column, const QString& text, PageStyle style = {})
+    {
+        put(line, column, text, style, Align::Centre);
+    }
+    // Right after the last text put on `line` of the current page, as if typed on after it.
     void append(int line, const QString& text, PageStyle style = {});
+    // A text on every page, the ones to come too: headings, the page number.
+    void putOnEveryPage(int line, int column, const QString& text, PageStyle style = {},
+                        Align align = Align::Left);
     // Further texts go to a new page.
     void newPage();
 
-    // Replaced by the number of pages when printed: "Página 1 de " + pageCount.
+    // Replaced when printed by the page's number and by the number of pages:
+    // "Página: " + pageNumber + " de " + pageCount.
+    static inline const QString pageNumber = QStringLiteral("{pagina}");
     static inline const QString pageCount = QStringLiteral("{paginas}");
 
     int pageTotal() const { return int(m_pages.size()); }
-    // The page's items, the page count placed.
+    // The page's items, its number and the page count placed.
     std::vector<Item> items(int page) const;
     // The page as plain text, each text from its column at the column pitch: what a reader copies
     // from the paper.
     QStringList text(int page) const;
 
 private:
-    void add(Item item);
+    Item placed(int line, int column, const QString& text, PageStyle style, Align align) const;
 
     QString m_title;
     int m_linesPerPage;
     int m_columnCpi;
     std::vector<std::vector<Item>> m_pages{1};
+    std::vector<Item> m_everyPage;
 };
 
 } // namespace vb
