@@ -1,5 +1,7 @@
 #include "cash/ui/CashSummaryPage.h"
 
+#include "cash/ui/TfrmSangria.h"
+
 #include "foundation/core/LoginService.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/MainTimers.h"
@@ -45,7 +47,11 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
     rl->addWidget(
         date(QStringLiteral("dtCaixa"), QStringLiteral("Data do caixa a imprimir"), today.addDays(-1), this),
         r, 1);
-    add(QStringLiteral("Sangria"), QStringLiteral("btnSangria"), 2);
+    auto* withdrawal = add(QStringLiteral("Sangria"), QStringLiteral("btnSangria"), 2);
+    connect(withdrawal, &QPushButton::clicked, this, [this] {
+        TfrmSangria window(m_db, this);
+        window.exec();
+    });
     ++r;
     add(QStringLiteral("Imprimir Recebimentos"), QStringLiteral("btnImprimirRecebimentos"), 0);
     {
@@ -55,7 +61,11 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         dates->addWidget(date(QStringLiteral("dtMov2"), QStringLiteral("Recebimentos até"), today, this));
         rl->addLayout(dates, r, 1);
     }
-    add(QStringLiteral("Abastecimento"), QStringLiteral("btnAbastecimento"), 2);
+    auto* supply = add(QStringLiteral("Abastecimento"), QStringLiteral("btnAbastecimento"), 2);
+    connect(supply, &QPushButton::clicked, this, [this] {
+        TfrmAbastecimento window(m_db, this);
+        window.exec();
+    });
     ++r;
     add(QStringLiteral("Vendas por Garçon"), QStringLiteral("btnVendasGarcon"), 0);
     add(QStringLiteral("Produtos Vendidos"), QStringLiteral("btnProdutosVendidos"), 1);
