@@ -8,9 +8,11 @@
 
 #include "cash/core/AccountSettlement.h"
 #include "cash/ui/CashWindows.h"
+#include "cash/ui/TfrmAdiantamento.h"
 #include "cash/ui/TfrmFechamentoCaixa.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
+#include "foundation/ui/TfrmImpressao.h"
 #include "mainscreen/core/TableMap.h"
 #include "mainscreen/ui/ServiceDesk.h"
 #include "mainscreen/ui/TableButton.h"
@@ -25,6 +27,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -142,6 +145,8 @@ private Q_SLOTS:
     void refusedDiscounts_data();
     void refusedDiscounts();
     void advanceCoversPart();
+    void advancesTakenWithinTheLimit();
+    void advancesAskBeforeDeletingAndPrintAReceipt();
     void advancesCoverAll();
     void cashAboveAmountDoesNotSettle();
     void entryRulesAndCancel();
@@ -408,6 +413,100 @@ void AccountSettlementTest::refusedDiscounts()
         QCOMPARE(field(w, "edSaldo"), QString("110,00"));
     }));
     checkStillOpen();
+}
+
+namespace {
+
+void advance(TfrmAdiantamento* w, const QString& method, const QString& value)
+{
+    auto* methods = w->findChild<QComboBox*>("cbForma");
+    methods->setCurrentIndex(methods->findText(method));
+    w->findChild<QLineEdit*>("edtValor")->setText(value);
+    QTest::mouseClick(w->findChild<QPushButton*>("btnAdicionar"), Qt::LeftButton);
+}
+
+} // namespace
+
+// F6 on the settlement: advances up to what the account owes, counted by the settlement after.
+void AccountSettlementTest::advancesTakenWithinTheLimit()
+{
+    ScriptedDialogs dialogs;
+    QVERIFY(settle([&](TfrmFechamentoCaixa* w) {
+        vbt::whenModal<TfrmAdiantamento>([&](TfrmAdiantamento* a) {
+            QCOMPARE(a->windowTitle(), QString("Adiantamentos"));
+            QCOMPARE(a->findChild<QLabel*>("lblMesa")->text(), QString("012"));
+            QCOMPARE(a->findChild<QLabel*>("lblGarcon")->text(), QString("ZECA"));
+            advance(a, "DINHEIRO", "30,00");
+            QCOMPARE(a->list()->rowCount(), 1);
+            // A method paid at once keeps today's due date and no document.
+            QVERIFY(!a->findChild<QDateEdit*>("dtVencimento")->isEnabled());
+            QCOMPARE(a->findChild<QLineEdit*>("edtDocumento")->text(), QString("0"));
+            for (const char* wrong : {"", "0,00"}) {
+                advance(a, "DINHEIRO", wrong);
+                QCOMPARE(dialogs.texts().last(),
+                         QString("Valor inválido: digite um valor maior que zero, como 20,00."));
+            }
+            t->openClient("other")->exec(
+                "insert into adiantamento (numped, valor, moeda, parcela) values (?, 20, 1, 1)", {f->numped});
+            // 110,00 owed: 30,00 listed and 20,00 from the other workstation leave 60,00.
+            advance(a, "CARTAO DE CREDITO", "60,01");
+            QCOMPARE(dialogs.texts().last(), QString("Valor supera ao valor da conta"));
+            QCOMPARE(a->findChild<QLineEdit*>("edtValor")->text(), QString("60,01"));
+            advance(a, "CARTAO DE CREDITO", "60,00");
+            QCOMPARE(a->list()->rowCount(), 3);
+            QCOMPARE(a->findChild<QLabel*>("lblTotal")->text(), QString("110,00"));
+            QTest::keyClick(a, Qt::Key_Escape);
+        });
+        QTest::keyClick(w, Qt::Key_F6);
+        QCOMPARE(field(w, "edVlAdiantamento"), QString("110,00"));
+        QCOMPARE(field(w, "edSaldo"), QString("0,00"));
+    }));
+    checkSettled();
+    QCOMPARE(shown(*t->db().first("select sum(vlliq) s from contasreceber"), "s"), QString("110,00"));
+    const Row card = *t->db().first("select * from adiantamento where moeda = 3");
+    QCOMPARE(card.number("valor"), 60.0);
+    QCOMPARE(card.number("txadministrativa"), 2.5);
+    QCOMPARE(card.text("usuario"), QString("CAIXA"));
+    QCOMPARE(card.text("codcaixa"), QString("2"));
+    QCOMPARE(card.text("acertado"), QString("S"));
+    QCOMPARE(card.date("dtlanc"), QDate::currentDate());
+}
+
+void AccountSettlementTest::advancesAskBeforeDeletingAndPrintAReceipt()
+{
+    ScriptedDialogs dialogs;
+    Session::current().printWidth = 48;
+    t->db().exec("delete from cadempresa");
+    t->db().exec("insert into cadempresa (fantasia, endereco, numero) values ('BRASA DEMO', 'RUA A', '10')");
+    QStringList receipt;
+    bool previewed = false;
+    TfrmAdiantamento a(t->db(), {f->numped, Money::fromCents(11000), "012", "ZECA", Money()});
+    a.show();
+    advance(&a, "DINHEIRO", "1.234,56");
+    QCOMPARE(a.list()->rowCount(), 0); // above what the account owes
+    advance(&a, "DINHEIRO", "12,34");
+    a.list()->setCurrentCell(0, 0);
+    vbt::whenModal<TfrmImpressao>([&](TfrmImpressao* p) {
+        previewed = true;
+        receipt = p->memo()->toPlainText().split('\n');
+        p->reject();
+    });
+    a.list()->setFocus();
+    QTest::keyClick(a.list(), Qt::Key_Return);
+    QVERIFY(previewed);
+    QCOMPARE(receipt[1], QString(13, ' ') + "RECIBO DE ADIANTAMENTO");
+    QVERIFY(receipt.contains("PEDIDO...: " + QString("%1").arg(f->numped, 4, 10, QChar('0'))));
+    QVERIFY(receipt.contains("MESA.....: 012"));
+    QVERIFY(receipt.contains("VALOR....: 12,34"));
+    QVERIFY(receipt.contains("DOZE REAIS E TRINTA E QUATRO CENTAVOS"));
+    QVERIFY(receipt.contains("RUA A, 10"));
+    dialogs.buttonAnswers << Dialogs::No << Dialogs::Yes;
+    a.list()->findChild<QAction*>("actExcluir")->trigger();
+    QCOMPARE(dialogs.texts().last(), QString("Deseja Excluir este lançamento?"));
+    QCOMPARE(count(t->db(), "adiantamento"), 1);
+    a.list()->findChild<QAction*>("actExcluir")->trigger();
+    QCOMPARE(count(t->db(), "adiantamento"), 0);
+    QCOMPARE(a.list()->rowCount(), 0);
 }
 
 void AccountSettlementTest::advanceCoversPart()

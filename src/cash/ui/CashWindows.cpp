@@ -1,5 +1,6 @@
 #include "cash/ui/CashWindows.h"
 
+#include "cash/ui/TfrmAdiantamento.h"
 #include "cash/ui/TfrmFechamentoCaixa.h"
 
 namespace vb {
@@ -12,7 +13,10 @@ bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOv
     return window.released();
 }
 
-// The advances window is not part of the program yet; the settlement already calls its opener.
-void openAdvances(QWidget*, Database&, const AdvancesHandOver&) {}
+void openAdvances(QWidget* parent, Database& db, const AdvancesHandOver& handOver)
+{
+    TfrmAdiantamento window(db, handOver, parent);
+    window.exec();
+}
 
 } // namespace vb

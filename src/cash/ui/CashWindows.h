@@ -34,6 +34,10 @@ bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOv
 struct AdvancesHandOver {
     qint64 order = 0;
     Money limit;
+    // What the settlement shows: the account, its waiter, and the advances and parts entered.
+    QString accountLabel;
+    QString waiterName;
+    Money entered;
 };
 void openAdvances(QWidget* parent, Database& db, const AdvancesHandOver& handOver);
 

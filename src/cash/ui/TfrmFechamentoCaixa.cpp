@@ -446,7 +446,9 @@ void TfrmFechamentoCaixa::printBill()
 
 void TfrmFechamentoCaixa::openAdvances()
 {
-    vb::openAdvances(this, m_db, {m_handOver.account.order, m_totals.accountNet - m_totals.partsNet});
+    vb::openAdvances(this, m_db,
+                     {m_handOver.account.order, m_totals.accountNet - m_totals.partsNet,
+                      m_handOver.account.label(), m_handOver.waiterName, m_totals.advances + m_totals.partsNet});
     recompute();
 }
 
