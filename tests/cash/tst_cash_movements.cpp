@@ -1,18 +1,22 @@
 #include "ModalDriver.h"
+#include "PrinterFile.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
 #include "cash/core/CashMovements.h"
 #include "cash/ui/TfrmSangria.h"
 #include "foundation/core/Session.h"
-#include "foundation/ui/TfrmImpressao.h"
+#include "foundation/ui/PageReportPrinter.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vb;
@@ -38,6 +42,7 @@ void prepare(Database& db, const QString& mayDelete = QStringLiteral("S"))
 {
     db.exec("insert into cadfunc (codfunc, nome, Apelido, ativo, sangria, abastecimento) values "
             "(71, 'ROBERTO GERENTE', 'BETO', 'S', 'S', 'S'), (72, 'MARIA CAIXA', 'MA', 'S', 'S', 'S')");
+    if (count(db, "paramgerais") == 0) db.exec("insert into paramgerais (ImpCaixaTermica) values ('N')");
     db.exec("update paramgerais set ImpCaixaTermica = 'N'");
     LoggedUser& user = Session::current().user;
     user.loginName = "ADMIN";
@@ -106,18 +111,28 @@ void TstCashMovements::savedListedAndDeleted()
     prepare(db);
     db.exec("insert into contasreceber (numped, codsangria) values (1, 0)");
     const bool out = kind == CashMovementKind::Withdrawal;
+    const vbt::PrinterFile printer;
     {
         ScriptedDialogs dialogs;
-        dialogs.buttonAnswers << Dialogs::Yes << Dialogs::No; // save; no text receipt
+        db.exec("update paramgerais set ImpCaixaTermica = 'S'");
+        dialogs.buttonAnswers << Dialogs::Yes << Dialogs::Yes; // save; print on the receipt printer
         auto w = window(db, kind);
         w->show();
         typeRecord(*w, "1.250,50");
         if (!out) closeNextPreview();
         QTest::mouseClick(w->findChild<QPushButton*>("btnFechar"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QCOMPARE(dialogs.texts().first(),
-                 out ? QString("Deseja salvar esta sangria?") : QString("Deseja salvar este abastecimento?"));
+        QCOMPARE(dialogs.texts(),
+                 QStringList({out ? "Deseja salvar esta sangria?" : "Deseja salvar este abastecimento?",
+                              "Imprimir na impressora térmica"}));
     }
+    // The receipt went to the receipt printer, in its code page (850: 0xE0 is "Ó").
+    const QByteArray printed = printer.printed();
+    for (const QByteArray& line :
+         {QByteArray(out ? 16 : 12, ' ') + (out ? "RECIBO DE SANGRIA" : "RECIBO DE ABASTECIMENTO"),
+          QByteArray("VALOR......: 1.250,50"), QByteArray("HIST\xE0RICO..: TROCO DO DIA"),
+          QByteArray("FUNC. CAIXA: MARIA CAIXA")})
+        QVERIFY2(printed.contains(line), printed.constData());
     const Row r = *db.first(QString("select * from %1").arg(table(kind)));
     const qint64 code = r.integer(key(kind));
     QCOMPARE(r.number("Valor"), 1250.50);
@@ -287,6 +302,22 @@ void TstCashMovements::receipts()
     QCOMPARE(page[21].simplified(), QString("Valor: 1.250,50"));
     QCOMPARE(page[22], QString("(mil duzentos e cinquenta Reais e cinquenta Centavos)"));
     QCOMPARE(page[28].trimmed(), QString("Recebedor: MARIA CAIXA"));
+    // And on paper, as the PDF a page printer would get reads back.
+    QTemporaryDir dir;
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath("abastecimento.pdf"));
+        drawPageReport(supplyPageReceipt(record, "ADMIN", now, false), pdf);
+    }
+    QProcess reader;
+    reader.start("pdftotext", {"-raw", dir.filePath("abastecimento.pdf"), "-"});
+    QVERIFY(reader.waitForFinished(20000));
+    const QString onPaper = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* expected :
+         {"Funcionario de Origem.: ROBERTO GERENTE", "Valor: 1.250,50",
+          "(mil duzentos e cinquenta Reais e cinquenta Centavos)", "Recebedor: MARIA CAIXA"})
+        QVERIFY2(onPaper.contains(expected), qPrintable(onPaper));
     const QStringList reprint = supplyPageReceipt(record, "ADMIN", now, true).text(0);
     QVERIFY(reprint[9].startsWith("FUNCIONARIO DE ORIGEM.: "));
     QVERIFY(reprint[15].startsWith("HISTORICO:"));

@@ -53,7 +53,8 @@ public:
     // the cash it belongs to has been closed meanwhile (nothing is changed then).
     bool remove(qint64 code);
 
-    // The width and font size of text receipts: 48 and 7 when the parameters cannot be read.
+    // The width of text receipts (and their font size on a page printer): 48 and 7 when the
+    // parameters cannot be read.
     struct ReceiptFormat {
         int width = 48;
         int fontSize = 7;
@@ -62,7 +63,7 @@ public:
     // Whether a supply also offers its receipt on the receipt printer's text preview.
     bool offersTextReceipt() const;
 
-    // The text receipt for the print preview, `width` characters wide.
+    // The text receipt, `width` characters wide.
     QStringList receiptLines(const CashMovement& record, int width, const QString& loginName,
                              const QDateTime& now) const;
 

@@ -5,8 +5,8 @@
 #include "foundation/core/Session.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/PageReportPrinter.h"
-#include "foundation/ui/TfrmImpressao.h"
 #include "foundation/ui/UiGuard.h"
+#include "printing/core/ReceiptPrinter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -163,12 +163,9 @@ void CashMovementWindow::reloadList()
     for (const CashMovement& m : m_open) {
         const int r = m_list->rowCount();
         m_list->insertRow(r);
-        const QStringList cells{fmt::date(m.date),
-                                m.time.toString(QStringLiteral("hh:mm:ss")),
-                                m.employeeName,
-                                m.cashEmployeeName,
-                                fmt::money(m.value),
-                                m.note};
+        const QStringList cells{fmt::date(m.date),   m.time.toString(QStringLiteral("hh:mm:ss")),
+                                m.employeeName,      m.cashEmployeeName,
+                                fmt::money(m.value), m.note};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -251,12 +248,10 @@ bool CashMovementWindow::finish()
 
 void CashMovementWindow::textReceipt(const CashMovement& record)
 {
-    const CashMovements::ReceiptFormat format = m_movements.receiptFormat();
-    Session::current().printFontSize = format.fontSize;
-    TfrmImpressao preview(m_movements.receiptLines(record, format.width, Session::current().user.loginName,
-                                                   QDateTime::currentDateTime()),
-                          this);
-    preview.exec();
+    // On the cashier's receipt printer; a printer that fails says so in its own words.
+    printing::printJob(m_movements.receiptLines(record, m_movements.receiptFormat().width,
+                                                Session::current().user.loginName,
+                                                QDateTime::currentDateTime()));
 }
 
 std::optional<CashMovement> CashMovementWindow::selectedRecord() const
