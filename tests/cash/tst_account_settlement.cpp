@@ -18,6 +18,7 @@
 #include "mainscreen/ui/TableButton.h"
 #include "mainscreen/ui/TableMapPage.h"
 #include "mainwindow/TfrmBrasa.h"
+#include "printing/core/Bill.h"
 #include "printing/core/ReceiptPrinter.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
@@ -485,6 +486,11 @@ void AccountSettlementTest::advancesAskBeforeDeletingAndPrintAReceipt()
     advance(&a, "DINHEIRO", "1.234,56");
     QCOMPARE(a.list()->rowCount(), 0); // above what the account owes
     advance(&a, "DINHEIRO", "12,34");
+    // The bill shows it.
+    const Printout bill = Bill(t->db()).compose(
+        {{AccountKind::Table, kTable, f->numped}, "3", "0", "CODPROD"}, 48, QDateTime::currentDateTime());
+    QVERIFY2(bill.plain.contains("VALOR ADIANTAMENTO" + QString(25, '.') + "12,34"),
+             qPrintable(bill.plain.join('\n')));
     a.list()->setCurrentCell(0, 0);
     vbt::whenModal<TfrmImpressao>([&](TfrmImpressao* p) {
         previewed = true;
