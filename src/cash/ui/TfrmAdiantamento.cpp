@@ -104,7 +104,7 @@ TfrmAdiantamento::TfrmAdiantamento(Database& db, const AdvancesHandOver& handOve
     auto* close = actionButton(QStringLiteral("ESC - Fechar"), QStringLiteral("btnFechar"), clientPanel());
     bottom->addWidget(close);
     outer->addLayout(bottom);
-    resize(760, 460);
+    m_list->setMinimumSize(760, 260);
 
     connect(addButton, &QPushButton::clicked, this, &TfrmAdiantamento::add);
     connect(remove, &QAction::triggered, this, &TfrmAdiantamento::deleteSelected);

@@ -135,7 +135,8 @@ CashMovementWindow::CashMovementWindow(Database& db, CashMovementKind kind, QWid
     buttons->addWidget(close);
     outer->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &CashMovementWindow::reject);
-    resize(720, 420);
+    // Room for a long note in the list without scrolling sideways.
+    m_pages->setMinimumSize(760, 380);
 
     guarded([this] {
         fillEmployees(m_employee);

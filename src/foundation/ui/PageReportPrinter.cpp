@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QPrintPreviewDialog>
 
 namespace vb {
@@ -73,6 +75,9 @@ void previewPageReport(QWidget* parent, const PageReport& report)
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("pageReportPreview"));
     preview.setWindowTitle(report.title());
+    // Large enough to read the page without zooming.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        preview.resize(screen->availableGeometry().size() * 0.9);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&report](QPrinter* target) { drawPageReport(report, *target); });
     preview.exec();
