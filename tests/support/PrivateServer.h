@@ -95,6 +95,15 @@ public:
                                  log.readAll().right(2000).toStdString());
     }
 
+    // The same data, started again with other options.
+    void restart(QStringList options)
+    {
+        stop();
+        m_options = std::move(options);
+        start();
+    }
+    const QStringList& options() const { return m_options; }
+
     void stop()
     {
         if (m_server.state() == QProcess::NotRunning) return;
