@@ -178,16 +178,14 @@ void TlsTest::namedCaAcceptsOnlyAServerItVouchesFor_data()
     QTest::addColumn<QString>("presents"); // the server's certificate; empty: no TLS at all
     QTest::addColumn<QString>("ca");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("certificate of the named CA") << "servidor"
-                                                 << "ca" << true;
-    QTest::newRow("certificate of another CA") << "impostor"
-                                               << "ca" << false;
-    QTest::newRow("named CA is not the server's") << "servidor"
-                                                  << "outra-ca" << false;
-    QTest::newRow("certificate for another host") << "outro-host"
-                                                  << "ca" << false;
-    QTest::newRow("server without TLS") << ""
-                                        << "ca" << false;
+    const auto row = [](const char* name, const QString& presents, const QString& ca, bool accepted) {
+        QTest::newRow(name) << presents << ca << accepted;
+    };
+    row("certificate of the named CA", "servidor", "ca", true);
+    row("named CA is not the server's", "servidor", "outra-ca", false);
+    row("certificate of another CA", "impostor", "ca", false);
+    row("certificate for another host", "outro-host", "ca", false);
+    row("server without TLS", "", "ca", false);
 }
 
 void TlsTest::namedCaAcceptsOnlyAServerItVouchesFor()
@@ -199,11 +197,7 @@ void TlsTest::namedCaAcceptsOnlyAServerItVouchesFor()
                                  : m_certs->serverPresenting(presents));
 
     // The same server without a CA named: as before, whatever it presents.
-    QVERIFY(!connectWith({})
-                 .first(QStringLiteral("select 1 as um"))
-                 .value()
-                 .text(QStringLiteral("um"))
-                 .isEmpty());
+    QCOMPARE(connectWith({}).first(QStringLiteral("select 1 as um"))->integer(QStringLiteral("um")), 1);
 
     try {
         Database& db = connectWith({m_certs->pem(ca), {}, {}});
@@ -224,24 +218,15 @@ void TlsTest::filesThatCannotVerifyNeverFallBackToPlainText_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("named"); // the setting the message points at
     const QString dir = m_certs->path();
-    QTest::newRow("missing CA") << dir + "/nao-existe.pem"
-                                << ""
-                                << ""
-                                << "CertificadoCA";
-    QTest::newRow("a folder as CA") << dir << ""
-                                    << ""
-                                    << "CertificadoCA";
-    QTest::newRow("CA with ';' in its path") << dir + "/a;b.pem"
-                                             << ""
-                                             << ""
-                                             << "CertificadoCA";
-    QTest::newRow("missing client certificate") << m_certs->pem("ca") << dir + "/nao-existe.pem"
-                                                << ""
-                                                << "CertificadoCliente";
-    QTest::newRow("client key without certificate")
-        << m_certs->pem("ca") << "" << m_certs->key("caixa") << "CertificadoCliente";
-    QTest::newRow("client certificate without CA") << "" << m_certs->pem("caixa") << ""
-                                                   << "CertificadoCA";
+    const auto row = [](const char* name, const QString& ca, const QString& certificate, const QString& key,
+                        const QString& named) { QTest::newRow(name) << ca << certificate << key << named; };
+    const QString ca = m_certs->pem("ca");
+    row("missing CA", dir + "/nao-existe.pem", "", "", "CertificadoCA");
+    row("a folder as CA", dir, "", "", "CertificadoCA");
+    row("CA with ';' in its path", dir + "/a;b.pem", "", "", "CertificadoCA");
+    row("missing client certificate", ca, dir + "/nao-existe.pem", "", "CertificadoCliente");
+    row("client key without certificate", ca, "", m_certs->key("caixa"), "CertificadoCliente");
+    row("client certificate without CA", "", m_certs->pem("caixa"), "", "CertificadoCA");
 }
 
 void TlsTest::filesThatCannotVerifyNeverFallBackToPlainText()
@@ -307,12 +292,12 @@ void TlsTest::printAgentConnectsWithTheSameSettings()
 
 void TlsTest::startUpSaysTheServerDidNotProveItself()
 {
-    serveWith(m_certs->serverPresenting(QStringLiteral("impostor")));
+    serveWith(m_certs->serverPresenting(QStringLiteral("servidor")));
     QTemporaryDir exe;
     writeFile(exe.filePath("sys.txt"), "127.0.0.1");
     writeFile(exe.filePath("banco.txt"), "balcao");
     Credentials c = m_server->credentials();
-    c.tls.ca = m_certs->pem("ca");
+    c.tls.ca = m_certs->pem("outra-ca");
 
     ScriptedDialogs dialogs;
     Tfrmmodulo modulo(QStringLiteral("tls-inicio"));
