@@ -111,7 +111,8 @@ private Q_SLOTS:
     void filesThatCannotVerifyNeverFallBackToPlainText();
     void clientCertificateReachesAServerThatAsksForIt();
     void printAgentConnectsWithTheSameSettings();
-    void startUpSaysTheServerDidNotProveItself();
+    void startUpSaysWhyTheCertificatesRefusedTheServer_data();
+    void startUpSaysWhyTheCertificatesRefusedTheServer();
 
 private:
     void serveWith(const QStringList& options);
@@ -290,24 +291,38 @@ void TlsTest::printAgentConnectsWithTheSameSettings()
     QVERIFY(connection.failure() && connection.failure()->isTlsRefused());
 }
 
-void TlsTest::startUpSaysTheServerDidNotProveItself()
+void TlsTest::startUpSaysWhyTheCertificatesRefusedTheServer_data()
 {
+    QTest::addColumn<QString>("ca");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("server not proven") << m_certs->pem("outra-ca") << kNotProven;
+    const QString missing = m_certs->path() + QStringLiteral("/nao-existe.pem");
+    QTest::newRow("missing CA file")
+        << missing
+        << QStringLiteral(
+               "O arquivo indicado em CertificadoCA no conexao.ini não existe ou não pode ser lido: ") +
+               missing;
+}
+
+void TlsTest::startUpSaysWhyTheCertificatesRefusedTheServer()
+{
+    QFETCH(QString, ca);
+    QFETCH(QString, why);
     serveWith(m_certs->serverPresenting(QStringLiteral("servidor")));
     QTemporaryDir exe;
     writeFile(exe.filePath("sys.txt"), "127.0.0.1");
     writeFile(exe.filePath("banco.txt"), "balcao");
     Credentials c = m_server->credentials();
-    c.tls.ca = m_certs->pem("outra-ca");
+    c.tls.ca = ca;
 
     ScriptedDialogs dialogs;
     Tfrmmodulo modulo(QStringLiteral("tls-inicio"));
     TfrmBrasa window(modulo, ConfigLocations(exe.path(), QString()), c);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^erro 2026 do banco de dados: .+"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^erro \\d+ do banco de dados: .+"));
     QVERIFY(!window.startUp());
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked[0].text,
-             QStringLiteral("Não foi possível conectar ao banco de dados.\rbalcao\r127.0.0.1\r") +
-                 kNotProven);
+             QStringLiteral("Não foi possível conectar ao banco de dados.\rbalcao\r127.0.0.1\r") + why);
     QVERIFY(!modulo.Conexao().isConnected());
 }
 
