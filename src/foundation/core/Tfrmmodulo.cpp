@@ -73,7 +73,8 @@ Tfrmmodulo::StartResult Tfrmmodulo::configureAndConnect(const ConfigLocations& w
         }
     }
     // The message says only that it could not connect; why (no server, a password refused, an
-    // upgrade step) is for whoever sets the workstation up.
+    // upgrade step) is for whoever sets the workstation up. A server the certificates refused is
+    // the exception (certificateRefusal()): that may be someone in its place.
     if (m_failure) logTechnical(*m_failure);
     return StartResult::ConnectFailed;
 }
