@@ -317,6 +317,7 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
         d.setServer(server.server());
         d.setPort(credentials.port);
         d.setUserName(credentials.user);
+        d.setTls(credentials.tls);
         d.setPassword(server.handle().password());
         d.setDatabaseName(name);
     };
@@ -384,6 +385,7 @@ int main(int argc, char** argv)
     server.setServer(readFirstLine(*sys));
     server.setPort(credentials.port);
     server.setUserName(credentials.user);
+    server.setTls(credentials.tls);
     server.setDatabaseName(QString());
     try {
         server.setPassword(credentials.firstPassword);

@@ -232,8 +232,10 @@ bool TfrmBrasa::startUp()
         return false;
     case Tfrmmodulo::StartResult::ConnectFailed: {
         const Database& db = m_modulo.Conexao();
-        Dialogs::warn(QStringLiteral("Não foi possível conectar ao banco de dados.") + QLatin1Char('\r') +
-                      db.databaseName() + QLatin1Char('\r') + db.server());
+        QString text = QStringLiteral("Não foi possível conectar ao banco de dados.") + QLatin1Char('\r') +
+                       db.databaseName() + QLatin1Char('\r') + db.server();
+        if (const auto why = m_modulo.certificateRefusal()) text += QLatin1Char('\r') + *why;
+        Dialogs::warn(text);
         return false;
     }
     case Tfrmmodulo::StartResult::Connected:

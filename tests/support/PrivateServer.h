@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace vbt {
 
@@ -70,6 +71,8 @@ public:
                             QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
                             QStringLiteral("--innodb-log-file-size=4M"),
                             QStringLiteral("--log-error=") + m_dir.filePath(QStringLiteral("mysqld.err"))};
+        // A test that dies half-way (an exception nobody caught, an abort) takes its server along.
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_server.start(program("mariadbd"), args + m_options);
         if (!m_server.waitForStarted()) throw std::runtime_error("mariadbd did not start");
         // A real login, not a ping: the server answers pings before it takes logins.
@@ -94,6 +97,15 @@ public:
         throw std::runtime_error("the private server took no login: " +
                                  log.readAll().right(2000).toStdString());
     }
+
+    // The same data, started again with other options.
+    void restart(QStringList options)
+    {
+        stop();
+        m_options = std::move(options);
+        start();
+    }
+    const QStringList& options() const { return m_options; }
 
     void stop()
     {

@@ -15,11 +15,13 @@ AgentDatabase::Result AgentDatabase::configure(const vb::ConfigLocations& where,
     m_db.setDatabaseName(banco ? vb::readFirstLine(*banco) : vb::Tfrmmodulo::defaultDatabaseName);
     m_db.setPort(credentials.port);
     m_db.setUserName(credentials.user);
+    m_db.setTls(credentials.tls);
     m_passwords = QStringList{credentials.firstPassword, credentials.secondPassword};
     try {
         connect();
         return Result::Connected;
-    } catch (const vb::DbError&) {
+    } catch (const vb::DbError& e) {
+        m_failure = e;
         return Result::ConnectFailed;
     }
 }
@@ -31,8 +33,9 @@ void AgentDatabase::connect()
         try {
             m_db.connect();
             return;
-        } catch (const vb::DbError&) {
-            if (i + 1 == m_passwords.size()) throw;
+        } catch (const vb::DbError& e) {
+            // Another password does not change who the server is.
+            if (i + 1 == m_passwords.size() || e.isTlsRefused()) throw;
         }
     }
     m_db.connect();

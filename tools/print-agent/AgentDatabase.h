@@ -3,6 +3,7 @@
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/Database.h"
 
+#include <optional>
 #include <QStringList>
 
 namespace vb::agent {
@@ -23,10 +24,13 @@ public:
     void connect();
 
     QString describe() const;
+    // Why the last configure could not connect.
+    std::optional<vb::DbError> failure() const { return m_failure; }
 
 private:
     vb::Database& m_db;
     QStringList m_passwords;
+    std::optional<vb::DbError> m_failure;
 };
 
 } // namespace vb::agent

@@ -66,6 +66,10 @@ int main(int argc, char** argv)
     case vb::agent::AgentDatabase::Result::ConnectFailed:
         // The server may still be starting: the agent keeps trying.
         log.write(QStringLiteral("sem conexão com %1; tentando de novo").arg(connection.describe()));
+        if (const auto why = connection.failure(); why && why->isTlsRefused())
+            log.write(why->plainMessage() + QLatin1Char(' ') + why->technicalText());
+        else if (why && why->isOwnMessage())
+            log.write(why->plainMessage());
         break;
     case vb::agent::AgentDatabase::Result::Connected:
         log.write(QStringLiteral("conectado a %1").arg(connection.describe()));

@@ -82,6 +82,14 @@ Credentials Credentials::load(const ConfigLocations& where)
     c.port = s.value(QStringLiteral("Conexao/Porta"), c.port).toInt();
     c.passwordKey = s.value(QStringLiteral("Login/ChaveSenha"), c.passwordKey).toString();
     c.initialPassword = s.value(QStringLiteral("Login/SenhaInicial"), c.initialPassword).toString();
+    const QDir beside = QFileInfo(*path).absoluteDir();
+    const auto file = [&](const QString& key) {
+        const QString named = s.value(key).toString();
+        return named.isEmpty() ? QString() : QDir::cleanPath(beside.absoluteFilePath(named));
+    };
+    c.tls.ca = file(QStringLiteral("Conexao/CertificadoCA"));
+    c.tls.clientCertificate = file(QStringLiteral("Conexao/CertificadoCliente"));
+    c.tls.clientKey = file(QStringLiteral("Conexao/ChaveCliente"));
     return c;
 }
 

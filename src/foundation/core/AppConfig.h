@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/core/Tls.h"
+
 #include <optional>
 #include <QString>
 
@@ -40,6 +42,8 @@ struct Credentials {
     QString passwordKey = QStringLiteral("1357");
     // A user who logs in with it is asked for a new password.
     QString initialPassword = QStringLiteral("123");
+    // CertificadoCA, CertificadoCliente and ChaveCliente; a relative path is beside conexao.ini.
+    TlsFiles tls;
 
     static inline const QString fileName = QStringLiteral("conexao.ini");
     static Credentials load(const ConfigLocations& where);

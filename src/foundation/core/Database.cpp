@@ -15,6 +15,11 @@ QString DbError::plainMessage() const
     if (isBusy())
         return QStringLiteral("O banco de dados está ocupado e não respondeu a tempo. Aguarde um instante e "
                               "tente novamente.");
+    if (isTlsRefused())
+        return QStringLiteral(
+            "O servidor do banco de dados não provou sua identidade com o certificado indicado "
+            "em conexao.ini (CertificadoCA), ou não aceita conexão criptografada. A conexão "
+            "foi recusada; chame o suporte.");
     if (isDuplicate())
         return QStringLiteral(
             "Este registro já existe no banco de dados. Confira os dados e tente novamente.");
@@ -57,6 +62,7 @@ void Database::useSettingsOf(const Database& other)
     m_database = other.m_database;
     m_user = other.m_user;
     m_password = other.m_password;
+    m_tls = other.m_tls;
 }
 
 bool Database::isConnected() const
@@ -79,10 +85,21 @@ void Database::open()
     if (m_answerTimeout > 0)
         options +=
             QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1").arg(m_answerTimeout);
+    // Files that cannot make a verified connection stop it here, before anything is sent.
+    const QString tlsOptions = tls::connectOptions(m_tls);
+    if (!tlsOptions.isEmpty()) options += QLatin1Char(';') + tlsOptions;
     db.setConnectOptions(options);
+    const unsigned armedBefore = tls::armedHandshakes();
     if (!db.open()) {
         const QSqlError e = db.lastError();
         throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());
+    }
+    if (m_tls.isSet() && !tls::armedSince(armedBefore)) {
+        db.close();
+        throw DbError(
+            QStringLiteral("A conexão com o banco de dados foi feita sem verificar o certificado do "
+                           "servidor e foi desfeita."),
+            QStringLiteral("0"));
     }
     // Strict whatever the server's default, so a text longer than its column or a value the column
     // cannot hold is refused instead of being cut or changed in silence. Without ONLY_FULL_GROUP_BY,

@@ -2,6 +2,7 @@
 
 #include "foundation/core/DbError.h"
 #include "foundation/core/Row.h"
+#include "foundation/core/Tls.h"
 
 #include <functional>
 #include <QSqlDatabase>
@@ -33,7 +34,10 @@ public:
     QString databaseName() const { return m_database; }
     void setUserName(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
-    // The same server, database and login as `other`; not its hooks.
+    // From the next connect: encrypted, and only to a server that proves itself, when a CA is named.
+    void setTls(const TlsFiles& files) { m_tls = files; }
+    const TlsFiles& tls() const { return m_tls; }
+    // The same server, database, login and certificates as `other`; not its hooks.
     void useSettingsOf(const Database& other);
     // From the next connect; 0 waits for as long as the server takes, for work known to be long.
     void setAnswerTimeoutSeconds(int seconds) { m_answerTimeout = seconds; }
@@ -85,6 +89,7 @@ private:
     QString m_database;
     QString m_user = QStringLiteral("root");
     QString m_password;
+    TlsFiles m_tls;
     int m_answerTimeout = kAnswerTimeoutSeconds;
     std::function<void(Database&)> m_afterConnect;
     std::function<void(Database&)> m_connectionLost;

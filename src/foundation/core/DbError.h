@@ -53,6 +53,9 @@ public:
             return false;
         }
     }
+    // 2026: the encrypted handshake failed, the server did not prove itself with the named CA, or
+    // it does not speak TLS.
+    bool isTlsRefused() const { return code() == 2026; }
     // 1062 duplicate entry, 1022 duplicate key, 1586 duplicate entry for a named key.
     bool isDuplicate() const { return code() == 1062 || code() == 1022 || code() == 1586; }
     // Thrown by the program itself with its own words, not by the server or the client library.

@@ -20,6 +20,14 @@ Tfrmmodulo::Tfrmmodulo(const QString& connectionName)
     m_conexao.disconnect();
 }
 
+std::optional<QString> Tfrmmodulo::certificateRefusal() const
+{
+    if (!m_failure || !m_conexao.tls().isSet()) return std::nullopt;
+    // The client library's refusal of the handshake, or the program's own of the files.
+    if (m_failure->isTlsRefused() || m_failure->isOwnMessage()) return m_failure->plainMessage();
+    return std::nullopt;
+}
+
 void Tfrmmodulo::ConexaoAfterConnect(Database& db)
 {
     SchemaUpgrade(db).afterConnect(Session::current().searchFieldName);
@@ -50,20 +58,24 @@ Tfrmmodulo::StartResult Tfrmmodulo::configureAndConnect(const ConfigLocations& w
         m_conexao.setDatabaseName(readFirstLine(*banco));
     m_conexao.setPort(credentials.port);
     m_conexao.setUserName(credentials.user);
+    m_conexao.setTls(credentials.tls);
 
-    std::optional<DbError> failed;
+    m_failure.reset();
     for (const QString& password : {credentials.firstPassword, credentials.secondPassword}) {
         m_conexao.setPassword(password);
         try {
             m_conexao.connect();
             return StartResult::Connected;
         } catch (const DbError& e) {
-            failed = e;
+            m_failure = e;
+            // Another password does not change who the server is.
+            if (e.isTlsRefused()) break;
         }
     }
     // The message says only that it could not connect; why (no server, a password refused, an
-    // upgrade step) is for whoever sets the workstation up.
-    if (failed) logTechnical(*failed);
+    // upgrade step) is for whoever sets the workstation up. A server the certificates refused is
+    // the exception (certificateRefusal()): that may be someone in its place.
+    if (m_failure) logTechnical(*m_failure);
     return StartResult::ConnectFailed;
 }
 

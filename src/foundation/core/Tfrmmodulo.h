@@ -4,6 +4,7 @@
 #include "foundation/core/Database.h"
 
 #include <functional>
+#include <optional>
 
 namespace vb {
 
@@ -21,6 +22,9 @@ public:
     // Reads sys.txt and banco.txt, then connects with the first password and, if that fails,
     // the second. Each connect runs the after-connect upgrade. No message is shown here.
     StartResult configureAndConnect(const ConfigLocations& where, const Credentials& credentials);
+    // After a failed configureAndConnect with certificates named: why they could not make the
+    // connection, in words for the person at the counter. Nothing for other failures.
+    std::optional<QString> certificateRefusal() const;
 
     // Waits between the two reconnect attempts; replaceable so tests do not sleep.
     std::function<void(int ms)> pause;
@@ -32,6 +36,7 @@ private:
     void ConexaoConnectionLost(Database& db);
 
     Database m_conexao;
+    std::optional<DbError> m_failure;
 };
 
 } // namespace vb
