@@ -4,6 +4,7 @@
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmVendaPizza.h"
 
 namespace vb {
 
@@ -32,13 +33,17 @@ void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOv
     entry.exec();
 }
 
+void openPizzaSale(QWidget* parent, Database& db, const PizzaSaleHandOver& handOver)
+{
+    TfrmVendaPizza sale(db, handOver, parent);
+    sale.exec();
+}
+
 // The windows below are not part of the program yet; their openers are where they will be called.
 
 void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
 
 void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
-
-void openPizzaSale(QWidget*, Database&, const PizzaSaleHandOver&) {}
 
 void openComboSale(QWidget*, Database&, const ItemSaleHandOver&) {}
 
