@@ -163,6 +163,8 @@ private:
 
 void PizzaSaleTest::init()
 {
+    // The price rule alone needs no database.
+    if (QTest::currentTestFunction() == QByteArray("shares")) return;
     t = std::make_unique<TestDatabase>();
     f = std::make_unique<Fixture>(t->db());
     Session::current().user = {};
@@ -223,11 +225,12 @@ void PizzaSaleTest::pricedInEverySize_data()
 {
     QTest::addColumn<QString>("rule");
     QTest::addColumn<int>("size");
-    QTest::addColumn<QList<int>>("pizzas");
-    QTest::addColumn<QStringList>("totals");
-    QTest::addColumn<QString>("shown"); // "Valor Atual"
-    const QList<int> two{4, 5};
-    const QList<int> four{4, 5, 6, 7};
+    // For a pizza of two flavours (CALABRESA, MUSSARELA) and one of four (and PORTUGUESA, QUATRO
+    // QUEIJOS): each flavour's line and the pizza's price as "Valor Atual" shows it.
+    QTest::addColumn<QStringList>("twoTotals");
+    QTest::addColumn<QString>("twoShown");
+    QTest::addColumn<QStringList>("fourTotals");
+    QTest::addColumn<QString>("fourShown");
     const char* sizes[] = {"PEQUENA", "MEDIA", "GRANDE", "FAMILIA"};
     const QStringList twoShares[] = {
         {"15.00", "14.00"}, {"20.00", "18.45"}, {"25.00", "23.45"}, {"30.00", "28.45"}};
@@ -237,21 +240,18 @@ void PizzaSaleTest::pricedInEverySize_data()
                                       {"12.50", "11.73", "13.13", "13.75"},
                                       {"15.00", "14.23", "15.63", "16.50"}};
     const char* fourShown[] = {"31,38", "41,11", "51,11", "61,36"};
-    const QStringList twoDearest[] = {
-        {"15.00", "15.00"}, {"20.00", "20.00"}, {"25.00", "25.00"}, {"30.00", "30.00"}};
     const QStringList fourDearest[] = {{"8.75", "8.75", "8.75", "8.75"},
                                        {"11.25", "11.25", "11.25", "11.25"},
                                        {"13.75", "13.75", "13.75", "13.75"},
                                        {"16.50", "16.50", "16.50", "16.49"}};
     const char* fourDearestShown[] = {"35,00", "45,00", "55,00", "65,99"};
     for (int s = 0; s < 4; ++s) {
-        QTest::addRow("two, %s, by shares", sizes[s]) << "MEDIA" << s << two << twoShares[s] << twoShown[s];
-        QTest::addRow("four, %s, by shares", sizes[s])
-            << "MEDIA" << s << four << fourShares[s] << fourShown[s];
-        QTest::addRow("two, %s, dearest", sizes[s])
-            << "MAIOR" << s << two << twoDearest[s] << QString::number(30 + 10 * s) + ",00";
-        QTest::addRow("four, %s, dearest", sizes[s])
-            << "MAIOR" << s << four << fourDearest[s] << fourDearestShown[s];
+        const QString half = QString::number(15 + 5 * s) + ".00";
+        QTest::addRow("%s, by shares", sizes[s])
+            << "MEDIA" << s << twoShares[s] << twoShown[s] << fourShares[s] << fourShown[s];
+        QTest::addRow("%s, dearest", sizes[s])
+            << "MAIOR" << s << QStringList{half, half} << QString::number(30 + 10 * s) + ",00"
+            << fourDearest[s] << fourDearestShown[s];
     }
 }
 
@@ -259,29 +259,39 @@ void PizzaSaleTest::pricedInEverySize()
 {
     QFETCH(QString, rule);
     QFETCH(int, size);
-    QFETCH(QList<int>, pizzas);
-    QFETCH(QStringList, totals);
-    QFETCH(QString, shown);
+    QFETCH(QStringList, twoTotals);
+    QFETCH(QString, twoShown);
+    QFETCH(QStringList, fourTotals);
+    QFETCH(QString, fourShown);
     Database& db = t->db();
     db.exec("update cadparametros set PrecoPizza = ?", {rule});
-    Caller caller;
-    TfrmVendaPizza w(db, handOver(db, f->ref(), pizzas.front(), caller));
-    w.show();
-    chooseSizeAndCount(w, size, int(pizzas.size()));
-    for (int code : pizzas)
-        recordFlavour(w, code);
-    QCOMPARE(child<QLineEdit>(w, "ed_total_comanda")->text(), shown);
-    QStringList gridTotals;
-    for (const QString& v : column(w, 6))
-        gridTotals << QString(v).replace(',', '.');
-    QCOMPARE(gridTotals, totals);
+    const std::pair<QList<int>, std::pair<QStringList, QString>> pizzas[] = {
+        {{4, 5}, {twoTotals, twoShown}}, {{4, 5, 6, 7}, {fourTotals, fourShown}}};
+    Money charged;
+    for (const auto& [codes, expected] : pizzas) {
+        const auto& [totals, shown] = expected;
+        Caller caller;
+        TfrmVendaPizza w(db, handOver(db, f->ref(), codes.front(), caller));
+        w.show();
+        chooseSizeAndCount(w, size, int(codes.size()));
+        for (int code : codes)
+            recordFlavour(w, code);
+        QCOMPARE(child<QLineEdit>(w, "ed_total_comanda")->text(), shown);
+        QStringList gridTotals;
+        for (const QString& v : column(w, 6))
+            gridTotals << QString(v).replace(',', '.');
+        QCOMPARE(gridTotals, totals);
 
-    w.findChild<QPushButton*>("btnFechar")->click();
-    QVERIFY(!w.isVisible());
-    QCOMPARE(lineTotals(db, "cod_mesa = 5 and tipo = 'M'"), totals);
-    const Row order = vbt::order(db, f->table);
-    QCOMPARE(Money::fromDouble(order.number("vltotal")), *Money::fromDisplay(shown));
-    QCOMPARE(count(db, "r000002 where tamanho = ?", {pizza::sizeLabels().at(size)}), pizzas.size());
+        child<QPushButton>(w, "btnFechar")->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(lineTotals(db, "codpizza = ? and cod_mesa = 5 and tipo = 'M'", {w.saved()->pizzaGroup}),
+                 totals);
+        QCOMPARE(count(db, "r000002 where codpizza = ? and tamanho = ?",
+                       {w.saved()->pizzaGroup, pizza::sizeLabels().at(size)}),
+                 codes.size());
+        charged += *Money::fromDisplay(shown);
+    }
+    QCOMPARE(Money::fromDouble(vbt::order(db, f->table).number("vltotal")), charged);
 }
 
 void PizzaSaleTest::savedPizzaOnTheAccount()
