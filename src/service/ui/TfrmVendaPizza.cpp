@@ -84,7 +84,8 @@ void TfrmVendaPizza::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        resize(760, 640);
+        // Room for a flavour's whole name and size in the list, within a 1024x768 screen.
+        setMinimumSize(780, 640);
     }
     TfrmModelo::showEvent(event);
     (m_pizza ? static_cast<QWidget*>(m_record) : m_code)->setFocus();
