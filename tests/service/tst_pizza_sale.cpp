@@ -146,6 +146,7 @@ private Q_SLOTS:
     void pricedInEverySize();
     void savedPizzaOnTheAccount();
     void deliveryOrderGetsNoServiceNorCover();
+    void saveFailingHalfWayLeavesNothing();
     void workingRowsOfTableAndComandaApart();
     void twoWorkstationsComposingOnOneTable();
     void leftOverFlavoursTakenUpOnlyWhenTheirWindowIsGone();
@@ -375,6 +376,36 @@ void PizzaSaleTest::deliveryOrderGetsNoServiceNorCover()
     QCOMPARE(
         db.first("select vlcomissao from pedidoitens where numped = ?", {f->delivery})->number("vlcomissao"),
         0.0);
+}
+
+void PizzaSaleTest::saveFailingHalfWayLeavesNothing()
+{
+    Database& db = t->db();
+    PizzaSale sale(db, f->ref(), "CODPROD");
+    sale.record(*sale.pizza("4"), 2, 2);
+    sale.record(*sale.pizza("5"), 2, 2);
+    // The second flavour's order line is refused, as a full disk or a dropped network would.
+    db.exec("create trigger falha before insert on pedidoitens for each row begin if new.codprod = 5 then "
+            "signal sqlstate '45000' set message_text = 'falha injetada'; end if; end");
+    QVERIFY_THROWS_EXCEPTION(DbError, sale.save(entryAccount(f->ref()), 2, "O"));
+    QCOMPARE(count(db, "r000002"), 0);
+    QCOMPARE(count(db, "pedidoitens"), 0);
+    QCOMPARE(count(db, "imprimir where ifnull(cancelado,0) = 0"), 0);
+    QCOMPARE(vbt::order(db, f->table).number("vltotal"), 0.0);
+    QCOMPARE(sale.composition(2).flavours.size(), size_t(2));
+    db.exec("drop trigger falha");
+
+    // Written, but its working rows could not be cleared: trying again writes the pizza once.
+    db.exec("create trigger falha before delete on r00002aux for each row "
+            "signal sqlstate '45000' set message_text = 'falha injetada'");
+    QVERIFY_THROWS_EXCEPTION(DbError, sale.save(entryAccount(f->ref()), 2, "O"));
+    db.exec("drop trigger falha");
+    const auto saved = sale.save(entryAccount(f->ref()), 2, "O");
+    QCOMPARE(saved.lineKeys.size(), size_t(2));
+    QCOMPARE(count(db, "r000002"), 2);
+    QCOMPARE(count(db, "imprimir"), 2);
+    QCOMPARE(count(db, "r00002aux"), 0);
+    QCOMPARE(vbt::order(db, f->table).number("vltotal"), 48.45);
 }
 
 void PizzaSaleTest::workingRowsOfTableAndComandaApart()
