@@ -6,6 +6,10 @@
 #include "service/ui/Tfrmmesa_abertura.h"
 #include "service/ui/TfrmVendaPizza.h"
 
+#include "foundation/ui/UiGuard.h"
+
+#include <memory>
+
 namespace vb {
 
 std::optional<Waiters::Waiter> chooseWaiter(QWidget* parent, Database& db, const QString& accountLabel)
@@ -35,8 +39,11 @@ void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOv
 
 void openPizzaSale(QWidget* parent, Database& db, const PizzaSaleHandOver& handOver)
 {
-    TfrmVendaPizza sale(db, handOver, parent);
-    sale.exec();
+    // The window takes its place on the server as it is made; a server that cannot be reached
+    // then is told, and the entry stays as it was.
+    std::unique_ptr<TfrmVendaPizza> sale;
+    if (!guarded([&] { sale = std::make_unique<TfrmVendaPizza>(db, handOver, parent); })) return;
+    sale->exec();
 }
 
 // The windows below are not part of the program yet; their openers are where they will be called.
