@@ -20,6 +20,7 @@
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/OrderCharges.h"
+#include "service/core/PizzaSale.h"
 
 #include <algorithm>
 #include <csignal>
@@ -192,6 +193,29 @@ void bulkLoad(Database& db, const std::function<void()>& load)
         db.exec(trigger.createStatement);
 }
 
+// Statements one run of each path sends, from the server's own count of this connection's
+// statements; the same on both histories, so it is counted once.
+std::map<QString, qint64> statementCounts;
+
+qint64 questions(Database& db)
+{
+    return db.first(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"))->integer(QStringLiteral("Value"));
+}
+
+// Counts the statements of one run of `run` under `path` (the first time it is asked), then
+// `after` puts back what the run changed.
+void countStatements(Database& db, const QString& path, const std::function<void()>& run,
+                     const std::function<void()>& after = {})
+{
+    if (statementCounts.count(path) == 0) {
+        const qint64 before = questions(db);
+        run();
+        // The second SHOW counts itself.
+        statementCounts[path] = questions(db) - before - 1;
+        if (after) after();
+    }
+}
+
 // `after` runs untimed after each run, to put things back as they were.
 double medianMs(const std::function<void()>& run, const std::function<void()>& after = {})
 {
@@ -251,6 +275,35 @@ std::map<QString, double> measure(Database& db)
     out[QStringLiteral("line_save")] =
         medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->lineKey; },
                  [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
+
+    countStatements(
+        db, QStringLiteral("line_save"),
+        [&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->lineKey; },
+        [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
+
+    // A pizza of two flavours written when its window closes, on the same table; its flavours are
+    // recorded again and its lines taken away outside the timing (the trigger takes their order
+    // lines and tickets), so every save meets the same table.
+    {
+        PizzaSale pizza(db, tableOne, QStringLiteral("CODPROD"));
+        const PizzaProduct calabresa = *pizza.pizza(QStringLiteral("21"));
+        const PizzaProduct mussarela = *pizza.pizza(QStringLiteral("22"));
+        auto compose = [&] {
+            pizza.record(calabresa, 2, 2);
+            pizza.record(mussarela, 2, 2);
+        };
+        std::vector<qint64> lines;
+        auto save = [&] { lines = pizza.save(account, 2, QStringLiteral("O")).lineKeys; };
+        auto takeBack = [&] {
+            for (qint64 line : lines)
+                db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {line});
+            compose();
+        };
+        compose();
+        countStatements(db, QStringLiteral("pizza_save"), save, takeBack);
+        out[QStringLiteral("pizza_save")] = medianMs(save, takeBack);
+        db.exec(QStringLiteral("delete from r00002aux"));
+    }
 
     // The counter tab's list, every five seconds on each workstation that shows it.
     out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });
@@ -336,10 +389,12 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
     SchemaUpgrade(db).rebuildOnShow();
     QStringList products;
     for (int p = 1; p <= 20; ++p)
-        products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N')").arg(p).arg(5 + p);
-    db.exec(
-        QStringLiteral("insert into cadprod (codprod, descricao, und, revenda, punit, excluido) values ") +
-        products.join(QLatin1Char(',')));
+        products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N','N',0,0,0,0)").arg(p).arg(5 + p);
+    products << QStringLiteral("(21,'PIZZA CALABRESA','UN','N',0,'N','S',30,40,50,60)")
+             << QStringLiteral("(22,'PIZZA MUSSARELA','UN','N',0,'N','S',28,36.9,46.9,56.9)");
+    db.exec(QStringLiteral("insert into cadprod (codprod, descricao, und, revenda, punit, excluido, pizza, "
+                           "punitp, punitm, punitg, punitgg) values ") +
+            products.join(QLatin1Char(',')));
     db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
                            "(3, 'ZECA', 'ZECA', 'S', 'S')"));
     db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values "
@@ -428,8 +483,11 @@ int main(int argc, char** argv)
         }
 
         for (const auto& [path, perRound] : ratios)
-            std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f\n", qPrintable(path),
-                        median(smallMs.at(path)), median(largeMs.at(path)), median(perRound));
+            std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f%s\n", qPrintable(path),
+                        median(smallMs.at(path)), median(largeMs.at(path)), median(perRound),
+                        statementCounts.count(path)
+                            ? qPrintable(QStringLiteral(" statements=%1").arg(statementCounts.at(path)))
+                            : "");
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));
         rc = 1;

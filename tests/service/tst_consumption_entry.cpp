@@ -567,7 +567,8 @@ void ConsumptionEntryTest::pizzaFlavoursGoTogether()
     const auto lines = entry.readAndRecompute(f->account()).lines;
     QCOMPARE(lines.size(), size_t(2));
     entry.cancelLines(f->account(), {lines.front()}, false);
-    QCOMPARE(count(db, "r000002 where codpizza = 77 and cancelado = 1"), 2);
+    // Written in this visit, so the kitchen never saw it: the flavours simply go.
+    QCOMPARE(count(db, "r000002 where codpizza = 77 and tipo = 'M'"), 0);
     QCOMPARE(count(db, "pedidoitens where CodPizza = 77 and TipoMesa = 'M'"), 0);
     QVERIFY(entry.readAndRecompute(f->account()).lines.empty());
     // The comanda's pizza is not the table's to cancel.

@@ -253,6 +253,13 @@ void SchemaUpgrade::createSchema(const Progress& progress)
     ignore("alter table cadfunc add sangria char(1) default 'N'");
     ignore("alter table cadfunc add abastecimento char(1) default 'N'");
     ignore("alter table cadparametros add impressora varchar(200)");
+    // A pizza being composed belongs to its account (number and kind) and to the window composing
+    // it: table 5 and comanda 5, or two workstations on one table, each keep their own flavours.
+    ignore("alter table r00002aux add tipo char(1)");
+    ignore("alter table r00002aux add dono varchar(40)");
+    // How a pizza of several flavours is charged: MEDIA (each flavour by its share) or MAIOR (the
+    // dearest flavour's price for the whole pizza).
+    ignore("alter table cadparametros add PrecoPizza varchar(10) default 'MEDIA'");
     // Room for a salted password hash.
     ignore("alter table cadusuario modify senha varchar(255)");
     for (const auto& trigger : triggers())

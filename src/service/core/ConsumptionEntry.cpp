@@ -233,7 +233,7 @@ EntryValues ConsumptionEntry::writeCharges(const EntryAccount& account, const Ra
     // put into the figures directly.
     EntryValues values = readAndRecompute(account);
     if (!values.accountOpen) throw EntryRefused(closedMessage());
-    values.service = values.products.times(r.percent / 100.0).rounded(2);
+    values.service = account.service ? values.products.times(r.percent / 100.0).rounded(2) : Money();
     values.cover = coverCharge(account, r).rounded(2);
     values.total = values.products + values.service + values.cover + values.complements;
     OrderCharges(m_db, account.ref.order)
@@ -326,6 +326,70 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     return saved;
 }
 
+ConsumptionEntry::PizzaSaved ConsumptionEntry::savePizza(const EntryAccount& account,
+                                                         const std::vector<PizzaFlavour>& flavours,
+                                                         qint64 pizza, const QString& size,
+                                                         const QString& printState)
+{
+    const QString number = QString::number(account.ref.number);
+    const QString order = account.ref.orderText();
+    const QString type = account.ref.letter();
+    const QString group = QString::number(pizza);
+    removeUnfinished();
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    const Rates r = rates(account.ref.order, &account);
+    if (!r.open) throw EntryRefused(closedMessage());
+    const double percent = account.service ? r.percent : 0;
+
+    PizzaSaved saved;
+    for (const Row& line : m_db.select(QStringLiteral("select codigo from r000002 where codpizza = ") +
+                                           group + QStringLiteral(" and cod_mesa = ") + number +
+                                           QStringLiteral(" and tipo=? and controle = ") + order +
+                                           QStringLiteral(" order by codigo"),
+                                       {type}))
+        saved.lineKeys.push_back(line.integer(QStringLiteral("codigo")));
+    if (!saved.lineKeys.empty()) {
+        saved.values = readAndRecompute(account);
+        return saved;
+    }
+
+    try {
+        for (const PizzaFlavour& f : flavours) {
+            const Money share = Money::fromDouble(f.share).rounded(2);
+            const qint64 key = m_db.insert(
+                QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
+                    QStringLiteral(
+                        ", cod_produto=?, qtde=?, unitario=?, total=?, tamanho=?, tipo=?, codpizza=") +
+                    group + QStringLiteral(", garcon=?, impresso=?, numped=") + order +
+                    QStringLiteral(", controle=") + order + QStringLiteral(", Novo='S'"),
+                {f.codprod, share.toSql(), f.unitPrice.toSql(), f.total.toSql(), size, type,
+                 text::cleanText(account.waiterLabel), printState});
+            saved.lineKeys.push_back(key);
+            m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
+                          QStringLiteral(", codprod=?, mesa=") + number +
+                          QStringLiteral(", qt=?, punit=?, vlliq=?, perComissao=?, vlcomissao=?, TipoMesa=?,"
+                                         " PkR000002=?, codpizza=") +
+                          group + QStringLiteral(", codfunc=") + text::digitsOnly(account.waiterCode),
+                      {f.codprod, share.toSql(), f.unitPrice.rounded(2).toSql(), f.total.toSql(), percent,
+                       f.total.times(percent / 100.0).rounded(2).toSql(), type, key});
+        }
+        m_db.exec(
+            QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
+                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
+                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
+                order +
+                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
+                number + QStringLiteral(" and tipo=? and faturado<1"),
+            {type});
+        saved.values = writeCharges(account, r);
+    } catch (...) {
+        for (qint64 key : saved.lineKeys)
+            withdraw(account, r, key);
+        throw;
+    }
+    return saved;
+}
+
 EntryValues ConsumptionEntry::addService(const EntryAccount& account)
 {
     AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
@@ -385,14 +449,28 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
         // A line that is no longer open (billed meanwhile) keeps its order line and its stock.
         int changed = 0;
         if (line.pizzaGroup != 0) {
-            // Every flavour of the pizza goes with it.
+            // Every flavour of the pizza goes with it. Flavours the kitchen has not been sent yet
+            // simply go, so it never gets a cancellation for a pizza it never saw.
             const QString pizza = QString::number(line.pizzaGroup);
-            changed = m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") +
-                                         pizza + ofAccount + QStringLiteral(" and R000002.faturado<1"),
-                                     type);
-            if (changed > 0)
-                m_db.exec(QStringLiteral("delete from pedidoitens where codpizza = ") + pizza +
-                          QStringLiteral(" and numped = ") + order);
+            const QString items = QStringLiteral(" where codpizza = ") + pizza +
+                                  QStringLiteral(" and numped = ") + order + QStringLiteral(" and mesa = ") +
+                                  QString::number(account.ref.number) + QStringLiteral(" and TipoMesa=?");
+            QStringList booked;
+            for (const Row& r : m_db.select(QStringLiteral("select coditem from pedidoitens") + items, type))
+                booked << r.text(QStringLiteral("coditem"));
+            changed +=
+                m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codpizza = ") + pizza +
+                                   ofAccount + QStringLiteral(" and Novo='N' and R000002.faturado<1"),
+                               type);
+            changed += m_db.execCount(QStringLiteral("delete from r000002 where codpizza = ") + pizza +
+                                          ofAccount + QStringLiteral(" and Novo='S' and faturado<1"),
+                                      type);
+            if (changed > 0) {
+                m_db.exec(QStringLiteral("delete from pedidoitens") + items, type);
+                if (!booked.isEmpty())
+                    m_db.exec(QStringLiteral("delete from cadcomposicaoitens where coditem in (") +
+                              booked.join(QLatin1Char(',')) + QLatin1Char(')'));
+            }
             continue;
         }
         const auto combo = m_db.first(QStringLiteral("select * from r000002  where codigo = ") +

@@ -22,6 +22,8 @@ struct EntryAccount {
     int people = 2;
     bool coverDay = false;
     bool shown = false; // the people count is written to the order only once shown
+    // Delivery and app orders carry no service charge: the window that writes for them says so.
+    bool service = true;
 };
 
 struct EntryValues {
@@ -108,6 +110,25 @@ public:
     // writes one line and one ticket. A line without value is refused by the caller first.
     std::optional<Saved> saveLine(const EntryAccount& account, const SaleProduct& product, double quantity,
                                   const QString& obs, const QString& printState);
+
+    // One flavour of a pizza: its share of the pizza and what it is charged.
+    struct PizzaFlavour {
+        qint64 codprod = 0;
+        double share = 1;
+        Money unitPrice;
+        Money total;
+    };
+    struct PizzaSaved {
+        std::vector<qint64> lineKeys; // in the order of the flavours
+        EntryValues values;
+    };
+    // Saves the flavours of one pizza as one line each under the pizza's number, like saveLine
+    // does for a single line: on an account still open on the window's order, held for the kitchen
+    // by the print state, new until the entry closes, and nothing left behind by a failure. A
+    // pizza whose lines this account already holds (a retry after its working rows could not be
+    // cleared) is not written again: its lines are handed back.
+    PizzaSaved savePizza(const EntryAccount& account, const std::vector<PizzaFlavour>& flavours, qint64 pizza,
+                         const QString& size, const QString& printState);
 
     EntryValues addService(const EntryAccount& account);
     EntryValues removeService(const EntryAccount& account);

@@ -4,6 +4,11 @@
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmVendaPizza.h"
+
+#include "foundation/ui/UiGuard.h"
+
+#include <memory>
 
 namespace vb {
 
@@ -32,13 +37,20 @@ void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOv
     entry.exec();
 }
 
+void openPizzaSale(QWidget* parent, Database& db, const PizzaSaleHandOver& handOver)
+{
+    // The window takes its place on the server as it is made; a server that cannot be reached
+    // then is told, and the entry stays as it was.
+    std::unique_ptr<TfrmVendaPizza> sale;
+    if (!guarded([&] { sale = std::make_unique<TfrmVendaPizza>(db, handOver, parent); })) return;
+    sale->exec();
+}
+
 // The windows below are not part of the program yet; their openers are where they will be called.
 
 void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
 
 void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
-
-void openPizzaSale(QWidget*, Database&, const PizzaSaleHandOver&) {}
 
 void openComboSale(QWidget*, Database&, const ItemSaleHandOver&) {}
 

@@ -83,6 +83,11 @@ struct ItemSaleHandOver {
     std::function<void(const QTime&)> lastOrderTime;
     // Each line the window writes (its r000002.codigo): the entry screen confirms it on closing.
     std::function<void(qint64)> lineWritten;
+    // The rules the order's charges are recomputed with after the window writes: the cover only on
+    // a cover day, for this many people; service only where the opening screen charges it.
+    int people = 0;
+    bool coverDay = false;
+    bool service = true;
 };
 
 // "VENDA DE PIZZAS" for a pizza product chosen on an entry screen.

@@ -459,13 +459,17 @@ bool TfrmLancConsumo::eventFilter(QObject* watched, QEvent* event)
 
 ItemSaleHandOver TfrmLancConsumo::itemSale()
 {
+    m_account.people = m_people->value();
     return {m_account.ref,
             m_account.waiterCode,
             m_account.waiterLabel,
             QStringLiteral("O"),
             [this] { guarded([this] { recomputeAndShow(); }); },
             m_handOver.lastOrderTime,
-            [this](qint64 lineKey) { m_written.push_back(lineKey); }};
+            [this](qint64 lineKey) { m_written.push_back(lineKey); },
+            m_account.people,
+            m_account.coverDay,
+            m_account.service};
 }
 
 bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
@@ -493,9 +497,12 @@ bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
     }
     if (target == m_quantity && enter) {
         checkMinimum();
-        if (m_product && m_product->pizza)
+        if (m_product && m_product->pizza) {
             openPizzaSale(this, m_db, {itemSale(), *m_product});
-        else
+            // The pizza is on the list now (or was given up): the entry waits for the next product.
+            clearEntry();
+            m_code->setFocus();
+        } else
             m_save->setFocus();
         return true;
     }
