@@ -72,15 +72,19 @@ struct Fixture {
             "(2, 12, ?, 0)",
             {steak, steak});
         a.waiterCode = "4";
+        qint64 firstHalf = 0;
         for (int flavour : {8, 9}) {
             const qint64 half =
                 entry.saveLine(a, *entry.loadByCode(QString::number(flavour), "CODPROD"), 0.5, "", "O")
                     ->lineKey;
+            if (!firstHalf) firstHalf = half;
             db.exec("update r000002 set codpizza = 77, tamanho = 'G' where codigo = ?", {half});
             db.exec("update pedidoitens set CodPizza = 77 where PkR000002 = ?", {half});
         }
+        // A pizza's extra is kept on the flavour it was chosen from.
         db.exec("insert into cadcomplementoitens (codcompl, cod_mesa, PkR000002, Pizza, valor) values (1, "
-                "12, 0, 77, 8)");
+                "12, ?, 77, 8)",
+                {firstHalf});
         const qint64 water = entry.saveLine(a, *entry.loadByCode("5", "CODPROD"), 1, "", "O")->lineKey;
         db.exec("update r000002 set cancelado = 1 where codigo = ?", {water});
         db.exec("insert into adiantamento (numped, valor, vlliq) values (?, 20, 20)", {numped});
@@ -167,7 +171,7 @@ void BillTest::summaryBill()
     compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_summary.txt");
 }
 
-// The bill printed while the cashier pays: 215,25 less the advance of 20,00 and a discount of 19,75
+// The bill printed while the cashier pays: 223,25 less the advance of 20,00 and a discount of 19,75
 // typed with the card, in two instalments; it asks for what the card and the cash add up to.
 void BillTest::billWhilePayingWithADiscount()
 {
@@ -191,7 +195,7 @@ void BillTest::billWhilePayingWithADiscount()
     QCOMPARE(settlement.add(card, settlement.totals().balance), AccountSettlement::AddResult::Added);
     NewPayment cash{method("DINHEIRO"), settlement.totals().balance, Money(), 1, QDate(2026, 12, 11)};
     QCOMPARE(settlement.add(cash, cash.amount), AccountSettlement::AddResult::Added);
-    QCOMPARE(fmt::money(cash.amount), QString("75,50"));
+    QCOMPARE(fmt::money(cash.amount), QString("83,50"));
     QVERIFY(settlement.totals().balance.isZero());
 
     const Bill::Input in{account, "3", "0", "CODPROD"};

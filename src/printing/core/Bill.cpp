@@ -238,20 +238,31 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
             both(kFnCe + itemLine, itemLine);
             const qint64 codpizza = line.integer(QStringLiteral("codpizza"));
             if (codpizza != 0) {
+                // Pizza numbers repeat from account to account: the pizza is this account's, and its
+                // extras are those chosen on one of its own flavours.
+                const QString pizza = QString::number(codpizza);
+                const QString ofThisAccount =
+                    QStringLiteral(" and cod_mesa=") + n + QStringLiteral(" and tipo=? and controle=") + p;
                 const auto last =
                     m_db.first(QStringLiteral("select  codpizza, max(codigo) codigo,count(*) from r000002  "
-                                              "where codpizza>0 and R000002.faturado<1 and codpizza= ") +
-                               QString::number(codpizza) + QStringLiteral(" group by codpizza"));
+                                              "where codpizza>0 and R000002.faturado<1 and cancelado=0"
+                                              " and codpizza= ") +
+                                   pizza + ofThisAccount + QStringLiteral(" group by codpizza"),
+                               {type});
                 if (last && last->integer(QStringLiteral("codigo")) == line.integer(QStringLiteral("codigo")))
-                    for (const Row& c :
-                         m_db.select(QStringLiteral("select cadcomplemento.complemento, "
-                                                    "cadcomplementoitens.valor from cadcomplementoitens "
-                                                    "left join cadcomplemento on cadcomplemento.CodCompl="
-                                                    "cadcomplementoitens.codcompl where "
-                                                    "cadcomplementoitens.Pizza=") +
-                                     QString::number(codpizza) +
-                                     QStringLiteral(" order by cadcomplementoitens.valor, "
-                                                    "cadcomplemento.complemento")))
+                    for (const Row& c : m_db.select(
+                             QStringLiteral("select cadcomplemento.complemento, "
+                                            "cadcomplementoitens.valor from cadcomplementoitens "
+                                            "left join cadcomplemento on cadcomplemento.CodCompl="
+                                            "cadcomplementoitens.codcompl where "
+                                            "cadcomplementoitens.Pizza=") +
+                                 pizza +
+                                 QStringLiteral(" and cadcomplementoitens.PkR000002 in (select codigo "
+                                                "from r000002 where codpizza=") +
+                                 pizza + ofThisAccount +
+                                 QStringLiteral(") order by cadcomplementoitens.valor, "
+                                                "cadcomplemento.complemento"),
+                             {type}))
                         addComplement(c);
             } else {
                 for (const Row& c : m_db.select(
