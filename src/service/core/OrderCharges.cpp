@@ -15,10 +15,14 @@ QString OrderCharges::accountPeopleToo() const
            QStringLiteral(" and faturado<1");
 }
 
+QString OrderCharges::netStatement() const
+{
+    return QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras ") + where();
+}
+
 void OrderCharges::recomputeNet()
 {
-    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras ") +
-              where());
+    m_db.exec(netStatement());
 }
 
 OrderCharges::ItemSums OrderCharges::itemSums()
@@ -165,9 +169,10 @@ QString OrderCharges::complementsOfOpenLines(const AccountRef& account) const
 
 void OrderCharges::writeComplements(const AccountRef& account)
 {
-    m_db.exec(QStringLiteral("update pedido set VlOutras=") + complementsOfOpenLines(account) + where(),
+    // One trip: the net follows the complements it adds.
+    m_db.exec(QStringLiteral("update pedido set VlOutras=") + complementsOfOpenLines(account) + where() +
+                  QStringLiteral(";") + netStatement(),
               {account.letter()});
-    recomputeNet();
 }
 
 AccountDue OrderCharges::due(const AccountRef& account)

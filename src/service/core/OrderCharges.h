@@ -95,6 +95,7 @@ private:
     // The account's lines on this order not yet billed, as a condition; binds the type.
     QString openLines(const AccountRef& account) const;
     QString complementsOfOpenLines(const AccountRef& account) const;
+    QString netStatement() const;
 
     Database& m_db;
     QString m_order;
