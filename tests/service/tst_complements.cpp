@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -100,6 +101,24 @@ QStringList billOf(Database& db, const AccountRef& account)
 {
     return Bill(db).compose({account, "3", "0", "CODPROD"}, 48, QDateTime::currentDateTime()).plain;
 }
+
+// Closes and notes any window of this class that comes up while it lives.
+template <typename T> class ModalWatch : public QObject {
+public:
+    ModalWatch()
+    {
+        auto* timer = new QTimer(this);
+        timer->setInterval(5);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                opened = true;
+                w->reject();
+            }
+        });
+        timer->start();
+    }
+    bool opened = false;
+};
 
 ComplementHandOver forLine(const AccountRef& account, qint64 line, qint64 pizza = 0)
 {
@@ -239,34 +258,24 @@ void ComplementsTest::sectionWithoutComplementsShowsNothing()
     ScriptedDialogs dialogs;
     Database& db = t->db();
     const EntryAccount a = vbt::openForEntry(db, 5, AccountKind::Table, "3", "ZECA");
-    bool opened = false;
-    auto watch = [&opened] {
-        whenModal<TfrmComplemento>(
-            [&opened](TfrmComplemento* w) {
-                opened = true;
-                w->reject();
-            },
-            300);
-    };
+    // A window that did show is closed and noted while the watch lives; the doors are synchronous,
+    // so it would have come and gone before they return.
+    ModalWatch<TfrmComplemento> watch;
     TfrmLancConsumo entry(db, {a.ref, "3", "ZECA", {}, {}, {}, {}, nullptr});
     entry.show();
     QVERIFY(QTest::qWaitForWindowActive(&entry));
-    watch();
     vbt::typeInto(child<QLineEdit>(entry, "ed_produto_codigo"), "2");
     QTest::keyClick(child<QLineEdit>(entry, "ed_produto_codigo"), Qt::Key_Return);
     entry.saveLine();
-    QTest::qWait(400);
-    QVERIFY(!opened);
+    QVERIFY(!watch.opened);
     QVERIFY(dialogs.asked.isEmpty());
 
     entry.showComplementsOfSelected();
     QCOMPARE(dialogs.texts(), QStringList({"Não há complemento para a seção desse produto"}));
 
-    watch();
     const qint64 line = db.first("select codigo from r000002")->integer("codigo");
     openComplements(nullptr, db, forLine(a.ref, line));
-    QTest::qWait(400);
-    QVERIFY(!opened);
+    QVERIFY(!watch.opened);
     QCOMPARE(chosenCount(db), 0);
     entry.closeEntry();
 }
