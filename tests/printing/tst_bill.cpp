@@ -171,7 +171,7 @@ void BillTest::summaryBill()
     compareWithFile(bill.printer.join('\n').toUtf8() + '\n', "bill_summary.txt");
 }
 
-// The bill printed while the cashier pays: 215,25 less the advance of 20,00 and a discount of 19,75
+// The bill printed while the cashier pays: 223,25 less the advance of 20,00 and a discount of 19,75
 // typed with the card, in two instalments; it asks for what the card and the cash add up to.
 void BillTest::billWhilePayingWithADiscount()
 {

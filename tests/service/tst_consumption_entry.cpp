@@ -59,8 +59,8 @@ struct Fixture {
                 "(9, 'SUCO 3,33', 'UN', 3.33, 'N', 0, 'N', 1, 0, 'N', 'N', ''),"
                 "(10, 'CERVEJA RETIRADA', 'UN', 10, 'S', 0, 'S', 1, 0, 'N', 'N', '')");
         db.exec("insert into cadcomposicao (codprodvenda, codproduso, qtde) values (6, 7, 1), (6, 8, 0.15)");
+        // Offered to no section: a saved line would otherwise bring up the complement window.
         db.exec("insert into cadcomplemento (CodCompl, Complemento, valor) values (1, 'LIMAO', 1.5)");
-        db.exec("insert into cadcomplementosecao (codcompl, codsecao) values (1, 1)");
         AccountOpening opening(db);
         table = opening.findOrCreate(12, AccountKind::Table, "3", "12").order;
         comanda = opening.findOrCreate(45, AccountKind::Comanda, "3", "45").order;

@@ -507,23 +507,6 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
     return out;
 }
 
-std::vector<ConsumptionEntry::Offered> ConsumptionEntry::complementsFor(const QString& lineCode,
-                                                                        const QString& searchField)
-{
-    std::vector<Offered> out;
-    for (const Row& r : m_db.select(
-             QStringLiteral("select  cadcomplemento.CodCompl, cadcomplemento.Complemento, "
-                            "cadcomplemento.valor from cadcomplemento,cadcomplementosecao,cadprod"
-                            " where cadcomplemento.codcompl = cadcomplementosecao.codcompl"
-                            " and cadcomplementosecao.codsecao = cadprod.codsecao"
-                            " and cadprod.") +
-                 searchColumn(searchField) + QStringLiteral(" = ? order by cadcomplemento.complemento"),
-             {lineCode}))
-        out.push_back({r.integer(QStringLiteral("CodCompl")), r.text(QStringLiteral("Complemento")),
-                       money(r, "valor")});
-    return out;
-}
-
 std::vector<std::pair<SaleProduct, double>>
 ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchField)
 {

@@ -145,14 +145,6 @@ public:
     Cancelled cancelLines(const EntryAccount& account, const std::vector<ConsumptionLine>& lines,
                           bool waiterUser);
 
-    struct Offered {
-        qint64 code = 0;
-        QString name;
-        Money value;
-    };
-    // Complements of the section of the product with this code.
-    std::vector<Offered> complementsFor(const QString& lineCode, const QString& searchField);
-
     // Default products of a comanda that it does not hold yet, with their quantity.
     std::vector<std::pair<SaleProduct, double>> missingDefaultProducts(qint64 comanda,
                                                                        const QString& searchField);

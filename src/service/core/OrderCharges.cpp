@@ -15,10 +15,14 @@ QString OrderCharges::accountPeopleToo() const
            QStringLiteral(" and faturado<1");
 }
 
+QString OrderCharges::netStatement() const
+{
+    return QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras ") + where();
+}
+
 void OrderCharges::recomputeNet()
 {
-    m_db.exec(QStringLiteral(" update pedido  set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras ") +
-              where());
+    m_db.exec(netStatement());
 }
 
 OrderCharges::ItemSums OrderCharges::itemSums()
@@ -146,23 +150,42 @@ void OrderCharges::writePaid()
         m_order + QStringLiteral(")") + where());
 }
 
+QString OrderCharges::openLines(const AccountRef& account) const
+{
+    return QStringLiteral(" r000002.controle=") + m_order + QStringLiteral(" and r000002.cod_mesa=") +
+           QString::number(account.number) + QStringLiteral(" and r000002.tipo=? and r000002.faturado<1");
+}
+
+QString OrderCharges::complementsOfOpenLines(const AccountRef& account) const
+{
+    // Complements as the bill counts them: of this order's open lines, never of an earlier
+    // customer of the same number. Binds the type once.
+    return QStringLiteral("(select ifnull(sum(cadcomplementoitens.valor),0) from r000002, pedidoitens,"
+                          " cadcomplementoitens where pedidoitens.PkR000002 = r000002.codigo"
+                          " and cadcomplementoitens.PkR000002 = r000002.codigo and pedidoitens.numped=") +
+           m_order + QStringLiteral(" and r000002.cancelado=0 and") + openLines(account) +
+           QStringLiteral(")");
+}
+
+void OrderCharges::writeComplements(const AccountRef& account)
+{
+    // One trip: the net follows the complements it adds.
+    m_db.exec(QStringLiteral("update pedido set VlOutras=") + complementsOfOpenLines(account) + where() +
+                  QStringLiteral(";") + netStatement(),
+              {account.letter()});
+}
+
 AccountDue OrderCharges::due(const AccountRef& account)
 {
     const QString type = account.letter();
-    const QString open = QStringLiteral(" r000002.controle=") + m_order +
-                         QStringLiteral(" and r000002.cod_mesa=") + QString::number(account.number) +
-                         QStringLiteral(" and r000002.tipo=? and r000002.faturado<1");
-    // One trip: the lines come as "key:cancelled" pairs. Complements as the bill counts them: of
-    // this order's open lines, never of an earlier customer of the same number.
+    const QString open = openLines(account);
+    // One trip: the lines come as "key:cancelled" pairs.
     const auto r = m_db.first(
         QStringLiteral("select (select ifnull(sum(vlliq),0) from pedidoitens") + where() +
-            QStringLiteral(") products, ifnull(TaxGarcon,0) service, ifnull(TaxCouvert,0) cover,"
-                           " (select ifnull(sum(cadcomplementoitens.valor),0) from r000002, pedidoitens,"
-                           " cadcomplementoitens where pedidoitens.PkR000002 = r000002.codigo"
-                           " and cadcomplementoitens.PkR000002 = r000002.codigo and pedidoitens.numped=") +
-            m_order + QStringLiteral(" and r000002.cancelado=0 and") + open +
+            QStringLiteral(") products, ifnull(TaxGarcon,0) service, ifnull(TaxCouvert,0) cover, ") +
+            complementsOfOpenLines(account) +
             QStringLiteral(
-                ") complements, (select group_concat(codigo, ':', ifnull(cancelado,0) order by codigo)"
+                " complements, (select group_concat(codigo, ':', ifnull(cancelado,0) order by codigo)"
                 " from r000002 where") +
             open + QStringLiteral(") line_keys from pedido") + where(),
         {type, type});

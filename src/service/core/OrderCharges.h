@@ -54,6 +54,9 @@ public:
 
     // The products and complements the consumption entry counted; the people once it has them.
     void setProductsAndComplements(Money products, Money complements, std::optional<int> people);
+    // The complements of the account's open lines on this order (VlOutras), and the net with them,
+    // as the database holds them now: after extras are added to a line or taken from it.
+    void writeComplements(const AccountRef& account);
     // After a line is saved: the net and charges the entry computed for the account's kind, and the
     // order's customer copied to its order lines.
     void writeAfterSave(Money net, Money service, Money cover, AccountKind kind);
@@ -89,6 +92,10 @@ private:
     // Appended to a statement that writes the order's people count: its open account keeps the
     // same count. Binds the count once more.
     QString accountPeopleToo() const;
+    // The account's lines on this order not yet billed, as a condition; binds the type.
+    QString openLines(const AccountRef& account) const;
+    QString complementsOfOpenLines(const AccountRef& account) const;
+    QString netStatement() const;
 
     Database& m_db;
     QString m_order;

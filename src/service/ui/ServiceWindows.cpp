@@ -1,12 +1,12 @@
 #include "service/ui/ServiceWindows.h"
 
+#include "foundation/ui/UiGuard.h"
 #include "service/ui/TfrmComanda.h"
+#include "service/ui/TfrmComplemento.h"
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
 #include "service/ui/TfrmVendaPizza.h"
-
-#include "foundation/ui/UiGuard.h"
 
 #include <memory>
 
@@ -46,6 +46,19 @@ void openPizzaSale(QWidget* parent, Database& db, const PizzaSaleHandOver& handO
     sale->exec();
 }
 
+void openComplements(QWidget* parent, Database& db, const ComplementHandOver& handOver)
+{
+    // A section without extras has nothing to choose from: the window is not shown at all.
+    std::vector<Complements::Offered> offered;
+    if (!guarded([&] {
+            offered = Complements(db, handOver.account, handOver.lineKey, handOver.pizzaGroup).offered();
+        }) ||
+        offered.empty())
+        return;
+    TfrmComplemento window(db, handOver, std::move(offered), parent);
+    window.exec();
+}
+
 // The windows below are not part of the program yet; their openers are where they will be called.
 
 void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
@@ -53,7 +66,5 @@ void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
 void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
 
 void openComboSale(QWidget*, Database&, const ItemSaleHandOver&) {}
-
-void openComplements(QWidget*, Database&, const ComplementHandOver&) {}
 
 } // namespace vb

@@ -10,6 +10,7 @@
 #include "foundation/core/TextRules.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
+#include "service/core/Complements.h"
 #include "service/core/OrderCharges.h"
 
 #include <QCloseEvent>
@@ -303,7 +304,9 @@ void TfrmLancConsumo::save(const QString& printState)
 
 void TfrmLancConsumo::offerComplements(const ConsumptionLine& line, bool fromGrid)
 {
-    if (m_entry.complementsFor(line.code, m_account.searchField).empty()) {
+    // What the line's product offers, by the line itself: the code shown may be a reference or a
+    // bar code that other products share.
+    if (Complements(m_db, m_account.ref, line.lineKey, line.pizzaGroup).offered().empty()) {
         if (fromGrid) Dialogs::warn(QStringLiteral("Não há complemento para a seção desse produto"));
         return;
     }
