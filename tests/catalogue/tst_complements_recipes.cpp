@@ -122,6 +122,8 @@ class ComplementsRecipesTest : public QObject {
 private Q_SLOTS:
     void complementOfferedByTwoSections();
     void registerRuleWhileEditing();
+    void complementNameAsTyped_data();
+    void complementNameAsTyped();
     void twoWorkstationsPressNovoAtOnce();
     void registersPageOpensComplements();
     void recipeBookedAtSaleAndGivenBack();
@@ -246,6 +248,38 @@ void ComplementsRecipesTest::registerRuleWhileEditing()
     salvar->click();
     QCOMPARE(dialogs.texts().last(), QString("Digite o nome do complemento."));
     QCOMPARE(w.rule().state(), RegisterRule::State::Inserting);
+}
+
+void ComplementsRecipesTest::complementNameAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("signs") << QString::fromUtf8("d'água \\ 50% _x\"") << QString();
+    QTest::newRow("emoji") << QString::fromUtf8("PIMENTA 🌶")
+                           << QString::fromUtf8(
+                                  "O campo COMPLEMENTO tem caracteres que o banco de dados não aceita.");
+}
+
+void ComplementsRecipesTest::complementNameAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    TfrmCadComplemento w(db);
+    Shown shown(w);
+    child<QPushButton>(w, "btnNovo")->click();
+    focusAndType(child<QLineEdit>(w, "edtComplemento"), typed);
+    child<QPushButton>(w, "btnSalvar")->click();
+    if (!refusal.isEmpty()) {
+        QCOMPARE(dialogs.texts(), QStringList{refusal});
+        QCOMPARE(w.rule().state(), RegisterRule::State::Inserting);
+        QCOMPARE(count(db, "cadcomplemento"), 0);
+        return;
+    }
+    QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join('|')));
+    QCOMPARE(db.first("select Complemento from cadcomplemento")->text("Complemento"), typed.toUpper());
 }
 
 void ComplementsRecipesTest::twoWorkstationsPressNovoAtOnce()
