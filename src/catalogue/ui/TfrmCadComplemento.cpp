@@ -124,10 +124,9 @@ void TfrmCadComplemento::buildLayout(Database& db)
     lists->addWidget(caption(QStringLiteral("SEÇÕES DO COMPLEMENTO"), clientPanel()), 0, 1);
     lists->addWidget(m_gridSecoesSistema, 1, 0);
     lists->addWidget(m_gridSecoesComplemento, 1, 1);
-    auto* hint =
-        new QLabel(QStringLiteral("Duplo clique ou Enter numa seção: à esquerda oferece o complemento "
-                                  "nela, à direita deixa de oferecer."),
-                   clientPanel());
+    auto* hint = new QLabel(
+        QStringLiteral("Duplo clique ou Enter numa seção: inclui (à esquerda) ou retira (à direita)."),
+        clientPanel());
     hint->setWordWrap(true);
     theme::setTextColor(hint, theme::Muted);
     lists->addWidget(hint, 2, 0, 1, 2);
