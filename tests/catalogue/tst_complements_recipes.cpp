@@ -359,6 +359,7 @@ void ComplementsRecipesTest::recipeBookedAtSaleAndGivenBack()
         insertIngredient(*w, 21, "1");
         insertIngredient(*w, 22, "0.25"); // the keypad's point
         insertIngredient(*w, 22, "2");    // already there: nothing changes
+        insertIngredient(*w, 23, "0,0456");
         press(*w, Qt::Key_Escape);
     });
     child<QPushButton>(products, "btnComposicao")->click();
@@ -367,18 +368,21 @@ void ComplementsRecipesTest::recipeBookedAtSaleAndGivenBack()
     QCOMPARE(offered, QStringList({"CARNE", "CERVEJA", "PAO", "PICANHA", "SAL"}));
     QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Item já lançado")});
     auto* recipe = child<QTableWidget>(products, "gridComposicao");
-    QCOMPARE(recipe->rowCount(), 2);
+    QCOMPARE(recipe->rowCount(), 3);
     QCOMPARE(recipe->item(0, 0)->text(), QString("CARNE"));
+    QCOMPARE(recipe->item(2, 0)->text(), QString("SAL"));
+    QCOMPARE(recipe->item(2, 1)->text(), QString("0,0456"));
     QCOMPARE(
         db.first("select qtde from cadcomposicao where codprodvenda=20 and codproduso=22")->number("qtde"),
         0.25);
 
-    // Two sandwiches sold: bread and meat leave the stock; cancelled, they come back.
+    // Two sandwiches sold: bread and meat leave the stock, salt keeps none; cancelled, they come back.
     const EntryAccount a = vbt::openForEntry(db, 12, AccountKind::Table, "3", "ZECA");
     vbt::enterAndClose(db, a, {{"20", 2}});
-    QCOMPARE(count(db, "cadcomposicaoitens where codprodvenda = 20"), 2);
+    QCOMPARE(count(db, "cadcomposicaoitens where codprodvenda = 20"), 3);
     QCOMPARE(stock(db, 21), 98.0);
     QCOMPARE(stock(db, 22), 9.5);
+    QCOMPARE(stock(db, 23), 5.0);
     ConsumptionEntry entry(db);
     const EntryValues values = entry.readAndRecompute(a);
     QCOMPARE(int(values.lines.size()), 1);

@@ -1,6 +1,7 @@
 #include "catalogue/ui/TfrmCadProd.h"
 
 #include "catalogue/core/FiscalCodes.h"
+#include "catalogue/core/Recipe.h"
 #include "catalogue/ui/CatalogueWindows.h"
 #include "foundation/core/Formats.h"
 #include "foundation/ui/Controls.h"
@@ -256,7 +257,7 @@ void TfrmCadProd::showRecipe(const QString& code)
         for (int i = 0; i < int(lines.size()); ++i) {
             m_gridComposicao->setItem(i, 0, cell(lines[i].description));
             m_gridComposicao->setItem(
-                i, 1, cell(fmt::decimal(lines[i].quantity), Qt::AlignRight | Qt::AlignVCenter));
+                i, 1, cell(Recipe::quantityText(lines[i].quantity), Qt::AlignRight | Qt::AlignVCenter));
         }
     });
 }
