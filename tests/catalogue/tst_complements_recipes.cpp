@@ -143,6 +143,7 @@ void ComplementsRecipesTest::complementOfferedByTwoSections()
         TfrmCadComplemento w(db);
         Shown shown(w);
         QCOMPARE(vbt::unnamedInputs(&w), QStringList());
+        QCOMPARE(vbt::undescribedLabels(&w, {"lblCodigo"}), QStringList());
         auto* sistema = child<QTableWidget>(w, "gridSecoesSistema");
         auto* doComplemento = child<QTableWidget>(w, "gridSecoesComplemento");
         QCOMPARE(texts(sistema), QStringList({"BEBIDAS", "LANCHES", "PIZZAS"}));
@@ -350,9 +351,11 @@ void ComplementsRecipesTest::recipeBookedAtSaleAndGivenBack()
     for (int r = 0; r < grid->rowCount(); ++r)
         if (grid->item(r, 0)->text() == "20") grid->setCurrentCell(r, 2);
     QStringList offered;
+    QStringList unnamed;
     QString shownProduct;
     vbt::whenModal<TfrmComposicao>([&](TfrmComposicao* w) {
         shownProduct = child<QLabel>(*w, "lblDescricao")->text();
+        unnamed = vbt::unnamedInputs(w) + vbt::undescribedLabels(w, {"lblDescricao"});
         auto* combo = child<QComboBox>(*w, "cbMateriaPrima");
         for (int i = 0; i < combo->count(); ++i)
             offered << combo->itemText(i);
@@ -364,6 +367,7 @@ void ComplementsRecipesTest::recipeBookedAtSaleAndGivenBack()
     });
     child<QPushButton>(products, "btnComposicao")->click();
     QCOMPARE(shownProduct, QString("X-BURGUER"));
+    QCOMPARE(unnamed, QStringList());
     // Neither the product itself nor a product without a description is offered.
     QCOMPARE(offered, QStringList({"CARNE", "CERVEJA", "PAO", "PICANHA", "SAL"}));
     QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8("Item já lançado")});

@@ -145,6 +145,9 @@ void TfrmComposicao::insert()
     switch (added.outcome) {
     case Recipe::Outcome::Added:
         showLines(added.entry);
+        // Ready for the next ingredient.
+        m_edtQuantidade->setText(QStringLiteral("0"));
+        m_cbMateriaPrima->setFocus();
         break;
     case Recipe::Outcome::AlreadyThere:
         Dialogs::warn(QStringLiteral("Item já lançado"));
