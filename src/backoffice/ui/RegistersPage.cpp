@@ -27,7 +27,7 @@ RegistersPage::RegistersPage(Database& db, QWidget* parent)
     const Register registers[] = {
         {"Produtos", "btnProdutos", &openProductRegister},
         {"Precificação", "btnPrecificacao", &openPricing},
-        {"Complementos", "btnComplementos", {}},
+        {"Complementos", "btnComplementos", &openComplementRegister},
         {"Produtos Padrão das Comandas", "btnProdutosPadrao", {}},
         {"Funcionários", "btnFuncionarios", {}},
         {"Usuários e Senhas", "btnUsuarios", {}},

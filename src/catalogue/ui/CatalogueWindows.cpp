@@ -1,6 +1,8 @@
 #include "catalogue/ui/CatalogueWindows.h"
 
+#include "catalogue/ui/TfrmCadComplemento.h"
 #include "catalogue/ui/TfrmCadProd.h"
+#include "catalogue/ui/TfrmComposicao.h"
 #include "catalogue/ui/TfrmLoc_produto.h"
 #include "catalogue/ui/TfrmPrecificacao.h"
 
@@ -15,6 +17,18 @@ void openProductRegister(QWidget* parent, Database& db)
 void openPricing(QWidget* parent, Database& db)
 {
     TfrmPrecificacao window(db, parent);
+    window.exec();
+}
+
+void openComplementRegister(QWidget* parent, Database& db)
+{
+    TfrmCadComplemento window(db, parent);
+    window.exec();
+}
+
+void openRecipe(QWidget* parent, Database& db, const RecipeProduct& product)
+{
+    TfrmComposicao window(db, product, parent);
     window.exec();
 }
 

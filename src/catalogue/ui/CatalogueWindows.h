@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/core/ProductLookup.h"
+#include "catalogue/core/Recipe.h"
 
 #include <optional>
 #include <QString>
@@ -16,6 +17,9 @@ class Database;
 // and pauses the main window's timers where it needs to.
 void openProductRegister(QWidget* parent, Database& db);
 void openPricing(QWidget* parent, Database& db);
+void openComplementRegister(QWidget* parent, Database& db);
+// The recipe of one product; what it wrote is in the database when it returns.
+void openRecipe(QWidget* parent, Database& db, const RecipeProduct& product);
 
 // The product lookup. The answer is the product chosen, its internal code (codprod) being what
 // identifies it whatever code the lookup showed; nothing when it was closed without a choice.

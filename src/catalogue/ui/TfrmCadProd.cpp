@@ -1,6 +1,8 @@
 #include "catalogue/ui/TfrmCadProd.h"
 
 #include "catalogue/core/FiscalCodes.h"
+#include "catalogue/core/Recipe.h"
+#include "catalogue/ui/CatalogueWindows.h"
 #include "foundation/core/Formats.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
@@ -255,9 +257,19 @@ void TfrmCadProd::showRecipe(const QString& code)
         for (int i = 0; i < int(lines.size()); ++i) {
             m_gridComposicao->setItem(i, 0, cell(lines[i].description));
             m_gridComposicao->setItem(
-                i, 1, cell(fmt::decimal(lines[i].quantity), Qt::AlignRight | Qt::AlignVCenter));
+                i, 1, cell(Recipe::quantityText(lines[i].quantity), Qt::AlignRight | Qt::AlignVCenter));
         }
     });
+}
+
+void TfrmCadProd::openRecipeWindow()
+{
+    const Product* p = current();
+    if (m_state != State::Browsing || !p || !p->isComposite() || p->code.isNull()) return;
+    const qint64 code = p->code.toLongLong();
+    openRecipe(this, m_db, {code, p->description});
+    // The recipe window writes each line at once; the register shows what it left.
+    showRecipe(QString::number(code));
 }
 
 void TfrmCadProd::updatePriceFields()

@@ -60,6 +60,7 @@ private:
     const Product* current() const;
     void currentRowChanged();
     void showRecipe(const QString& code);
+    void openRecipeWindow();
     void updatePriceFields();
     void updateButtons();
     void startEditing();
@@ -81,6 +82,7 @@ private:
     void watch(QComboBox* combo);
     void watch(QAbstractButton* button);
 
+    Database& m_db;
     ProductCatalog m_catalog;
     State m_state = State::Browsing;
     std::vector<Product> m_products;

@@ -110,6 +110,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, int 
 
 TfrmCadProd::TfrmCadProd(Database& db, QWidget* parent)
     : TfrmModelo(parent)
+    , m_db(db)
     , m_catalog(db)
 {
     setObjectName(QStringLiteral("frmCadProd"));
@@ -148,9 +149,9 @@ TfrmCadProd::TfrmCadProd(Database& db, QWidget* parent)
     connect(m_btnSalvar, &QPushButton::clicked, this, &TfrmCadProd::saveProduct);
     connect(m_btnCancelar, &QPushButton::clicked, this, &TfrmCadProd::cancelProduct);
     connect(m_btnFechar, &QPushButton::clicked, this, &QDialog::accept);
-    // The recipe window and the combo list are still to come: their buttons already keep their
-    // place and their rules, and do nothing when pressed.
-    connect(m_btnComposicao, &QPushButton::clicked, this, [] {});
+    connect(m_btnComposicao, &QPushButton::clicked, this, &TfrmCadProd::openRecipeWindow);
+    // The combo list is still to come: its button already keeps its place and its rule, and does
+    // nothing when pressed.
     connect(m_btnCombos, &QPushButton::clicked, this, [] {});
     connect(m_gridProdutos, &QTableWidget::currentCellChanged, this, [this] { currentRowChanged(); });
     connect(m_cbFiltroSecao, &QComboBox::activated, this, [this] { search(); });

@@ -1,5 +1,7 @@
 #include "foundation/core/TextRules.h"
 
+#include <algorithm>
+
 namespace vb::text {
 
 QString plainDigits(const QString& s)
@@ -65,8 +67,9 @@ bool isDigitKey(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(0x08);
 }
 
-std::optional<double> quantityFromText(const QString& typed)
+std::optional<double> quantityFromText(const QString& typed, int decimals)
 {
+    decimals = std::clamp(decimals, 0, 6);
     QString t = typed.trimmed();
     if (t.contains(QLatin1Char(','))) {
         if (t.count(QLatin1Char(',')) > 1) return std::nullopt;
@@ -85,14 +88,17 @@ std::optional<double> quantityFromText(const QString& typed)
     if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > 9 || fraction.contains(QLatin1Char('.')) ||
         plainDigits(whole) != whole || plainDigits(fraction) != fraction)
         return std::nullopt;
-    // Thousandths as an integer, rounded once by the first digit dropped.
+    // The last decimal kept as an integer, rounded once by the first digit dropped.
     qint64 units = 0;
+    qint64 scale = 1;
     for (const QChar c : whole)
         units = units * 10 + c.digitValue();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < decimals; ++i) {
         units = units * 10 + (i < fraction.size() ? fraction.at(i).digitValue() : 0);
-    if (fraction.size() > 3 && fraction.at(3).digitValue() >= 5) ++units;
-    const double value = double(units) / 1000;
+        scale *= 10;
+    }
+    if (fraction.size() > decimals && fraction.at(decimals).digitValue() >= 5) ++units;
+    const double value = double(units) / double(scale);
     return negative ? -value : value;
 }
 

@@ -19,10 +19,10 @@ QString leftPad(const QString& s, int length, QChar pad = QLatin1Char('0'));
 QString cleanText(const QString& s);
 // The keys a numeric field lets through: digits and Backspace.
 bool isDigitKey(QChar c);
-// A quantity as a person types it, rounded half away from zero to three decimals. A numeric
-// keypad types "." where the screen shows ",": either marks the decimals ("0.5", "0,5"); with a
-// comma present, points group thousands as the screen shows them ("1.234,500"). A sign is kept so
-// the caller can refuse it; anything else is not a quantity.
-std::optional<double> quantityFromText(const QString& typed);
+// A quantity as a person types it, rounded half away from zero to `decimals` decimals (at most 6).
+// A numeric keypad types "." where the screen shows ",": either marks the decimals ("0.5", "0,5");
+// with a comma present, points group thousands as the screen shows them ("1.234,500"). A sign is
+// kept so the caller can refuse it; anything else is not a quantity.
+std::optional<double> quantityFromText(const QString& typed, int decimals = 3);
 
 } // namespace vb::text
