@@ -4,6 +4,7 @@
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmMesa_consumo.h"
 
 namespace vb {
 
@@ -32,9 +33,13 @@ void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOv
     entry.exec();
 }
 
-// The windows below are not part of the program yet; their openers are where they will be called.
+void openAccountView(QWidget* parent, Database& db, const AccountViewHandOver& handOver)
+{
+    TfrmMesa_consumo view(db, handOver, parent);
+    view.exec();
+}
 
-void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
+// The windows below are not part of the program yet; their openers are where they will be called.
 
 void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
 
