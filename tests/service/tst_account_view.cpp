@@ -65,6 +65,9 @@ struct Twelve {
     explicit Twelve(Database& db)
     {
         db.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 5");
+        // Order numbers run apart from the headers' own keys, as on any installation that has
+        // cancelled an account: a line marked with the wrong one shows.
+        db.exec("alter table pedido auto_increment = 7001");
         vbt::addZecaAndTwoProducts(db);
         db.exec("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo, percomiss) values"
                 " (4, 'BEATRIZ', 'BIA', 'S', 'S', 20)");
