@@ -11,18 +11,21 @@
 #include "mainscreen/ui/TableButton.h"
 #include "mainscreen/ui/TableMapPage.h"
 #include "printing/core/Bill.h"
+#include "service/core/AccountLock.h"
 #include "service/core/AccountView.h"
 #include "service/core/LineTransfer.h"
 #include "service/core/OrderCharges.h"
 #include "service/ui/TfrmMesa_consumo.h"
 #include "service/ui/TfrmTransf_Mesa.h"
 
+#include <future>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 #include <set>
+#include <thread>
 
 using namespace vb;
 using vbt::count;
@@ -441,7 +444,16 @@ void AccountViewTest::workstationsMovingInOppositeDirections()
     const auto fromTwelve = keysOf(twelve.ref), fromForty = keysOf(forty.ref);
 
     // Each round both stations move one line at the same moment, one each way; the first line of
-    // each table stays, so neither closes.
+    // each table stays, so neither closes. In the first round a third workstation holds table 12
+    // until both are waiting, so they meet at the locks however fast each one is.
+    std::promise<void> holding;
+    std::thread third([&] {
+        const auto station = t->openClient("terceira");
+        AccountLock hold(*station, twelve.ref, 5, "ocupada");
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    holding.get_future().wait();
     TwoStations stations(*t);
     const int failures = stations.play(kRounds, [&](Database& station, int id, int n) {
         const AccountRef& from = id == 0 ? twelve.ref : forty.ref;
@@ -451,6 +463,7 @@ void AccountViewTest::workstationsMovingInOppositeDirections()
         if (moved.outcome != LineTransfer::Outcome::Moved || moved.destination.order != to.order)
             throw std::runtime_error("not moved");
     });
+    third.join();
     QCOMPARE(failures, 0);
     for (size_t i = 0; i < fromTwelve.size(); ++i) {
         verifyIn(db, fromTwelve[i], i == 0 ? twelve.ref : forty.ref);
