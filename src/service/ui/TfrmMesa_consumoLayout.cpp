@@ -75,7 +75,7 @@ void TfrmMesa_consumo::build()
     m_grid->header()->setSectionResizeMode(ColProduct, QHeaderView::Stretch);
     setColumnWidths(
         m_grid->header(),
-        {{ColX, 30}, {ColCode, 70}, {ColQty, 90}, {ColPrice, 80}, {ColTotal, 80}, {ColNote, 170}});
+        {{ColX, 30}, {ColCode, 70}, {ColQty, 90}, {ColPrice, 80}, {ColTotal, 80}, {ColNote, 150}});
     m_grid->setMinimumHeight(300);
     layout->addWidget(m_grid, 1);
 
@@ -99,7 +99,8 @@ void TfrmMesa_consumo::build()
     connect(move, &QPushButton::clicked, this, [this] { guarded([this] { transfer(); }); });
     connect(close, &QPushButton::clicked, this, &TfrmMesa_consumo::closeView);
     m_grid->installEventFilter(this);
-    resize(900, 600);
+    // Wide enough that a product's name reads whole beside its figures on a 1024x768 screen.
+    setMinimumSize(960, 620);
 }
 
 } // namespace vb
