@@ -171,19 +171,23 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
     const auto groups = groupsToMove(active, keys);
     if (groups.empty()) return {Outcome::NothingToMove, to, false, false, {}};
 
+    AccountOpening opening(m_db);
+    AccountOpening::Opened opened;
     std::unique_ptr<OrderLock> destinationOrder;
+    // Read under the destination's lock, which every opening takes: nobody opens it meanwhile.
     if (const auto open = openHeader(m_db, to, false)) {
         if (open->text(QStringLiteral("MandaConta")) == QLatin1String("S"))
             return {Outcome::DestinationBilling, to, false, false, {}};
-        destinationOrder = std::make_unique<OrderLock>(m_db, open->integer(QStringLiteral("NumPed")));
+        opened.order = open->integer(QStringLiteral("NumPed"));
+        opened.controle = open->integer(QStringLiteral("controle"));
+        destinationOrder = std::make_unique<OrderLock>(m_db, opened.order);
         if (!destinationOrder->held()) throw DbError(OrderLock::busyMessage(), QStringLiteral("0"));
+    } else {
+        // Served by the source's waiter, and taking the source's people and cover with it: the
+        // customers moved with their lines.
+        opened = opening.findOrCreate(to.number, to.kind, source->text(QStringLiteral("cod_funcionario")),
+                                      QString::number(to.number));
     }
-
-    AccountOpening opening(m_db);
-    // The destination is served by the source's waiter when it is opened for the move, and takes
-    // the source's people and cover with it: the customers moved with their lines.
-    const AccountOpening::Opened opened = opening.findOrCreate(
-        to.number, to.kind, source->text(QStringLiteral("cod_funcionario")), QString::number(to.number));
     to.order = opened.order;
     result.destination = to;
     result.destinationOpened = opened.created;
