@@ -6,6 +6,7 @@
 #include "TwoStations.h"
 
 #include "cash/core/AccountSettlement.h"
+#include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
 #include "mainscreen/ui/AccountPanel.h"
 #include "mainscreen/ui/TableButton.h"
@@ -213,6 +214,7 @@ private Q_SLOTS:
     void workstationsMovingInOppositeDirections();
     void viewCancelsAndMovesFromTheMainWindow();
     void viewRefusals();
+    void olderInstallationsGetTheLineTriggerOnShow();
 
 private:
     std::unique_ptr<TestDatabase> t;
@@ -618,6 +620,24 @@ void AccountViewTest::viewRefusals()
              QString("Usuário cadastrado como GARÇON, não tem direito sobre essa rotina"));
     QCOMPARE(dialogs.asked.size(), before + 1);
     QCOMPARE(count(db, "r000002 where cancelado = 1"), 0);
+}
+
+void AccountViewTest::olderInstallationsGetTheLineTriggerOnShow()
+{
+    Database& db = t->db();
+    const Twelve f(db);
+    // The trigger as installations made before moves to a comanda have it.
+    db.exec("drop trigger Imprimir2");
+    db.exec(
+        "CREATE TRIGGER Imprimir2 AFTER UPDATE ON r000002 FOR EACH ROW BEGIN if NEW.cancelado <> "
+        "OLD.cancelado then update imprimir set impressao='N', imprimir.cancelado=new.cancelado where "
+        "codigo=new.codigo; delete from PEDIDOITENS where PkR000002=old.codigo; end if; update pedidoitens "
+        "set mesa=new.cod_mesa, numped=new.controle where PkR000002=new.codigo; END;");
+    SchemaUpgrade(db).rebuildOnShow();
+    const auto moved = LineTransfer(db).moveLines(f.table, {AccountKind::Comanda, 5, 0}, {f.calabresa});
+    QCOMPARE(moved.outcome, LineTransfer::Outcome::Moved);
+    for (qint64 key : {f.calabresa, f.mussarela})
+        verifyIn(db, key, moved.destination);
 }
 
 QTEST_MAIN(AccountViewTest)
