@@ -19,6 +19,7 @@
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
+#include "service/core/LineTransfer.h"
 #include "service/core/OrderCharges.h"
 #include "service/core/PizzaSale.h"
 
@@ -243,6 +244,8 @@ double medianMs(const std::function<void()>& run, const std::function<void()>& a
 // - the saved line is deleted after each run and its trigger takes the order line and the print
 //   ticket written with it; what stays, the account's last-order time and the order's charges, is
 //   written again the same way by every round's save and recomputed by its reload;
+// - the transfer's two lines are moved back after each run, and both orders are recomputed from
+//   the same lines every time;
 // - the settlement is reopened after each run, its receipt deleted and its payment parts discarded;
 //   with no waiter's percentage in the parameters it writes no service line.
 // What does grow, the auto-increment keys and the gaps the deletes leave in the MyISAM files, grows
@@ -307,6 +310,24 @@ std::map<QString, double> measure(Database& db)
 
     // The counter tab's list, every five seconds on each workstation that shows it.
     out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });
+
+    // Two lines of table 1 moved to table 5, as the account view moves the lines ticked; moved back
+    // outside the timing, so every run meets the same two tables.
+    const auto five = AccountOpening(db).findOpen(5, AccountKind::Table);
+    const AccountRef tableFive{AccountKind::Table, 5, five ? five->ref.order : 0};
+    const std::vector<qint64> two = {tableOne.order * kLinesPerAccount,
+                                     tableOne.order * kLinesPerAccount + 1};
+    const auto questions = [&db] {
+        return db.first(QStringLiteral("show session status like 'Questions'"))
+            ->integer(QStringLiteral("Value"));
+    };
+    const qint64 before = questions();
+    LineTransfer(db).moveLines(tableOne, tableFive, two);
+    // The status query itself is one of them.
+    std::fprintf(stderr, "path=transfer statements=%lld\n", questions() - before - 1);
+    LineTransfer(db).moveLines(tableFive, tableOne, two);
+    out[QStringLiteral("transfer")] = medianMs([&] { LineTransfer(db).moveLines(tableOne, tableFive, two); },
+                                               [&] { LineTransfer(db).moveLines(tableFive, tableOne, two); });
 
     // A table paid in cash and released; put back open afterwards so every run settles the same. It
     // is paid what it owes as the panel reads it, or the settlement would refuse it as changed.

@@ -21,6 +21,13 @@ const QString kDeletaItem = QStringLiteral(
     "PEDIDOITENS where PkR000002=old.codigo; update imprimir set impressao='N', cancelado=1 where "
     "codigo=old.codigo and ifnull(cancelado,0)=0 and impressao in ('N','S'); delete from  imprimir where "
     "codigo=old.codigo and not (ifnull(impressao,'')='N' and ifnull(cancelado,0)=1); END;");
+const QString kImprimir2 = QStringLiteral(
+    "CREATE  TRIGGER Imprimir2 AFTER UPDATE ON r000002 FOR EACH ROW BEGIN if NEW.cancelado <> "
+    "OLD.cancelado then    update imprimir set impressao='N', "
+    "imprimir.cancelado=new.cancelado where codigo=new.codigo;   delete from  PEDIDOITENS "
+    "where PkR000002=old.codigo; end if;    update pedidoitens set mesa=new.cod_mesa     , "
+    "numped=new.controle, TipoMesa=new.tipo, CodPizza=new.codpizza, combocontrol=new.combocontrol "
+    "where PkR000002=new.codigo; END;");
 } // namespace
 
 const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
@@ -84,13 +91,9 @@ const std::vector<SchemaUpgrade::TableDefinition>& SchemaUpgrade::triggers()
              "VlOutras=vComplementos "
              "where controle=new.controle; "
              "end if; END;")},
-        {QStringLiteral("Imprimir2"),
-         QStringLiteral(
-             "CREATE  TRIGGER Imprimir2 AFTER UPDATE ON r000002 FOR EACH ROW BEGIN if NEW.cancelado <> "
-             "OLD.cancelado then    update imprimir set impressao='N', "
-             "imprimir.cancelado=new.cancelado where codigo=new.codigo;   delete from  PEDIDOITENS "
-             "where PkR000002=old.codigo; end if;    update pedidoitens set mesa=new.cod_mesa     , "
-             "numped=new.controle where PkR000002=new.codigo; END;")},
+        // A line moved to another account takes its order line along in the same statement, with
+        // the account's kind and the pizza and combo numbers it carries there.
+        {QStringLiteral("Imprimir2"), kImprimir2},
     };
     return list;
 }
@@ -366,10 +369,23 @@ void SchemaUpgrade::recreateLineDeleteTrigger()
     m_db.execIgnoringError(kDeletaItem);
 }
 
+void SchemaUpgrade::recreateLineUpdateTrigger()
+{
+    // Installations made before a moved line took its kind and pizza and combo numbers to its
+    // order line.
+    if (m_db.execIgnoringError(
+            QString(kImprimir2)
+                .replace(QStringLiteral("CREATE  TRIGGER"), QStringLiteral("CREATE OR REPLACE TRIGGER"))))
+        return;
+    m_db.execIgnoringError(QStringLiteral("drop trigger Imprimir2"));
+    m_db.execIgnoringError(kImprimir2);
+}
+
 void SchemaUpgrade::rebuildOnShow()
 {
     recreateStockTriggers();
     recreateLineDeleteTrigger();
+    recreateLineUpdateTrigger();
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrChegada datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrSaidaCli datetime"));
     m_db.execIgnoringError(QStringLiteral("alter table pedido add HrPermanencia time"));

@@ -49,6 +49,8 @@ public:
     void recreateStockTriggers();
     // Replaces the trigger that takes a deleted line's order line and tickets with it.
     void recreateLineDeleteTrigger();
+    // Replaces the trigger that keeps a line's order line beside it when the line changes.
+    void recreateLineUpdateTrigger();
 
     static QString searchFieldFor(const QString& tipoPesquisa);
     static const std::vector<TableDefinition>& createdTables();

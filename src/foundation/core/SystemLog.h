@@ -3,6 +3,7 @@
 #include "foundation/core/Database.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QTime>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
                                     const QString& totalText);
     void writeCancellation(const QString& orderLabel, const QString& userLogin, const QString& attendant,
                            const QString& totalText);
+    // Lines of an order cancelled from the account view: who cancelled them, whose account it was,
+    // what they were (one text each) and what they were worth.
+    void writeLinesCancellation(const QString& orderLabel, const QString& userLogin, const QString& attendant,
+                                const QStringList& lines, const QString& totalText);
     // Entries whose order number contains the typed text, newest first.
     std::vector<LogEntry> list(const QString& filter);
 

@@ -379,8 +379,20 @@ void ServiceDesk::showConsumption()
         openAccountView(m_host.window, m_db,
                         {*account, std::move(lines), m_panel.openingDate(), m_panel.openingTime(),
                          m_panel.total(), waiter, m_panel.waiterName(), m_panel.cover(), m_panel.people(),
-                         [this](const AccountRef& destination) { markDestination(destination); }});
+                         [this](const AccountRef& destination) { m_destination = destination; }});
     });
+    // The view may have cancelled or moved lines, or closed the account when it moved them all: the
+    // panel shows what the database holds now, and the map the destination occupied.
+    const auto open = AccountOpening(m_db).findOpen(account->number, account->kind);
+    if (!open || open->ref.order != account->order) {
+        resetSelection();
+        m_panel.clear();
+    } else {
+        m_panel.reloadAndRecompute();
+    }
+    refreshTableMap();
+    if (m_destination) markDestination(*m_destination);
+    m_destination.reset();
 }
 
 void ServiceDesk::cancelAccount()

@@ -81,6 +81,8 @@ private:
     CounterOrdersPage& m_counter;
     Host m_host;
     QString m_waiterName; // of the panel's current waiter
+    // Where the account view last moved lines to, marked once the view has closed.
+    std::optional<AccountRef> m_destination;
 };
 
 } // namespace vb

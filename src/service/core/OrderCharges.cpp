@@ -87,6 +87,21 @@ void OrderCharges::writeAfterCancel(const ItemSums& remaining, Money cover, Acco
     }
 }
 
+void OrderCharges::writeAfterMove(const AccountRef& account)
+{
+    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
+                             " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
+              m_order);
+    const ItemSums sums = itemSums();
+    const Money complements = due(account).complements;
+    m_db.exec(
+        QStringLiteral("update pedido set vltotal=?, TaxGarcon=?, vlcomissao=?, VlOutras=?, tipocomanda=?") +
+            where() + QStringLiteral("; update pedido set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras") +
+            where(),
+        {sums.net.toSql(), sums.commission.rounded(2).toSql(), sums.commission.rounded(2).toSql(),
+         complements.toSql(), account.letter()});
+}
+
 void OrderCharges::setItemService(double generalPercent)
 {
     m_db.exec(QStringLiteral(

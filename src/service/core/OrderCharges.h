@@ -63,6 +63,10 @@ public:
     // After lines are cancelled: the order's products, service and cover from what remains, or
     // everything zero when nothing does.
     void writeAfterCancel(const ItemSums& remaining, Money cover, AccountKind kind);
+    // After lines moved into or out of the order: products and service from its order lines (each
+    // at the percent it was sold with), complements from the account's open lines, the cover as
+    // the order holds it, and the net.
+    void writeAfterMove(const AccountRef& account);
 
     // The service on the order lines too, at each line's own percent (the general one for lines
     // written without any).

@@ -6,6 +6,7 @@
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmMesa_consumo.h"
 #include "service/ui/TfrmVendaPizza.h"
 
 #include <memory>
@@ -59,9 +60,13 @@ void openComplements(QWidget* parent, Database& db, const ComplementHandOver& ha
     window.exec();
 }
 
-// The windows below are not part of the program yet; their openers are where they will be called.
+void openAccountView(QWidget* parent, Database& db, const AccountViewHandOver& handOver)
+{
+    TfrmMesa_consumo view(db, handOver, parent);
+    view.exec();
+}
 
-void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
+// The windows below are not part of the program yet; their openers are where they will be called.
 
 void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
 
