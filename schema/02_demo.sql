@@ -196,3 +196,13 @@ UPDATE `cadparametros` SET
   `TamanhoFonte` = 8,
   `TipoPesquisa` = 'INTERNO',
   `CodTaxa` = 1;
+
+-- Extras offered on the lines of a section: borders on pizzas, extras on sandwiches.
+INSERT INTO `cadcomplemento` (`CodCompl`, `Complemento`, `valor`) VALUES
+  (1, 'BORDA CATUPIRY', 8.00),
+  (2, 'BORDA CHEDDAR', 9.00),
+  (3, 'BACON EXTRA', 5.00),
+  (4, 'OVO', 2.50),
+  (5, 'QUEIJO EXTRA', 4.00);
+INSERT INTO `cadcomplementosecao` (`codcompl`, `codsecao`) VALUES
+  (1, 2), (2, 2), (3, 3), (4, 3), (5, 3);
