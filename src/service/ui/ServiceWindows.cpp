@@ -4,6 +4,7 @@
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmUnirComandas.h"
 
 namespace vb {
 
@@ -32,11 +33,15 @@ void openConsumptionEntry(QWidget* parent, Database& db, const ConsumptionHandOv
     entry.exec();
 }
 
+void openJoinComandas(QWidget* parent, Database& db, const JoinHandOver& handOver)
+{
+    TfrmUnirComandas window(db, handOver, parent);
+    window.exec();
+}
+
 // The windows below are not part of the program yet; their openers are where they will be called.
 
 void openAccountView(QWidget*, Database&, const AccountViewHandOver&) {}
-
-void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
 
 void openPizzaSale(QWidget*, Database&, const PizzaSaleHandOver&) {}
 
