@@ -82,6 +82,9 @@ void QuickSettlementTest::init()
     db.exec("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
             "(3, 'CARTAO DE CREDITO', 'CC', 2.5)");
     account = vbt::openForEntry(db, kComanda, AccountKind::Comanda, "3", "ZECA");
+    // Codes are searched and shown by the products' own reference, which is not their key.
+    db.exec("update cadprod set referencia = concat('70', codprod)");
+    Session::current().searchFieldName = "REFERENCIA";
     Session::current().user = {};
     Session::current().user.loginName = "CAIXA";
     Session::current().user.userCode = "7";
@@ -90,6 +93,7 @@ void QuickSettlementTest::init()
 
 void QuickSettlementTest::cleanup()
 {
+    Session::current().searchFieldName.clear();
     t.reset();
 }
 
@@ -99,7 +103,7 @@ std::unique_ptr<TfrmEncerramento> QuickSettlementTest::openWithTwoItems()
     w->show();
     // By name: the line is the product found, not the text typed.
     enter(*w, "PICAN");
-    enter(*w, "1");
+    enter(*w, "701");
     return w;
 }
 
@@ -121,7 +125,9 @@ void QuickSettlementTest::settlesWithChange()
     QCOMPARE(count(db, "r000002 where cod_mesa = 7 and tipo = 'C' and cod_produto in (1, 2) and controle = ?",
                    {account.ref.order}),
              2);
-    QCOMPARE(w->findChild<QTableWidget*>("grid_consumo")->rowCount(), 2);
+    auto* grid = w->findChild<QTableWidget*>("grid_consumo");
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 1)->text(), QString("702"));
     QCOMPARE(field(*w, "Edit1"), QString("44,00"));
     QCOMPARE(field(*w, "edtVlParcelado"), QString("44,00"));
 

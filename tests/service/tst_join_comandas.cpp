@@ -81,6 +81,8 @@ void JoinComandasTest::init()
     t = std::make_unique<TestDatabase>();
     t->db().exec("update cadparametros set ComissaoGarcon = 10");
     vbt::addZecaAndTwoProducts(t->db());
+    // History: an account's header key is not its order number.
+    t->db().exec("insert into pedido (numped, faturado) values (500, 'S')");
     Session::current().user = {};
     Session::current().user.loginName = "CAIXA";
     Session::current().user.userCode = "7";
