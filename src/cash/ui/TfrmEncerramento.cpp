@@ -60,7 +60,7 @@ TfrmEncerramento::TfrmEncerramento(Database& db, const QuickSettlementHandOver& 
     buildGrid(l);
     buildPayment(l);
     buildButtons(l);
-    resize(900, 660);
+    setMinimumSize(900, 660);
 
     m_title->setText(titleFor(m_account.ref.kind));
     m_number->setText(m_account.ref.label());

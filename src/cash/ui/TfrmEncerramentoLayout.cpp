@@ -54,7 +54,10 @@ void TfrmEncerramento::buildEntry(QVBoxLayout* layout)
         g->addWidget(fieldCaption(QString::fromUtf8(text), field), 0, c);
         g->addWidget(field, 1, c++);
     }
-    g->setColumnStretch(1, 3);
+    // The description takes what the figures leave.
+    for (QLineEdit* narrow : {m_code, m_quantity, m_unitPrice, m_total})
+        narrow->setMaximumWidth(120);
+    g->setColumnStretch(1, 1);
     g->addWidget(m_save, 1, c);
     layout->addWidget(box);
     connect(m_save, &QPushButton::clicked, this, [this] { guarded([this] { saveLine(); }); });
