@@ -18,6 +18,7 @@
 #include "mainscreen/core/CounterOrders.h"
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
+#include "service/core/ComandaJoin.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/OrderCharges.h"
 
@@ -219,6 +220,8 @@ double medianMs(const std::function<void()>& run, const std::function<void()>& a
 // - the saved line is deleted after each run and its trigger takes the order line and the print
 //   ticket written with it; what stays, the account's last-order time and the order's charges, is
 //   written again the same way by every round's save and recomputed by its reload;
+// - the two comandas joined are removed after each run, lines, order lines, header and order, and
+//   made again as they were;
 // - the settlement is reopened after each run, its receipt deleted and its payment parts discarded;
 //   with no waiter's percentage in the parameters it writes no service line.
 // What does grow, the auto-increment keys and the gaps the deletes leave in the MyISAM files, grows
@@ -251,6 +254,37 @@ std::map<QString, double> measure(Database& db)
     out[QStringLiteral("line_save")] =
         medianMs([&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->lineKey; },
                  [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
+
+    // Two comandas of two lines each joined into the first, numbers the history has billed many
+    // times; both are made again after each run, so every run joins the same.
+    const auto comandaOfTwo = [&](qint64 number) {
+        EntryAccount c;
+        c.ref = {AccountKind::Comanda, number,
+                 AccountOpening(db)
+                     .findOrCreate(number, AccountKind::Comanda, QStringLiteral("3"), QString::number(number))
+                     .order};
+        c.waiterCode = QStringLiteral("3");
+        c.waiterLabel = QStringLiteral("ZECA");
+        for (int i = 0; i < 2; ++i)
+            entry.saveLine(c, beer, 1, QString(), QStringLiteral("N"));
+        return c.ref;
+    };
+    AccountRef joined = comandaOfTwo(301);
+    comandaOfTwo(302);
+    out[QStringLiteral("join")] = medianMs(
+        [&] {
+            ComandaJoin(db).join({301, 302}, QStringLiteral("3"));
+        },
+        [&] {
+            db.exec(QStringLiteral("delete from r000002 where controle = ?; "
+                                   "delete from pedidoitens where numped = ?; "
+                                   "delete r000001, pedido from r000001 join "
+                                   "pedido on pedido.numped = r000001.NumPed "
+                                   "where r000001.NumPed = ?"),
+                    {joined.order, joined.order, joined.order});
+            joined = comandaOfTwo(301);
+            comandaOfTwo(302);
+        });
 
     // The counter tab's list, every five seconds on each workstation that shows it.
     out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });

@@ -40,9 +40,6 @@ public:
     Joined join(const std::vector<qint64>& comandas, const QString& waiterCode);
 
     static QString busyMessage(qint64 comanda);
-    // The largest number a comanda joined may have: where a moved line remembers its origin
-    // (r000002.transf_mesa) holds no more.
-    static constexpr qint64 MaxNumber = 2147483647;
 
 private:
     // Moves one source account onto the target, in one text; returns the lines moved.
