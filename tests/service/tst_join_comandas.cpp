@@ -69,6 +69,7 @@ private Q_SLOTS:
     void listRules();
     void comandaWithNothingOnIt();
     void comandaBeingSettledIsNotJoined();
+    void repeatedAfterAnInterruption();
     void fromTheMainWindow();
 
 private:
@@ -276,6 +277,30 @@ void JoinComandasTest::comandaBeingSettledIsNotJoined()
     QCOMPARE(count(db, "r000002 where cod_mesa = 12 and controle = ?", {c12.ref.order}), 2);
     QVERIFY(OrderLock(*other, c12.ref.order).held());
     QVERIFY(AccountLock(*other, 15, "C", 0, "ocupada").held());
+}
+
+void JoinComandasTest::repeatedAfterAnInterruption()
+{
+    Database& db = t->db();
+    const EntryAccount c12 = comanda(db, 12);
+    vbt::enterAndClose(db, c12, {{"1", 1}});
+    const EntryAccount c15 = comanda(db, 15);
+    vbt::enterAndClose(db, c15, {{"2", 1}});
+    // A join whose connection dropped right after 15's line had moved.
+    db.exec(
+        "update r000002 set cod_mesa = 12, numped = ?, controle = ?, transf_mesa = 15 where cod_mesa = 15",
+        {c12.ref.order, c12.ref.order});
+
+    // Tried again, it finishes what was left, and a third time changes nothing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ComandaJoin(db).join({12, 15}, "3");
+        const AccountDue due = OrderCharges(db, c12.ref.order).due(c12.ref);
+        QCOMPARE(due.products, Money::fromCents(4000));
+        QCOMPARE(due.service, Money::fromCents(400));
+        QCOMPARE(money(order(db, c12.ref.order), "vlliquido"), Money::fromCents(4400));
+        QCOMPARE(count(db, "r000001 where tipo = 'C' and faturado < 1"), 1);
+        QCOMPARE(count(db, "pedido where numped = ?", {c15.ref.order}), 0);
+    }
 }
 
 void JoinComandasTest::fromTheMainWindow()
