@@ -273,7 +273,7 @@ std::map<QString, double> measure(Database& db)
     comandaOfTwo(302);
     out[QStringLiteral("join")] = medianMs(
         [&] {
-            ComandaJoin(db).join({301, 302}, QStringLiteral("3"));
+            ComandaJoin(db).join({301, 302});
         },
         [&] {
             db.exec(QStringLiteral("delete from r000002 where controle = ?; "

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void comandaWithNothingOnIt();
     void comandaBeingSettledIsNotJoined();
     void repeatedAfterAnInterruption();
+    void comandaJoinedAtAnotherWorkstation();
     void fromTheMainWindow();
 
 private:
@@ -273,7 +274,7 @@ void JoinComandasTest::comandaBeingSettledIsNotJoined()
         QCOMPARE(count(db, "r000001 where codigo = 15 and faturado < 1"), 1);
     }
     // Once it is let go, the join goes through, and the server holds nothing for the comandas.
-    ComandaJoin(db).join({12, 15}, "3");
+    ComandaJoin(db).join({12, 15});
     QCOMPARE(count(db, "r000002 where cod_mesa = 12 and controle = ?", {c12.ref.order}), 2);
     QVERIFY(OrderLock(*other, c12.ref.order).held());
     QVERIFY(AccountLock(*other, 15, "C", 0, "ocupada").held());
@@ -291,16 +292,47 @@ void JoinComandasTest::repeatedAfterAnInterruption()
         "update r000002 set cod_mesa = 12, numped = ?, controle = ?, transf_mesa = 15 where cod_mesa = 15",
         {c12.ref.order, c12.ref.order});
 
-    // Tried again, it finishes what was left, and a third time changes nothing.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        ComandaJoin(db).join({12, 15}, "3");
+    // Tried again, it finishes what was left; a third time finds 15 gone and writes nothing.
+    const auto check = [&] {
         const AccountDue due = OrderCharges(db, c12.ref.order).due(c12.ref);
         QCOMPARE(due.products, Money::fromCents(4000));
         QCOMPARE(due.service, Money::fromCents(400));
         QCOMPARE(money(order(db, c12.ref.order), "vlliquido"), Money::fromCents(4400));
         QCOMPARE(count(db, "r000001 where tipo = 'C' and faturado < 1"), 1);
         QCOMPARE(count(db, "pedido where numped = ?", {c15.ref.order}), 0);
-    }
+    };
+    ComandaJoin(db).join({12, 15});
+    check();
+    QVERIFY_THROWS_EXCEPTION(ComandaGone, ComandaJoin(db).join({12, 15}));
+    check();
+}
+
+void JoinComandasTest::comandaJoinedAtAnotherWorkstation()
+{
+    Database& db = t->db();
+    vbt::enterAndClose(db, comanda(db, 12), {{"1", 1}});
+    vbt::enterAndClose(db, comanda(db, 15), {{"2", 1}});
+    const EntryAccount c20 = comanda(db, 20);
+    vbt::enterAndClose(db, c20, {{"1", 1}});
+    ScriptedDialogs dialogs;
+    std::optional<AccountRef> shown;
+    TfrmUnirComandas w(db, {[&](const AccountRef& a) { shown = a; }, "3", {}});
+    w.show();
+    typeComanda(w, 12);
+    typeComanda(w, 15);
+
+    // Meanwhile another cashier joins 15 into 20.
+    auto other = t->openClient("outro-caixa");
+    ComandaJoin(*other).join({20, 15});
+
+    QTest::keyClick(w.findChild<QLineEdit*>("EDIT1"), Qt::Key_F5);
+    QCOMPARE(dialogs.texts(), QStringList{"A comanda 15 foi fechada ou unida em outra estação."});
+    QVERIFY(w.isVisible());
+    QVERIFY(!shown);
+    QCOMPARE(listed(w), QStringList{"12=10,00"});
+    // 15's line stays where the other cashier put it.
+    QCOMPARE(count(db, "r000002 where cod_mesa = 20 and controle = ?", {c20.ref.order}), 2);
+    QCOMPARE(count(db, "r000001 where codigo = 15"), 0);
 }
 
 void JoinComandasTest::fromTheMainWindow()

@@ -66,7 +66,7 @@ ComandaJoin::Prepared ComandaJoin::prepare(qint64 comanda, const QString& waiter
     return p;
 }
 
-ComandaJoin::Joined ComandaJoin::join(const std::vector<qint64>& comandas, const QString& waiterCode)
+ComandaJoin::Joined ComandaJoin::join(const std::vector<qint64>& comandas)
 {
     Joined out;
     if (comandas.empty()) return out;
@@ -82,15 +82,16 @@ ComandaJoin::Joined ComandaJoin::join(const std::vector<qint64>& comandas, const
         accountLocks.push_back(std::make_unique<AccountLock>(m_db, number, QStringLiteral("C"),
                                                              LockWaitSeconds, busyMessage(number)));
 
+    // The list was made a while ago: every comanda on it must still be the open account it was.
     AccountOpening opening(m_db);
-    out.target = {
-        AccountKind::Comanda, target,
-        opening.findOrCreate(target, AccountKind::Comanda, waiterCode, QString::number(target)).order};
     std::vector<AccountRef> sources;
-    for (const qint64 number : comandas) {
-        if (number == target) continue;
+    for (const qint64 number : held) {
         const auto open = opening.findOpen(number, AccountKind::Comanda);
-        if (open && open->ref.order != out.target.order) sources.push_back(open->ref);
+        if (!open) throw ComandaGone(number);
+        if (number == target)
+            out.target = open->ref;
+        else
+            sources.push_back(open->ref);
     }
 
     // An order being settled at another workstation is not taken from under it.

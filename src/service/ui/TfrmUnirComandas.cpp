@@ -181,7 +181,16 @@ void TfrmUnirComandas::joinAll()
     std::vector<qint64> numbers;
     for (const Listed& row : m_list)
         numbers.push_back(row.comanda);
-    const ComandaJoin::Joined joined = m_join.join(numbers, m_handOver.waiterCode);
+    ComandaJoin::Joined joined;
+    try {
+        joined = m_join.join(numbers);
+    } catch (const ComandaGone& gone) {
+        // What became of it is on the other workstation; the rest of the list can still be joined.
+        Dialogs::warn(gone.message());
+        std::erase_if(m_list, [&gone](const Listed& row) { return row.comanda == gone.comanda; });
+        rebuild();
+        return;
+    }
     Dialogs::inform(QStringLiteral("União feita com sucesso para Comanda ") +
                     QString::number(joined.target.number));
     m_list.clear();
