@@ -215,6 +215,19 @@ void QuickSettlementTest::refused()
 
 void QuickSettlementTest::closingWithoutPaymentLeavesItOpen()
 {
+    {
+        // Nothing on it yet: nothing to settle, whatever is typed.
+        ScriptedDialogs dialogs;
+        TfrmEncerramento empty(t->db(), {account.ref, "3"});
+        empty.show();
+        QCOMPARE(field(empty, "Edit1"), QString("0,00"));
+        choose(empty, "DINHEIRO");
+        empty.findChild<QLineEdit*>("Edit2")->setText("0");
+        empty.closeWindow();
+        QCOMPARE(dialogs.texts(), QStringList{"Não há consumo a pagar nesta comanda."});
+        QVERIFY(!empty.settled());
+        checkNothingWritten();
+    }
     ScriptedDialogs dialogs;
     auto w = openWithTwoItems();
     choose(*w, "DINHEIRO");

@@ -30,6 +30,7 @@ QuickSettlement::Result QuickSettlement::settle(const std::optional<PaymentMetho
         return {Outcome::Closed, {}, seen};
     const ToPay now = toPay();
     if (now.amount != seen) return {Outcome::Changed, {}, now.amount};
+    if (now.due.active.empty()) return {Outcome::Nothing, {}, now.amount};
     if (paid < now.amount) return {Outcome::TooLittle, {}, now.amount};
     const Money change = paid - now.amount;
     if (!change.isZero() && !method->isCash()) return {Outcome::CashOnly, {}, now.amount};

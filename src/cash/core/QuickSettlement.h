@@ -27,6 +27,7 @@ public:
         NoMethod,  // no payment method chosen
         TooLittle, // less handed over than is owed
         CashOnly,  // change asked of a method other than cash
+        Nothing,   // no line to pay for
         Busy,      // another workstation is settling or changing the account
         Closed,    // no longer open
         Changed    // owes other than the amount the cashier saw: `now`

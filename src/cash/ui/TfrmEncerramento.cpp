@@ -302,6 +302,10 @@ void TfrmEncerramento::settle(Money paid)
         m_paid->setFocus();
         m_paid->selectAll();
         return;
+    case QuickSettlement::Outcome::Nothing:
+        Dialogs::warn(QStringLiteral("Não há consumo a pagar nesta comanda."));
+        m_code->setFocus();
+        return;
     case QuickSettlement::Outcome::Busy:
         Dialogs::warn(OrderLock::busyMessage());
         return;
