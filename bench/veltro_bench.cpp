@@ -18,6 +18,7 @@
 #include "mainscreen/core/CounterOrders.h"
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
+#include "service/core/ComandaJoin.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/LineTransfer.h"
 #include "service/core/OrderCharges.h"
@@ -246,6 +247,8 @@ double medianMs(const std::function<void()>& run, const std::function<void()>& a
 //   written again the same way by every round's save and recomputed by its reload;
 // - the transfer's two lines are moved back after each run, and both orders are recomputed from
 //   the same lines every time;
+// - the two comandas joined are removed after each run, lines, order lines, header and order, and
+//   made again as they were;
 // - the settlement is reopened after each run, its receipt deleted and its payment parts discarded;
 //   with no waiter's percentage in the parameters it writes no service line.
 // What does grow, the auto-increment keys and the gaps the deletes leave in the MyISAM files, grows
@@ -307,6 +310,36 @@ std::map<QString, double> measure(Database& db)
         out[QStringLiteral("pizza_save")] = medianMs(save, takeBack);
         db.exec(QStringLiteral("delete from r00002aux"));
     }
+    // Two comandas of two lines each joined into the first, numbers the history has billed many
+    // times; both are made again after each run, so every run joins the same.
+    const auto comandaOfTwo = [&](qint64 number) {
+        EntryAccount c;
+        c.ref = {AccountKind::Comanda, number,
+                 AccountOpening(db)
+                     .findOrCreate(number, AccountKind::Comanda, QStringLiteral("3"), QString::number(number))
+                     .order};
+        c.waiterCode = QStringLiteral("3");
+        c.waiterLabel = QStringLiteral("ZECA");
+        for (int i = 0; i < 2; ++i)
+            entry.saveLine(c, beer, 1, QString(), QStringLiteral("N"));
+        return c.ref;
+    };
+    AccountRef joined = comandaOfTwo(301);
+    comandaOfTwo(302);
+    out[QStringLiteral("join")] = medianMs(
+        [&] {
+            ComandaJoin(db).join({301, 302});
+        },
+        [&] {
+            db.exec(QStringLiteral("delete from r000002 where controle = ?; "
+                                   "delete from pedidoitens where numped = ?; "
+                                   "delete r000001, pedido from r000001 join "
+                                   "pedido on pedido.numped = r000001.NumPed "
+                                   "where r000001.NumPed = ?"),
+                    {joined.order, joined.order, joined.order});
+            joined = comandaOfTwo(301);
+            comandaOfTwo(302);
+        });
 
     // The counter tab's list, every five seconds on each workstation that shows it.
     out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });

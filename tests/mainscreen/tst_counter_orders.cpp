@@ -12,6 +12,7 @@
 #include "mainwindow/TfrmBrasa.h"
 #include "service/ui/TfrmLancConsumo.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmUnirComandas.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -247,8 +248,13 @@ void CounterOrdersTest::orderWithoutOpenAccountAsksForAWaiter()
 
 void CounterOrdersTest::joinComandasGoesToComandas()
 {
+    int tab = -1;
+    vbt::whenModal<vb::TfrmUnirComandas>([&](vb::TfrmUnirComandas* w) {
+        tab = tabs()->currentIndex();
+        w->reject();
+    });
     window->findChild<QPushButton*>("bt_transf")->click();
-    QCOMPARE(tabs()->currentIndex(), int(TfrmBrasa::Comandas));
+    QCOMPARE(tab, int(TfrmBrasa::Comandas));
 }
 
 QTEST_MAIN(CounterOrdersTest)

@@ -17,6 +17,7 @@
 #include "service/core/AccountOpening.h"
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
+#include "service/ui/TfrmUnirComandas.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -208,7 +209,13 @@ void MainWindowTest::f5ReachesHiddenComandasPage()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto* tabs = window->findChild<QTabWidget*>("pg_principal");
     QVERIFY(!tabs->isTabVisible(TfrmBrasa::Comandas));
+    bool joining = false;
+    vbt::whenModal<TfrmUnirComandas>([&](TfrmUnirComandas* w) {
+        joining = true;
+        w->reject();
+    });
     QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(joining);
     QCOMPARE(tabs->currentIndex(), int(TfrmBrasa::Comandas));
     QVERIFY(window->findChild<QWidget*>("tsComandas")->isVisible());
 }

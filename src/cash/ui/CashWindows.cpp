@@ -1,6 +1,7 @@
 #include "cash/ui/CashWindows.h"
 
 #include "cash/ui/TfrmAdiantamento.h"
+#include "cash/ui/TfrmEncerramento.h"
 #include "cash/ui/TfrmFechamentoCaixa.h"
 
 namespace vb {
@@ -17,6 +18,13 @@ void openAdvances(QWidget* parent, Database& db, const AdvancesHandOver& handOve
 {
     TfrmAdiantamento window(db, handOver, parent);
     window.exec();
+}
+
+bool openQuickSettlement(QWidget* parent, Database& db, const QuickSettlementHandOver& handOver)
+{
+    TfrmEncerramento window(db, handOver, parent);
+    window.exec();
+    return window.settled();
 }
 
 } // namespace vb

@@ -30,6 +30,14 @@ struct SettlementHandOver {
 // True when the account was paid and released: the caller clears its account panel.
 bool openAccountSettlement(QWidget* parent, Database& db, const SettlementHandOver& handOver);
 
+// What the join of comandas hands to the quick settlement ("ENCERRAMENTO") of a comanda.
+struct QuickSettlementHandOver {
+    AccountRef account;
+    QString waiterCode; // of the lines entered there
+};
+// True when the comanda was paid and released.
+bool openQuickSettlement(QWidget* parent, Database& db, const QuickSettlementHandOver& handOver);
+
 // "Adiantamentos" of an order, from the settlement: no more than `limit` may be advanced.
 struct AdvancesHandOver {
     qint64 order = 0;

@@ -294,7 +294,12 @@ void ServiceDesk::joinComandas()
 {
     m_host.showComandas();
     MainTimersPause pause;
-    openJoinComandas(m_host.window, m_db, {[this](const AccountRef& joined) { showJoined(joined); }});
+    const QString waiter = m_panel.currentWaiter();
+    openJoinComandas(m_host.window, m_db,
+                     {[this](const AccountRef& joined) { showJoined(joined); }, waiter,
+                      [this, waiter](const AccountRef& comanda) {
+                          openQuickSettlement(m_host.window, m_db, {comanda, waiter});
+                      }});
 }
 
 void ServiceDesk::addConsumption()

@@ -7,6 +7,7 @@
 #include "service/ui/TfrmMesa.h"
 #include "service/ui/Tfrmmesa_abertura.h"
 #include "service/ui/TfrmMesa_consumo.h"
+#include "service/ui/TfrmUnirComandas.h"
 #include "service/ui/TfrmVendaPizza.h"
 
 #include <memory>
@@ -47,6 +48,12 @@ void openPizzaSale(QWidget* parent, Database& db, const PizzaSaleHandOver& handO
     sale->exec();
 }
 
+void openJoinComandas(QWidget* parent, Database& db, const JoinHandOver& handOver)
+{
+    TfrmUnirComandas window(db, handOver, parent);
+    window.exec();
+}
+
 void openComplements(QWidget* parent, Database& db, const ComplementHandOver& handOver)
 {
     // A section without extras has nothing to choose from: the window is not shown at all.
@@ -67,8 +74,6 @@ void openAccountView(QWidget* parent, Database& db, const AccountViewHandOver& h
 }
 
 // The windows below are not part of the program yet; their openers are where they will be called.
-
-void openJoinComandas(QWidget*, Database&, const JoinHandOver&) {}
 
 void openComboSale(QWidget*, Database&, const ItemSaleHandOver&) {}
 

@@ -68,6 +68,9 @@ void openAccountView(QWidget* parent, Database& db, const AccountViewHandOver& h
 // "UNIR COMANDAS": `showJoined` puts the comanda that received the others on the main panel.
 struct JoinHandOver {
     std::function<void(const AccountRef&)> showJoined;
+    QString waiterCode; // of a comanda the list opens
+    // The quick settlement of a comanda typed in with nothing on it yet.
+    std::function<void(const AccountRef&)> quickSettlement;
 };
 void openJoinComandas(QWidget* parent, Database& db, const JoinHandOver& handOver);
 
