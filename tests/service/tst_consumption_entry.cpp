@@ -249,6 +249,17 @@ void ConsumptionEntryTest::amountsAreExact()
              1.01);
     QCOMPARE(order(db, f->table).number("vltotal"), 1.01);
     QCOMPARE(half->values.lines.front().total, Money::fromCents(101));
+
+    // The service the entry shows is what the order lines charge, each rounded on its own
+    // (3,15 + 3,00), as the bill and the settlement sum it, not 10 % of 61,40.
+    db.exec("delete from r000002");
+    db.exec("delete from pedidoitens");
+    db.exec("update cadprod set punit = 31.45 where codprod = 9");
+    entry.saveLine(f->account(), product(db, 9), 1, "", "O");
+    db.exec("update cadprod set punit = 29.95 where codprod = 9");
+    const auto second = entry.saveLine(f->account(), product(db, 9), 1, "", "O");
+    QCOMPARE(second->values.service, Money::fromCents(615));
+    QCOMPARE(order(db, f->table).number("TaxGarcon"), 6.15);
 }
 
 void ConsumptionEntryTest::twoSavesOfOneProduct()

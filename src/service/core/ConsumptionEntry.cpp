@@ -233,7 +233,9 @@ EntryValues ConsumptionEntry::writeCharges(const EntryAccount& account, const Ra
     // put into the figures directly.
     EntryValues values = readAndRecompute(account);
     if (!values.accountOpen) throw EntryRefused(closedMessage());
-    values.service = account.service ? values.products.times(r.percent / 100.0).rounded(2) : Money();
+    // The service is what the order lines charge, each rounded on its own, as the bill, the panel
+    // and the settlement sum it; the whole at the rate would differ from them by a centavo.
+    values.service = account.service ? OrderCharges(m_db, account.ref.order).itemSums().commission : Money();
     values.cover = coverCharge(account, r).rounded(2);
     values.total = values.products + values.service + values.cover + values.complements;
     OrderCharges(m_db, account.ref.order)
