@@ -430,7 +430,8 @@ void ComboDefinitionsTest::twoWorkstationsPressNovoAtOnce()
     // Both press "Novo" before either saves; the later one saves first.
     child<QPushButton>(caixa, "btnNovo")->click();
     child<QPushButton>(balcao, "btnNovo")->click();
-    focusAndType(child<QLineEdit>(balcao, "edtDescricao"), "COMBO KIDS");
+    // Quotes, a backslash, the LIKE wildcards and accents go in as typed, in capitals.
+    focusAndType(child<QLineEdit>(balcao, "edtDescricao"), QString::fromUtf8("combo kids d'água \\ 50%_"));
     child<QPushButton>(balcao, "btnSalvar")->click();
     focusAndType(child<QLineEdit>(caixa, "edtDescricao"), "COMBO CASAL");
     child<QPushButton>(caixa, "btnSalvar")->click();
@@ -438,12 +439,13 @@ void ComboDefinitionsTest::twoWorkstationsPressNovoAtOnce()
     QVERIFY2(dialogs.asked.isEmpty(), qPrintable(dialogs.texts().join('|')));
     QCOMPARE(caixa.rule().state(), RegisterRule::State::Browsing);
     QCOMPARE(balcao.rule().state(), RegisterRule::State::Browsing);
-    const auto codeOf = [&t](const char* name) {
+    const auto codeOf = [&t](const QString& name) {
         return t.db().first("select CodCombo from cadCombo where Descricao=?", {name})->integer("CodCombo");
     };
     QVERIFY(caixa.current() == codeOf("COMBO CASAL"));
-    QVERIFY(balcao.current() == codeOf("COMBO KIDS"));
-    QVERIFY(codeOf("COMBO CASAL") != codeOf("COMBO KIDS"));
+    const QString kids = QString::fromUtf8("COMBO KIDS D'ÁGUA \\ 50%_");
+    QVERIFY(balcao.current() == codeOf(kids));
+    QVERIFY(codeOf("COMBO CASAL") != codeOf(kids));
     QCOMPARE(child<QLabel>(caixa, "lblCodigo")->text(), QString::number(codeOf("COMBO CASAL")));
 }
 
