@@ -3,6 +3,7 @@
 #include "catalogue/ui/TfrmCadComplemento.h"
 #include "catalogue/ui/TfrmCadProd.h"
 #include "catalogue/ui/TfrmComposicao.h"
+#include "catalogue/ui/TfrmListaCombos.h"
 #include "catalogue/ui/TfrmLoc_produto.h"
 #include "catalogue/ui/TfrmPrecificacao.h"
 
@@ -23,6 +24,12 @@ void openPricing(QWidget* parent, Database& db)
 void openComplementRegister(QWidget* parent, Database& db)
 {
     TfrmCadComplemento window(db, parent);
+    window.exec();
+}
+
+void openComboList(QWidget* parent, Database& db)
+{
+    TfrmListaCombos window(db, parent);
     window.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/ui/TfrmCadProd.h"
 
 #include "catalogue/core/FiscalCodes.h"
+#include "catalogue/ui/CatalogueWindows.h"
 #include "foundation/core/Formats.h"
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
@@ -150,9 +151,7 @@ TfrmCadProd::TfrmCadProd(Database& db, QWidget* parent)
     connect(m_btnCancelar, &QPushButton::clicked, this, &TfrmCadProd::cancelProduct);
     connect(m_btnFechar, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnComposicao, &QPushButton::clicked, this, &TfrmCadProd::openRecipeWindow);
-    // The combo list is still to come: its button already keeps its place and its rule, and does
-    // nothing when pressed.
-    connect(m_btnCombos, &QPushButton::clicked, this, [] {});
+    connect(m_btnCombos, &QPushButton::clicked, this, [this] { openComboList(this, m_db); });
     connect(m_gridProdutos, &QTableWidget::currentCellChanged, this, [this] { currentRowChanged(); });
     connect(m_cbFiltroSecao, &QComboBox::activated, this, [this] { search(); });
 
