@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/TfrmCadComplemento.h"
 #include "catalogue/ui/TfrmCadProd.h"
+#include "catalogue/ui/TfrmCadProdPadrao.h"
 #include "catalogue/ui/TfrmComposicao.h"
 #include "catalogue/ui/TfrmLoc_produto.h"
 #include "catalogue/ui/TfrmPrecificacao.h"
@@ -23,6 +24,12 @@ void openPricing(QWidget* parent, Database& db)
 void openComplementRegister(QWidget* parent, Database& db)
 {
     TfrmCadComplemento window(db, parent);
+    window.exec();
+}
+
+void openDefaultProducts(QWidget* parent, Database& db)
+{
+    TfrmCadProdPadrao window(db, parent);
     window.exec();
 }
 

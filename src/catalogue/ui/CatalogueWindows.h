@@ -18,6 +18,7 @@ class Database;
 void openProductRegister(QWidget* parent, Database& db);
 void openPricing(QWidget* parent, Database& db);
 void openComplementRegister(QWidget* parent, Database& db);
+void openDefaultProducts(QWidget* parent, Database& db);
 // The recipe of one product; what it wrote is in the database when it returns.
 void openRecipe(QWidget* parent, Database& db, const RecipeProduct& product);
 
