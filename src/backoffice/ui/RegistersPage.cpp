@@ -28,7 +28,7 @@ RegistersPage::RegistersPage(Database& db, QWidget* parent)
         {"Produtos", "btnProdutos", &openProductRegister},
         {"Precificação", "btnPrecificacao", &openPricing},
         {"Complementos", "btnComplementos", &openComplementRegister},
-        {"Produtos Padrão das Comandas", "btnProdutosPadrao", {}},
+        {"Produtos Padrão das Comandas", "btnProdutosPadrao", &openDefaultProducts},
         {"Funcionários", "btnFuncionarios", {}},
         {"Usuários e Senhas", "btnUsuarios", {}},
         {"Dados da Empresa", "btnEmpresa", {}},

@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/TfrmCadComplemento.h"
 #include "catalogue/ui/TfrmCadProd.h"
+#include "catalogue/ui/TfrmCadProdPadrao.h"
 #include "catalogue/ui/TfrmComposicao.h"
 #include "catalogue/ui/TfrmListaCombos.h"
 #include "catalogue/ui/TfrmLoc_produto.h"
@@ -30,6 +31,12 @@ void openComplementRegister(QWidget* parent, Database& db)
 void openComboList(QWidget* parent, Database& db)
 {
     TfrmListaCombos window(db, parent);
+    window.exec();
+}
+
+void openDefaultProducts(QWidget* parent, Database& db)
+{
+    TfrmCadProdPadrao window(db, parent);
     window.exec();
 }
 

@@ -20,6 +20,7 @@ void openPricing(QWidget* parent, Database& db);
 void openComplementRegister(QWidget* parent, Database& db);
 // The combo list, and from it the combos' headers, items, steps and the products each step offers.
 void openComboList(QWidget* parent, Database& db);
+void openDefaultProducts(QWidget* parent, Database& db);
 // The recipe of one product; what it wrote is in the database when it returns.
 void openRecipe(QWidget* parent, Database& db, const RecipeProduct& product);
 

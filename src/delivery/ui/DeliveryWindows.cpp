@@ -1,0 +1,21 @@
+#include "delivery/ui/DeliveryWindows.h"
+
+#include "delivery/ui/TfrmProcCliente.h"
+#include "delivery/ui/TfrmTxEntrega.h"
+
+namespace vb {
+
+std::optional<qint64> chooseCustomer(QWidget* parent, Database& db)
+{
+    TfrmProcCliente search(db, parent);
+    search.exec();
+    return search.chosen();
+}
+
+void openDeliveryFees(QWidget* parent, Database& db)
+{
+    TfrmTxEntrega window(db, parent);
+    window.exec();
+}
+
+} // namespace vb
