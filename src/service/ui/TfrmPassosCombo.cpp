@@ -49,7 +49,7 @@ TfrmPassosCombo::TfrmPassosCombo(const ComboSale::Item& step, std::vector<ComboS
     l->addWidget(new QLabel(QStringLiteral("Enter ou duplo clique escolhe o produto; Esc desiste do combo."),
                             clientPanel()));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { takeCurrent(); });
-    resize(560, 420);
+    setMinimumSize(560, 420);
     m_grid->setFocus();
 }
 

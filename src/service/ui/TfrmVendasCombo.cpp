@@ -56,7 +56,8 @@ TfrmVendasCombo::TfrmVendasCombo(Database& db, const ItemSaleHandOver& handOver,
     });
     m_orderLabel->setText(fmt::money(m_orderValue));
     applyQuantity();
-    resize(980, 640);
+    // Room for both lists side by side and the buttons' whole captions, within a 1024x768 screen.
+    setMinimumSize(900, 580);
 }
 
 void TfrmVendasCombo::buildHeader(QVBoxLayout* layout)
