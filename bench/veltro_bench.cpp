@@ -19,6 +19,7 @@
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ComandaJoin.h"
+#include "service/core/ComboSale.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/LineTransfer.h"
 #include "service/core/OrderCharges.h"
@@ -310,6 +311,31 @@ std::map<QString, double> measure(Database& db)
         out[QStringLiteral("pizza_save")] = medianMs(save, takeBack);
         db.exec(QStringLiteral("delete from r00002aux"));
     }
+    // A combo of two fixed items and a step answered with a pizza, written together on the same
+    // table; its lines are taken away outside the timing, so every sale meets the same table.
+    {
+        ComboSale combo(db);
+        std::vector<ComboSale::Item> chosen;
+        for (ComboSale::Item item : combo.items(1)) {
+            if (item.step) {
+                ComboSale::Item answer = combo.offered(1, item.id).front();
+                answer.quantity = item.quantity;
+                answer.unitPrice = item.unitPrice;
+                item = answer;
+            }
+            chosen.push_back(item);
+        }
+        std::vector<qint64> lines;
+        auto sell = [&] {
+            lines = combo.sell(account, 1, chosen, 1, QString(), QStringLiteral("O")).saved.lineKeys;
+        };
+        auto takeBack = [&] {
+            for (qint64 line : lines)
+                db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {line});
+        };
+        countStatements(db, QStringLiteral("combo_sale"), sell, takeBack);
+        out[QStringLiteral("combo_sale")] = medianMs(sell, takeBack);
+    }
     // Two comandas of two lines each joined into the first, numbers the history has billed many
     // times; both are made again after each run, so every run joins the same.
     const auto comandaOfTwo = [&](qint64 number) {
@@ -451,6 +477,13 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
             products.join(QLatin1Char(',')));
     db.exec(QStringLiteral("insert into cadfunc (codfunc, nome, Apelido, recebecomissao, ativo) values "
                            "(3, 'ZECA', 'ZECA', 'S', 'S')"));
+    db.exec(QStringLiteral("insert into cadCombo (CodCombo, Descricao, Ativo) values (1, 'COMBO', 'S')"));
+    db.exec(QStringLiteral("insert into cadcomboitens (codcombo, codprod, qt, preco) values (1, 1, 2, 5), "
+                           "(1, 2, 1, 4)"));
+    db.exec(QStringLiteral("insert into cadpassos (id, codcombo, Descricao, qtmin, qtmax, Preco) values "
+                           "(1, 1, 'PIZZA', 1, 1, 30)"));
+    db.exec(
+        QStringLiteral("insert into cadpassositens (idPassos, codprod, tamanho) values (1, 21, 'GRANDE')"));
     db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values "
                            "(1, 'DINHEIRO', 'D', 0)"));
 

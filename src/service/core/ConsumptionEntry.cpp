@@ -392,6 +392,66 @@ ConsumptionEntry::PizzaSaved ConsumptionEntry::savePizza(const EntryAccount& acc
     return saved;
 }
 
+ConsumptionEntry::ComboSaved ConsumptionEntry::saveCombo(const EntryAccount& account,
+                                                         const std::vector<ComboLine>& lines, qint64 combo,
+                                                         qint64 control, const QString& obs,
+                                                         const QString& printState)
+{
+    const QString number = QString::number(account.ref.number);
+    const QString order = account.ref.orderText();
+    const QString type = account.ref.letter();
+    const QString tag = QStringLiteral(", codcombo=") + QString::number(combo) +
+                        QStringLiteral(", combocontrol=") + QString::number(control);
+    removeUnfinished();
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
+    const Rates r = rates(account.ref.order, &account);
+    if (!r.open) throw EntryRefused(closedMessage());
+    // Delivery lines carry no service, on the order line either.
+    const double percent = account.service ? r.percent : 0;
+
+    ComboSaved saved;
+    try {
+        for (const ComboLine& line : lines) {
+            const Money quantity = line.quantity.rounded(3);
+            const Money total = line.unitPrice.times(quantity.toDouble()).rounded(2);
+            const QString pizza =
+                line.pizza ? QStringLiteral(", codpizza=") + QString::number(control) : QString();
+            const qint64 key = m_db.insert(
+                QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
+                    QStringLiteral(
+                        ", cod_produto=?, qtde=?, unitario=?, total=?, tamanho=?, tipo=?, garcon=?,"
+                        " controle=") +
+                    order + QStringLiteral(", impresso=?, numped=") + order +
+                    QStringLiteral(", Novo='S', Obs=?") + tag + pizza,
+                {line.codprod, quantity.toSql(), line.unitPrice.toSql(), total.toSql(),
+                 line.pizza ? QVariant(line.size) : QVariant(QVariant::fromValue(nullptr)), type,
+                 text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
+            saved.lineKeys.push_back(key);
+            m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
+                          QStringLiteral(", codprod=?, mesa=") + number +
+                          QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
+                          QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?") +
+                          tag + pizza,
+                      {line.codprod, quantity.toSql(), line.unitPrice.rounded(2).toSql(), percent,
+                       total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type, key});
+        }
+        m_db.exec(
+            QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
+                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
+                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
+                order +
+                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
+                number + QStringLiteral(" and tipo=? and faturado<1"),
+            {type});
+        saved.values = writeCharges(account, r);
+    } catch (...) {
+        for (qint64 key : saved.lineKeys)
+            withdraw(account, r, key);
+        throw;
+    }
+    return saved;
+}
+
 EntryValues ConsumptionEntry::addService(const EntryAccount& account)
 {
     AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
@@ -488,7 +548,9 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
                                       type);
             if (changed > 0)
                 m_db.exec(QStringLiteral("delete from pedidoitens where combocontrol = ") + control +
-                          QStringLiteral(" and numped = ") + order);
+                              QStringLiteral(" and numped = ") + order + QStringLiteral(" and mesa = ") +
+                              QString::number(account.ref.number) + QStringLiteral(" and TipoMesa=?"),
+                          type);
         } else {
             const QString key = QString::number(line.lineKey);
             changed += m_db.execCount(QStringLiteral("update r000002 set cancelado = 1 where codigo = ") +

@@ -130,6 +130,24 @@ public:
     PizzaSaved savePizza(const EntryAccount& account, const std::vector<PizzaFlavour>& flavours, qint64 pizza,
                          const QString& size, const QString& printState);
 
+    // One component of a combo: a product at the quantity and unit price the combo sells it at.
+    struct ComboLine {
+        qint64 codprod = 0;
+        Money quantity;
+        Money unitPrice;
+        bool pizza = false;
+        QString size; // pizzas only
+    };
+    struct ComboSaved {
+        std::vector<qint64> lineKeys;
+        EntryValues values;
+    };
+    // Saves the components of one combo sale together under its number (which also numbers its
+    // pizzas), like saveLine does for one line; a failure half-way takes back every line the sale
+    // wrote, so the account never holds part of a combo.
+    ComboSaved saveCombo(const EntryAccount& account, const std::vector<ComboLine>& lines, qint64 combo,
+                         qint64 control, const QString& obs, const QString& printState);
+
     EntryValues addService(const EntryAccount& account);
     EntryValues removeService(const EntryAccount& account);
     EntryValues addCover(EntryAccount& account);

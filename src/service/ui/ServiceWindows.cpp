@@ -9,6 +9,7 @@
 #include "service/ui/TfrmMesa_consumo.h"
 #include "service/ui/TfrmUnirComandas.h"
 #include "service/ui/TfrmVendaPizza.h"
+#include "service/ui/TfrmVendasCombo.h"
 
 #include <memory>
 
@@ -73,8 +74,10 @@ void openAccountView(QWidget* parent, Database& db, const AccountViewHandOver& h
     view.exec();
 }
 
-// The windows below are not part of the program yet; their openers are where they will be called.
-
-void openComboSale(QWidget*, Database&, const ItemSaleHandOver&) {}
+void openComboSale(QWidget* parent, Database& db, const ItemSaleHandOver& handOver)
+{
+    TfrmVendasCombo sale(db, handOver, parent);
+    sale.exec();
+}
 
 } // namespace vb

@@ -1,0 +1,116 @@
+#include "service/core/ComboSale.h"
+
+#include <algorithm>
+
+namespace vb {
+
+namespace {
+ComboSale::Item itemFrom(const Row& r, bool step)
+{
+    ComboSale::Item item;
+    item.id = step ? 0 : r.integer(QStringLiteral("id"));
+    item.codprod = r.integer(QStringLiteral("codprod"));
+    item.quantity = r.number(QStringLiteral("qt"));
+    item.unitPrice = Money::fromDouble(r.number(QStringLiteral("preco")));
+    item.description = r.text(QStringLiteral("descricao")).trimmed();
+    item.pizza = r.text(QStringLiteral("pizza")) == QLatin1String("S");
+    item.size = item.pizza ? r.text(QStringLiteral("tamanho")).trimmed() : QString();
+    return item;
+}
+
+Money lineTotal(const ComboSale::Item& item, int count)
+{
+    const Money quantity = Money::fromDouble(item.quantity * count).rounded(3);
+    return item.unitPrice.times(quantity.toDouble()).rounded(2);
+}
+} // namespace
+
+std::vector<ComboSale::Combo> ComboSale::combos()
+{
+    std::vector<Combo> out;
+    for (const Row& r :
+         m_db.select(QStringLiteral("select * from cadCombo where Ativo='S' order by descricao")))
+        out.push_back({r.integer(QStringLiteral("CodCombo")), r.text(QStringLiteral("Descricao"))});
+    return out;
+}
+
+std::vector<ComboSale::Item> ComboSale::items(qint64 combo)
+{
+    const QString c = QString::number(combo);
+    std::vector<Item> out;
+    // Two reads merged here: the columns of the two tables do not share a collation on every
+    // installation, so the server cannot put them in one union.
+    for (const Row& r : m_db.select(
+             QStringLiteral(
+                 "select cadcomboitens.id, cadcomboitens.codprod, cadcomboitens.qt, cadcomboitens.preco"
+                 " ,concat(cadprod.descricao,' ',ifnull(cadcomboitens.tamanho,' ')) descricao"
+                 " ,cadprod.pizza,cadcomboitens.tamanho"
+                 " from cadcomboitens, cadprod"
+                 " where cadcomboitens.codprod = cadprod.codprod and cadcomboitens.codcombo = ") +
+             c + QStringLiteral(" group by cadcomboitens.id")))
+        out.push_back(itemFrom(r, false));
+    for (const Row& r :
+         m_db.select(QStringLiteral("select cadpassos.id, 0 codprod, cadpassos.qtmin qt, cadpassos.preco"
+                                    " ,cadpassos.descricao descricao"
+                                    " from cadpassositens, cadprod,cadpassos"
+                                    " where cadpassositens.codprod = cadprod.codprod"
+                                    " and cadpassositens.idPassos=cadpassos.id and cadpassos.codcombo=") +
+                     c + QStringLiteral(" group by cadpassos.id"))) {
+        Item item = itemFrom(r, false);
+        item.pizza = false;
+        item.step = true;
+        out.push_back(item);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Item& a, const Item& b) { return a.description < b.description; });
+    return out;
+}
+
+std::vector<ComboSale::Item> ComboSale::offered(qint64 combo, qint64 step)
+{
+    std::vector<Item> out;
+    for (const Row& r : m_db.select(
+             QStringLiteral("select cadprod.codprod, cadpassos.qtmin qt, cadpassos.preco"
+                            " ,concat(cadprod.descricao,' ',ifnull(cadpassositens.tamanho,' ')) descricao"
+                            " ,cadprod.pizza,cadpassositens.tamanho"
+                            " from cadpassositens, cadprod,cadpassos"
+                            " where cadpassositens.codprod = cadprod.codprod"
+                            " and cadpassositens.idPassos=cadpassos.id and cadpassos.codcombo=") +
+             QString::number(combo) + QStringLiteral(" and cadpassos.id=") + QString::number(step) +
+             QStringLiteral(" group by cadprod.codprod order by 5, 4")))
+        out.push_back(itemFrom(r, true));
+    return out;
+}
+
+Money ComboSale::price(const std::vector<Item>& items, int count)
+{
+    Money sum;
+    if (count <= 0) return sum;
+    for (const Item& item : items)
+        sum += lineTotal(item, count);
+    return sum;
+}
+
+qint64 ComboSale::newNumber()
+{
+    // The row names no account, so no pizza being composed ever takes it over.
+    const qint64 key = m_db.insert(QStringLiteral("INSERT INTO r00002aux (cod_mesa, cod_produto, tipo, dono, "
+                                                  "cancelado) values (0, 0, 'K', 'COMBO', 1)"));
+    m_db.execIgnoringError(QStringLiteral("delete from r00002aux where codigo = ?"), {key});
+    return key;
+}
+
+ComboSale::Sold ComboSale::sell(const EntryAccount& account, qint64 combo, const std::vector<Item>& chosen,
+                                int count, const QString& obs, const QString& printState)
+{
+    std::vector<ConsumptionEntry::ComboLine> lines;
+    for (const Item& item : chosen)
+        lines.push_back(
+            {item.codprod, Money::fromDouble(item.quantity * count), item.unitPrice, item.pizza, item.size});
+    Sold sold;
+    sold.control = newNumber();
+    sold.saved = ConsumptionEntry(m_db).saveCombo(account, lines, combo, sold.control, obs, printState);
+    return sold;
+}
+
+} // namespace vb
