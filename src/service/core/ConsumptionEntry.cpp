@@ -227,6 +227,20 @@ void ConsumptionEntry::requireOpen(const EntryAccount& account)
         throw EntryRefused(closedMessage());
 }
 
+void ConsumptionEntry::stampLastOrder(const EntryAccount& account)
+{
+    // The order's times and the account's last order, in one trip to the server. MySQL assigns
+    // left to right, so the stay is measured from the arrival just set.
+    m_db.exec(
+        QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
+                       " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
+                       " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
+            account.ref.orderText() +
+            QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
+            QString::number(account.ref.number) + QStringLiteral(" and tipo=? and faturado<1"),
+        {account.ref.letter()});
+}
+
 EntryValues ConsumptionEntry::writeCharges(const EntryAccount& account, const Rates& r)
 {
     // Reading the account a second time would only find the charges written here, so they are
@@ -307,16 +321,7 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
                   {product.codprod, quantityKept.toSql(), product.price.rounded(2).toSql(), r.percent,
                    total.times(r.percent / 100.0).rounded(2).toSql(), total.toSql(), type, saved.lineKey});
 
-        // The order's times and the account's last order, in one trip to the server. MySQL assigns
-        // left to right, so the stay is measured from the arrival just set.
-        m_db.exec(
-            QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
-                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
-                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
-                order +
-                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
-                number + QStringLiteral(" and tipo=? and faturado<1"),
-            {type});
+        stampLastOrder(account);
 
         // Reading the account back also tells whether a workstation that does not wait for the
         // account closed it meanwhile; the line then goes back out before its ticket is released.
@@ -375,14 +380,7 @@ ConsumptionEntry::PizzaSaved ConsumptionEntry::savePizza(const EntryAccount& acc
                       {f.codprod, share.toSql(), f.unitPrice.rounded(2).toSql(), f.total.toSql(), percent,
                        f.total.times(percent / 100.0).rounded(2).toSql(), type, key});
         }
-        m_db.exec(
-            QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
-                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
-                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
-                order +
-                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
-                number + QStringLiteral(" and tipo=? and faturado<1"),
-            {type});
+        stampLastOrder(account);
         saved.values = writeCharges(account, r);
     } catch (...) {
         for (qint64 key : saved.lineKeys)
@@ -435,14 +433,7 @@ ConsumptionEntry::ComboSaved ConsumptionEntry::saveCombo(const EntryAccount& acc
                       {line.codprod, quantity.toSql(), line.unitPrice.rounded(2).toSql(), percent,
                        total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type, key});
         }
-        m_db.exec(
-            QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
-                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
-                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
-                order +
-                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
-                number + QStringLiteral(" and tipo=? and faturado<1"),
-            {type});
+        stampLastOrder(account);
         saved.values = writeCharges(account, r);
     } catch (...) {
         for (qint64 key : saved.lineKeys)

@@ -187,6 +187,8 @@ private:
     void requireOpen(const EntryAccount& account);
     // The order's charges after a line was written or taken back.
     EntryValues writeCharges(const EntryAccount& account, const Rates& rates);
+    // The order's arrival, leaving and stay times and the account's last-order time, after a save.
+    void stampLastOrder(const EntryAccount& account);
     // Takes back a line whose save failed half-way; a line that cannot be taken back now is
     // remembered and taken back before anything else is written or released.
     void withdraw(const EntryAccount& account, const Rates& rates, qint64 lineKey) noexcept;
