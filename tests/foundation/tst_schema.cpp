@@ -70,7 +70,7 @@ private Q_SLOTS:
     void searchFieldFollowsTipoPesquisa_data();
     void searchFieldFollowsTipoPesquisa();
     void comboSizeIsWidenedWithoutLoss();
-    void stepProductsGetSizeOnSecondConnect();
+    void stepProductsHaveTheirSizeFromTheFirstConnect();
     void missingPrerequisiteFailsTheConnect_data();
     void missingPrerequisiteFailsTheConnect();
     void oneWorkstationUpgradesWhileTheOthersWait();
@@ -269,7 +269,7 @@ void SchemaTest::comboSizeIsWidenedWithoutLoss()
              QString("GGG"));
 }
 
-void SchemaTest::stepProductsGetSizeOnSecondConnect()
+void SchemaTest::stepProductsHaveTheirSizeFromTheFirstConnect()
 {
     TestDatabase t(TestDatabase::Upgrade::None);
     auto hasSize = [&t] {
@@ -279,7 +279,7 @@ void SchemaTest::stepProductsGetSizeOnSecondConnect()
     };
     t.db().connect();
     QVERIFY(t.db().first("select count(*) n from cadpassositens"));
-    QVERIFY(!hasSize());
+    QVERIFY(hasSize());
     reconnect(t);
     QVERIFY(hasSize());
 }

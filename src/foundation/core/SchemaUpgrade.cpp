@@ -165,10 +165,11 @@ void SchemaUpgrade::afterConnect(QString& searchFieldName)
         "qtmin DOUBLE DEFAULT 01, qtmax DOUBLE DEFAULT 01, ordem INT DEFAULT 0, Descricao "
         "VARCHAR(80), PRIMARY KEY (id) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
     ignore("alter TABLE cadpassos add Preco double default 0;");
-    ignore("alter TABLE cadpassositens add tamanho varchar(20);");
     db.exec(QStringLiteral(
         "CREATE TABLE if not exists cadpassositens ( id INT AUTO_INCREMENT, idPassos INT DEFAULT "
         "0, codprod INT DEFAULT 0, PRIMARY KEY (id) ) ENGINE = MyISAM ROW_FORMAT = DEFAULT"));
+    // After the table exists, so that a new database can sell a combo from its first start.
+    ignore("alter TABLE cadpassositens add tamanho varchar(20);");
     if (!probe(QStringLiteral("select Novo from r000002 limit 1")))
         db.exec(QStringLiteral("alter table r000002 add Novo char(1) default 'N'"));
     static const char* const advanceColumns[] = {
