@@ -1,5 +1,7 @@
 #include "service/core/ComboSale.h"
 
+#include "catalogue/core/ComboDefinitions.h"
+
 #include <algorithm>
 
 namespace vb {
@@ -28,9 +30,8 @@ Money lineTotal(const ComboSale::Item& item, int count)
 std::vector<ComboSale::Combo> ComboSale::combos()
 {
     std::vector<Combo> out;
-    for (const Row& r :
-         m_db.select(QStringLiteral("select * from cadCombo where Ativo='S' order by descricao")))
-        out.push_back({r.integer(QStringLiteral("CodCombo")), r.text(QStringLiteral("Descricao"))});
+    for (const vb::Combo& c : ComboDefinitions(m_db).combos(true))
+        out.push_back({c.code, c.description});
     return out;
 }
 
@@ -38,17 +39,19 @@ std::vector<ComboSale::Item> ComboSale::items(qint64 combo)
 {
     const QString c = QString::number(combo);
     std::vector<Item> out;
-    // Two reads merged here: the columns of the two tables do not share a collation on every
-    // installation, so the server cannot put them in one union.
-    for (const Row& r : m_db.select(
-             QStringLiteral(
-                 "select cadcomboitens.id, cadcomboitens.codprod, cadcomboitens.qt, cadcomboitens.preco"
-                 " ,concat(cadprod.descricao,' ',ifnull(cadcomboitens.tamanho,' ')) descricao"
-                 " ,cadprod.pizza,cadcomboitens.tamanho"
-                 " from cadcomboitens, cadprod"
-                 " where cadcomboitens.codprod = cadprod.codprod and cadcomboitens.codcombo = ") +
-             c + QStringLiteral(" group by cadcomboitens.id")))
-        out.push_back(itemFrom(r, false));
+    // Fixed items as the definitions read them; the steps apart, because the columns of the two
+    // tables do not share a collation on every installation and the server cannot unite them.
+    for (const ComboItem& fixed : ComboDefinitions(m_db).items(combo)) {
+        Item item;
+        item.id = fixed.id;
+        item.codprod = fixed.codprod;
+        item.quantity = fixed.quantity;
+        item.unitPrice = fixed.price;
+        item.description = fixed.description.trimmed();
+        item.pizza = fixed.pizza;
+        item.size = fixed.pizza ? fixed.size : QString();
+        out.push_back(item);
+    }
     for (const Row& r :
          m_db.select(QStringLiteral("select cadpassos.id, 0 codprod, cadpassos.qtmin qt, cadpassos.preco"
                                     " ,cadpassos.descricao descricao"
