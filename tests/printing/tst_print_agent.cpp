@@ -451,10 +451,13 @@ void PrintAgentTest::ticketLayout()
     ticket.time = "13/12/2025 20:15";
     ticket.entries = {
         entry(1, "PICANHA NA CHAPA 400G", 2, 0, {}, "BEM PASSADA <N>SEM SAL</N>", {"BACON", "BACON"}),
-        entry(2, "PIZZA CALABRESA", 0.33, 77, "GRANDE"), entry(3, "BUFFET POR QUILO", 0.35),
+        entry(2, "PIZZA CALABRESA", 0.33, 77, "GRANDE"),
+        entry(3, "BUFFET POR QUILO", 0.35),
         entry(4, "PIZZA MUSSARELA", 0.33, 77, "GRANDE", "BORDA FINA"),
-        entry(5, "PIZZA PORTUGUESA", 0.33, 77, "GRANDE")};
-    // Typed text never becomes markup; the three flavours of one pizza are one item.
+        entry(5, "PIZZA PORTUGUESA", 0.33, 77, "GRANDE"),
+        entry(6, "PIZZA CALABRESA", 2, 78, "MEDIA")};
+    // Typed text never becomes markup; the three flavours of one pizza are one item; two whole
+    // pizzas of a combo are two.
     QCOMPARE(composeTicket(ticket), QStringList({
                                         "</zera></fn></ce><N>COMANDA 45</N>",
                                         "</fn></ae>GARÇOM: ZECA, CIDA",
@@ -469,6 +472,7 @@ void PrintAgentTest::ticketLayout()
                                         "</fn></ae><N>   PORTUGUESA</N>",
                                         "</fn></ae>   OBS: BORDA FINA",
                                         "</fn></ae><N>0,35x BUFFET POR QUILO</N>",
+                                        "</fn></ae><N>2x PIZZA MEDIA: CALABRESA</N>",
                                         "</Linha_Simples>",
                                         "</corte_total>",
                                     }));

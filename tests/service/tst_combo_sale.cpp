@@ -208,7 +208,8 @@ void ComboSaleTest::sellingOnATable()
                    " and impresso = 'O' and garcon = 'ZECA'",
                    {control, f->table}),
              4);
-    QCOMPARE(count(db, "r000002 where codpizza = ? and cod_produto = 5", {control}), 1);
+    // The pizza is a pizza of its own for the kitchen, with a number no other pizza has.
+    QCOMPARE(count(db, "r000002 where codpizza > 0 and codpizza <> ? and cod_produto = 5", {control}), 1);
     QCOMPARE(count(db,
                    "pedidoitens where combocontrol = ? and codcombo = 1 and numped = ? and mesa = 5 and "
                    "TipoMesa = 'M' and codfunc = 3 and perComissao = 10",
@@ -247,7 +248,7 @@ void ComboSaleTest::sellingOnAComandaAndTheTicket()
     QCOMPARE(ticket.entries.size(), size_t(4));
     const QString text = agent::composeTicket(ticket).join('\n');
     for (const char* product :
-         {"2x BATATA", "2x REFRIGERANTE", "PIZZA GRANDE: CALABRESA", "1x REFRIGERANTE", "SEM GELO"})
+         {"2x BATATA", "2x REFRIGERANTE", "1x PIZZA GRANDE: CALABRESA", "1x REFRIGERANTE", "SEM GELO"})
         QVERIFY2(text.contains(product), qPrintable(text));
 }
 
@@ -393,6 +394,16 @@ void ComboSaleTest::windowCaptionsAndMessages()
     vbt::retype(code, "99999");
     QTest::keyClick(code, Qt::Key_Return);
     QVERIFY(opened);
+    // Given up, the entry is left as it was; once a combo was written, it is ready for the next item.
+    QCOMPARE(code->text(), QString("99999"));
+    vbt::whenModal<TfrmVendasCombo>([&](TfrmVendasCombo* sale) {
+        child<QSpinBox>(*sale, "edtQt")->setValue(1);
+        answerSteps({0, 0});
+        child<QPushButton>(*sale, "btnInserir")->click();
+    });
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(count(db, "r000002") > 0);
+    QCOMPARE(code->text(), QString());
 }
 
 QTEST_MAIN(ComboSaleTest)

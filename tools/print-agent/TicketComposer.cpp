@@ -1,5 +1,6 @@
 #include "TicketComposer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <QLocale>
@@ -77,6 +78,7 @@ std::vector<Item> itemsOf(const std::vector<QueueEntry>& entries)
         size_t item = 0;
         QString size;
         QStringList flavours;
+        double shares = 0;
     };
     std::map<qint64, Pizza> pizzas;
     for (const QueueEntry& e : entries) {
@@ -89,7 +91,11 @@ std::vector<Item> itemsOf(const std::vector<QueueEntry>& entries)
             Pizza& p = it->second;
             if (p.size.isEmpty()) p.size = plain(e.size);
             p.flavours << shareText(e.quantity) + flavourName(productName(e));
+            // The flavours' shares add up to the pizzas made: one for a pizza of halves or thirds,
+            // two when a combo sold two whole pizzas of one flavour.
+            p.shares += e.quantity;
             Item& item = items[p.item];
+            item.quantity = quantityText(std::max(1.0, double(std::llround(p.shares))));
             item.text =
                 (p.size.isEmpty() ? QStringLiteral("PIZZA: ") : QStringLiteral("PIZZA %1: ").arg(p.size)) +
                 p.flavours.join(QStringLiteral(" + "));

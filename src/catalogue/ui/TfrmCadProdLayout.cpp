@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -116,7 +118,10 @@ TfrmCadProd::TfrmCadProd(Database& db, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCadProd"));
     setWindowTitle(QStringLiteral("PRODUTOS"));
-    clientPanel()->setFixedSize(1100, 675);
+    // Narrower on a 1024-wide screen, so that nothing of the record is cut off at its edges.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 24 : 1100;
+    clientPanel()->setFixedSize(std::clamp(room, 1000, 1100), 675);
 
     auto* outer = new QVBoxLayout(clientPanel());
     outer->setContentsMargins(10, 8, 10, 8);

@@ -2,6 +2,8 @@
 
 #include "foundation/ui/UiGuard.h"
 
+#include <algorithm>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -64,6 +66,13 @@ void RegisterRule::startNew()
     if (!isBrowsing()) return;
     if (m_hooks.blank && !m_hooks.blank()) return;
     setState(State::Inserting);
+    // The fields were disabled while the blank record was prepared, so a focus given then was lost:
+    // the person types the new record at once.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inRecord = std::any_of(m_recordFields.begin(), m_recordFields.end(), [focus](QWidget* w) {
+        return focus && (w == focus || w->isAncestorOf(focus));
+    });
+    if (!inRecord && !m_recordFields.empty()) m_recordFields.front()->setFocus();
 }
 
 void RegisterRule::startEditing()

@@ -108,8 +108,8 @@ ComboSale::Sold ComboSale::sell(const EntryAccount& account, qint64 combo, const
 {
     std::vector<ConsumptionEntry::ComboLine> lines;
     for (const Item& item : chosen)
-        lines.push_back(
-            {item.codprod, Money::fromDouble(item.quantity * count), item.unitPrice, item.pizza, item.size});
+        lines.push_back({item.codprod, Money::fromDouble(item.quantity * count), item.unitPrice, item.pizza,
+                         item.size, item.pizza ? newNumber() : 0});
     Sold sold;
     sold.control = newNumber();
     sold.saved = ConsumptionEntry(m_db).saveCombo(account, lines, combo, sold.control, obs, printState);

@@ -412,8 +412,10 @@ ConsumptionEntry::ComboSaved ConsumptionEntry::saveCombo(const EntryAccount& acc
         for (const ComboLine& line : lines) {
             const Money quantity = line.quantity.rounded(3);
             const Money total = line.unitPrice.times(quantity.toDouble()).rounded(2);
-            const QString pizza =
-                line.pizza ? QStringLiteral(", codpizza=") + QString::number(control) : QString();
+            const QString pizza = line.pizza
+                                      ? QStringLiteral(", codpizza=") +
+                                            QString::number(line.pizzaNumber > 0 ? line.pizzaNumber : control)
+                                      : QString();
             const qint64 key = m_db.insert(
                 QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
                     QStringLiteral(

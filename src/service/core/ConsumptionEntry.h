@@ -137,6 +137,9 @@ public:
         Money unitPrice;
         bool pizza = false;
         QString size; // pizzas only
+        // A pizza of its own: the kitchen makes each pizza item of a combo apart, not as the
+        // flavours of one pizza. The combo's number when left at 0.
+        qint64 pizzaNumber = 0;
     };
     struct ComboSaved {
         std::vector<qint64> lineKeys;

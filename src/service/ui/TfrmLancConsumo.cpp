@@ -224,7 +224,7 @@ void TfrmLancConsumo::lookupProduct()
 {
     const QString typed = m_code->text();
     if (typed == QLatin1String("99999")) {
-        openComboSale(this, m_db, itemSale());
+        sellCombo();
         return;
     }
     // The lookup lists products by their internal code whatever the search field is, so the
@@ -460,6 +460,16 @@ bool TfrmLancConsumo::eventFilter(QObject* watched, QEvent* event)
     return TfrmModelo::eventFilter(watched, event);
 }
 
+void TfrmLancConsumo::sellCombo()
+{
+    const size_t before = m_written.size();
+    openComboSale(this, m_db, itemSale());
+    // Given up, the sale leaves the entry as it was; written, the entry is ready for the next item.
+    if (m_written.size() == before) return;
+    clearEntry();
+    m_code->setFocus();
+}
+
 ItemSaleHandOver TfrmLancConsumo::itemSale()
 {
     m_account.people = m_people->value();
@@ -491,7 +501,7 @@ bool TfrmLancConsumo::windowKey(QObject* target, QKeyEvent* event)
         }
         const QString text = event->text();
         if (text == QLatin1String("X") || text == QLatin1String("x")) {
-            openComboSale(this, m_db, itemSale());
+            sellCombo();
             return true;
         }
         if (!text.isEmpty() && !text.at(0).isDigit() && key != Qt::Key_Backspace && text.at(0).isPrint())

@@ -91,6 +91,7 @@ private:
     void addDefaultProducts();
     void offerComplements(const ConsumptionLine& line, bool fromGrid);
     const ConsumptionLine* selectedLine() const;
+    void sellCombo();
     ItemSaleHandOver itemSale();
 
     Database& m_db;
