@@ -8,7 +8,7 @@ valid_db_name() { [[ $1 =~ ^[A-Za-z0-9_-]{1,64}$ ]]; }
 
 PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libqt6sql6-mysql
   qt6-serialport-dev libsodium-dev mariadb-server mariadb-client
-  xvfb xauth imagemagick socat openssl procps poppler-utils)
+  xvfb xauth imagemagick socat openssl procps poppler-utils libqrencode-dev zbar-tools)
 
 ensure_packages() {
   local missing=()

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void emptyAccount();
     void textsFromTheDatabaseCannotSteerThePrinter();
     void preparationWritesTheOrder();
+    void billEndsWithItsPixCode();
 };
 
 void BillTest::valueLines_data()
@@ -270,6 +271,44 @@ void BillTest::preparationWritesTheOrder()
     QCOMPARE(o.number("vlliquido"), 183 + 18.3 + 10 + o.number("VlOutras"));
     QVERIFY(o.text("age") < QString("00:00:05"));
     QCOMPARE(db.first("select count(*) n from pedidoitens where dtpedido is null")->integer("n"), 0);
+}
+
+// With the establishment's PIX key set, the bill ends with a QR code of what is left to pay, in the
+// printer's own QR command, or with the code as text on a printer without one.
+void BillTest::billEndsWithItsPixCode()
+{
+    TestDatabase t;
+    const Fixture f(t.db());
+    const Bill::Input in{{AccountKind::Table, 12, f.numped}, "3", "0", "CODPROD"};
+    const QDateTime now(QDate(2026, 12, 11), QTime(21, 36, 0));
+    QVERIFY(!Bill(t.db()).compose(in, 48, now).plain.join('\n').contains("PIX"));
+
+    t.db().exec("update cadparametros set PixChave = 'Caixa@BrasaViva.com.br'");
+    t.db().exec("update cadempresa set cidade = 'SÃO PAULO'");
+    const Printout bill = Bill(t.db()).compose(in, 48, now);
+    const QString qr = bill.printer.filter("<qrcode>").value(0);
+    QVERIFY(qr.endsWith("</qrcode>"));
+    const QString payload = qr.mid(8, qr.size() - 17);
+    // The amount is what the bill asks for, the name and city the company's without accents.
+    const QRegularExpression valueLine("^VALOR\\.+(\\d+),(\\d\\d)$");
+    const QRegularExpressionMatch m = valueLine.match(bill.plain.filter(valueLine).value(0));
+    QVERIFY(m.hasMatch());
+    const QString amount = m.captured(1) + "." + m.captured(2);
+    QVERIFY2(payload.contains(QString("54%1%2").arg(amount.size(), 2, 10, QChar('0')).arg(amount)),
+             qPrintable(payload));
+    QVERIFY2(payload.contains("0122caixa@brasaviva.com.br"), qPrintable(payload));
+    QVERIFY2(payload.contains("5919BRASA VIVA PIZZARIA6009SAO PAULO"), qPrintable(payload));
+    QVERIFY2(payload.contains(QString("PEDIDO%1").arg(f.numped)), qPrintable(payload));
+    QVERIFY(bill.plain.contains("PIX COPIA E COLA:"));
+
+    pos::PrinterConfig config;
+    config.columns = 48;
+    config.codePage = pos::CodePage::CP850;
+    compareWithFile(pos::render(bill.printer, config), "bill_pix_850.bin");
+    config.qrCode = false;
+    const QByteArray asText = pos::render(bill.printer, config);
+    QVERIFY(!asText.contains("\x1d(k"));
+    QVERIFY(asText.contains(payload.left(48).toLatin1() + "\n" + payload.mid(48, 48).toLatin1()));
 }
 
 QTEST_MAIN(BillTest)

@@ -293,6 +293,19 @@ void PosPrinterTest::tags_data()
                                               'a', 0}) +
                                            "\n";
 
+    // A QR code: model 2, error correction M, the smallest module on narrow paper, centred; a
+    // printer that cannot draw it prints the text to be typed.
+    QTest::newRow("qr code") << QStringList{"<QRCode>PIX*1</qrcode>"} << epson << true << false
+                             << b({ESC, 'a', 1,   GS,  '(', 'k', 4,   0, '1', 'A', '2', 0,
+                                   GS,  '(', 'k', 3,   0,   '1', 'C', 3, GS,  '(', 'k', 3,
+                                   0,   '1', 'E', '1', GS,  '(', 'k', 8, 0,   '1', 'P', '0'}) +
+                                    "PIX*1" + b({GS, '(', 'k', 3, 0, '1', 'Q', '0', '\n', ESC, 'a', 0});
+    QTest::newRow("qr code on a plain printer is its text")
+        << QStringList{"<qrcode>0002012658BR.GOV</qrcode>"} << texto << true << false
+        << QByteArray("0002012658\nBR.GOV\n");
+    QTest::newRow("qr code with tags ignored is text")
+        << QStringList{"<qrcode>x</qrcode>"} << epson << true << true << QByteArray("<qrcode>x</qrcode>\n");
+
     // The cut: the feed lines, then the cutter at the start of a line; nothing after it.
     QTest::newRow("cut after feed") << QStringList{"a", "</corte_total>"} << epson << true << false
                                     << "a\n\n\n\n" + b({GS, 'V', 0});

@@ -1,5 +1,7 @@
 #include "cash/ui/TfrmFechamentoCaixa.h"
 
+#include "cash/ui/PixQrPanel.h"
+
 #include "cash/ui/CashWindows.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
@@ -61,6 +63,7 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(Database& db, const SettlementHandOver&
     m_cover->setText(fmt::money(handOver.cover));
 
     guarded([this] {
+        m_pixSettings = PixSettings::read(m_db);
         m_methods = m_settlement.methods();
         for (const PaymentMethod& m : m_methods)
             m_method->addItem(m.name);
@@ -166,6 +169,7 @@ void TfrmFechamentoCaixa::buildEntry(QVBoxLayout* layout)
     m_instalments->setRange(1, 12);
     m_amount = entryField(QStringLiteral("edValorParcelar"), box);
     theme::setBold(m_amount, 12);
+    connect(m_amount, &QLineEdit::textEdited, this, [this] { updatePix(); });
     m_document = entryField(QStringLiteral("edDocumento"), box);
     m_authorization = entryField(QStringLiteral("edAutorizacao"), box);
     m_cheque = entryField(QStringLiteral("edNumCheque"), box);
@@ -334,11 +338,28 @@ void TfrmFechamentoCaixa::recompute()
     m_accountNet->setText(fmt::money(m_totals.accountNet));
     m_partsNet->setText(fmt::money(m_totals.partsNet));
     m_advances->setText(fmt::money(m_totals.advances));
+    updatePix();
+}
+
+void TfrmFechamentoCaixa::updatePix()
+{
+    const PaymentMethod* method = chosenMethod();
+    const std::optional<QString> code =
+        method && method->type == QLatin1String("PX")
+            ? m_pixSettings.payload(amountOf(m_amount), m_handOver.account.order)
+            : std::nullopt;
+    if (!code) {
+        if (m_pix) m_pix->hide();
+        return;
+    }
+    if (!m_pix) m_pix = new PixQrPanel(this);
+    m_pix->showCharge(amountOf(m_amount), *code);
 }
 
 void TfrmFechamentoCaixa::discountEdited()
 {
     m_amount->setText(fmt::money(m_totals.balance - amountOf(m_discount)));
+    updatePix();
 }
 
 void TfrmFechamentoCaixa::methodChosen()
@@ -350,6 +371,7 @@ void TfrmFechamentoCaixa::methodChosen()
     useField(m_cheque, type == QLatin1String("CH"));
     useField(m_bank, type == QLatin1String("CH"));
     useField(m_ourNumber, type == QLatin1String("DS"));
+    updatePix();
     useField(m_document, type == QLatin1String("CC") || type == QLatin1String("CD"));
     useField(m_authorization, type == QLatin1String("CC") || type == QLatin1String("CD"));
     if (type == QLatin1String("PO") || type == QLatin1String("D")) {
@@ -448,7 +470,8 @@ void TfrmFechamentoCaixa::openAdvances()
 {
     vb::openAdvances(this, m_db,
                      {m_handOver.account.order, m_totals.accountNet - m_totals.partsNet,
-                      m_handOver.account.label(), m_handOver.waiterName, m_totals.advances + m_totals.partsNet});
+                      m_handOver.account.label(), m_handOver.waiterName,
+                      m_totals.advances + m_totals.partsNet});
     recompute();
 }
 

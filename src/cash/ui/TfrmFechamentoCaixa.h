@@ -2,6 +2,7 @@
 
 #include "cash/core/AccountSettlement.h"
 #include "cash/ui/CashWindows.h"
+#include "foundation/core/PixSettings.h"
 #include "foundation/ui/TfrmModelo.h"
 
 #include <memory>
@@ -59,6 +60,8 @@ private:
     void discountEdited();
     const PaymentMethod* chosenMethod() const;
     Money amountOf(const QLineEdit* field) const;
+    // With a PIX method chosen and the establishment's key set, the QR code of the amount typed.
+    void updatePix();
 
     Database& m_db;
     SettlementHandOver m_handOver;
@@ -93,6 +96,8 @@ private:
     QLineEdit* m_advances = nullptr;
     QLineEdit* m_balance = nullptr;
     QPushButton* m_checkAll = nullptr;
+    PixSettings m_pixSettings;
+    class PixQrPanel* m_pix = nullptr;
 };
 
 } // namespace vb

@@ -129,6 +129,8 @@ void PrinterConfigPanel::build()
     m_ignorar = check("cbIgnorarTags", QStringLiteral("IgnorarTags"), false, body);
     g->addWidget(m_traduzir, row, 0, 1, 2);
     g->addWidget(m_ignorar, row++, 2, 1, 2);
+    m_qrCode = check("cbImprimeQRCode", QStringLiteral("Imprime QR Code"), true, body);
+    g->addWidget(m_qrCode, row++, 0, 1, 4);
 
     m_log = textField(QStringLiteral("edLog"), body);
     m_log->setText(QStringLiteral("PosPrinter.log"));
@@ -189,6 +191,7 @@ void PrinterConfigPanel::load()
     m_controlePorta->setChecked(v.controlePorta);
     m_traduzir->setChecked(v.traduzirTags);
     m_ignorar->setChecked(v.ignorarTags);
+    m_qrCode->setChecked(v.imprimeQrCode);
     m_log->setText(v.arqLog);
     m_pagCodigo->setCurrentIndex(v.paginaDeCodigo);
     refreshState();
@@ -209,6 +212,7 @@ printing::PrinterSettings::Values PrinterConfigPanel::valuesFromControls() const
     v.controlePorta = m_controlePorta->isChecked();
     v.traduzirTags = m_traduzir->isChecked();
     v.ignorarTags = m_ignorar->isChecked();
+    v.imprimeQrCode = m_qrCode->isChecked();
     v.arqLog = m_log->text().trimmed();
     v.paginaDeCodigo = m_pagCodigo->currentIndex();
     return v;

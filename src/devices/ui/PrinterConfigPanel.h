@@ -58,6 +58,7 @@ private:
     QCheckBox* m_controlePorta = nullptr;
     QCheckBox* m_traduzir = nullptr;
     QCheckBox* m_ignorar = nullptr;
+    QCheckBox* m_qrCode = nullptr;
     QLineEdit* m_log = nullptr;
     QComboBox* m_pagCodigo = nullptr;
     QPushButton* m_ativar = nullptr;

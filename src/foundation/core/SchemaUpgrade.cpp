@@ -264,6 +264,11 @@ void SchemaUpgrade::createSchema(const Progress& progress)
     // How a pizza of several flavours is charged: MEDIA (each flavour by its share) or MAIOR (the
     // dearest flavour's price for the whole pizza).
     ignore("alter table cadparametros add PrecoPizza varchar(10) default 'MEDIA'");
+    // The establishment's PIX key (up to 77 characters, an e-mail) and the name and city its
+    // payers' banks show.
+    ignore("alter table cadparametros add PixChave varchar(77)");
+    ignore("alter table cadparametros add PixNome varchar(25)");
+    ignore("alter table cadparametros add PixCidade varchar(15)");
     // Room for a salted password hash.
     ignore("alter table cadusuario modify senha varchar(255)");
     for (const auto& trigger : triggers())

@@ -1,5 +1,8 @@
 #include "platform/posprinter/Markup.h"
 
+#include <algorithm>
+#include <QRegularExpression>
+
 namespace vb::pos {
 
 namespace {
@@ -89,6 +92,12 @@ public:
 
     QByteArray line(const QString& text)
     {
+        static const QRegularExpression qr(QStringLiteral("^<qrcode>(.*)</qrcode>$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        if (!m_config.ignoreTags) {
+            const QRegularExpressionMatch m = qr.match(text);
+            if (m.hasMatch()) return qrCode(m.captured(1));
+        }
         m_out.clear();
         m_textInLine = false;
         m_endedByCut = false;
@@ -117,6 +126,43 @@ public:
     }
 
 private:
+    QByteArray qrCode(const QString& text)
+    {
+        const QByteArray data = text.toLatin1();
+        const bool commands = m_config.translateTags && m_dialect != Dialect::Plain && m_config.qrCode;
+        if (!commands || data.isEmpty()) {
+            QByteArray out;
+            const int width = std::max(m_config.columns, 1);
+            for (qsizetype i = 0; i < text.size(); i += width) {
+                m_out.clear();
+                addText(text.mid(i, width));
+                out += m_out + LF;
+            }
+            return out;
+        }
+        // A PIX code is a QR of about 45 modules; at 12 dots a column the paper is columns × 12
+        // dots wide, and the code takes about half of it so a phone reads it from a hand's length.
+        const int module = std::clamp(m_config.columns * 12 / 2 / 45, 3, 8);
+        const int stored = int(data.size()) + 3;
+        QByteArray out;
+        if (m_dialect == Dialect::StarLine) {
+            out += bytes({ESC, GS, 'a', 1});
+            out += bytes({ESC, GS, 'y', 'S', '0', 2}) + bytes({ESC, GS, 'y', 'S', '1', 1}) +
+                   bytes({ESC, GS, 'y', 'S', '2', module});
+            out += bytes({ESC, GS, 'y', 'D', '1', 0, int(data.size()) & 0xFF, int(data.size()) >> 8}) + data;
+            out += bytes({ESC, GS, 'y', 'P'}) + LF + bytes({ESC, GS, 'a', 0});
+            return out;
+        }
+        out += bytes({ESC, 'a', 1});
+        out += bytes({GS, '(', 'k', 4, 0, '1', 'A', '2', 0});
+        out += bytes({GS, '(', 'k', 3, 0, '1', 'C', module});
+        out += bytes({GS, '(', 'k', 3, 0, '1', 'E', '1'});
+        out += bytes({GS, '(', 'k', stored & 0xFF, stored >> 8, '1', 'P', '0'}) + data;
+        out += bytes({GS, '(', 'k', 3, 0, '1', 'Q', '0'});
+        out += LF + bytes({ESC, 'a', 0});
+        return out;
+    }
+
     QByteArray setup() const
     {
         QByteArray out;

@@ -51,6 +51,9 @@ struct PrinterConfig {
     bool ignoreTags = false;
     QString logFile;
     CodePage codePage = CodePage::CP850;
+    // The printer draws a QR code from the <qrcode>...</qrcode> line; without, the line prints
+    // its text (a PIX "copia e cola" code the customer can still type).
+    bool qrCode = true;
     bool checkPrinter = true; // ask the status before each job
     // Connecting, and the longest a write may go without progress before it fails.
     int timeoutMs = 3000;
@@ -80,6 +83,9 @@ private:
 // (off, they are dropped); ignoreTags prints every tag as written. Model Texto sends no command
 // at all. A line ending in the cut gets no line feed after the cut, so the next receipt starts
 // at the top. EscPosStar speaks Star line mode; every other model speaks Epson's ESC/POS.
+// A line "<qrcode>text</qrcode>" prints the text as a QR code (model 2, error correction M) with
+// modules as large as half the paper's width allows, centred; with qrCode off, with a plain
+// model or without translated tags, it prints the text wrapped at the columns.
 // UTF8 and None select no table: UTF8 sends UTF-8 for a printer set to it by its own utility,
 // None sends Windows-1252 bytes (Latin-1 for the accents) to whatever table the printer has.
 QByteArray render(const QStringList& lines, const PrinterConfig& config);

@@ -1,5 +1,7 @@
 #include "printing/core/Bill.h"
 
+#include "foundation/core/PixSettings.h"
+
 #include "cash/core/AccountSettlement.h"
 #include "catalogue/core/SaleProduct.h"
 #include "foundation/core/Formats.h"
@@ -328,6 +330,19 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnCe + QStringLiteral("<N>OBRIGADO PELA PREFERENCIA</N>"),
          layout::centred(QStringLiteral("OBRIGADO PELA PREFERENCIA"), width));
     both(kFnCe, QString());
+    // With the establishment's key set, the customer pays what is left by scanning the bill.
+    if (const auto pix = PixSettings::read(m_db).payload(toReceive, p.toLongLong())) {
+        both(kRule, layout::rule(width));
+        both(kFnCe + QStringLiteral("<N>PAGUE COM PIX</N>"),
+             layout::centred(QStringLiteral("PAGUE COM PIX"), width));
+        const QString value = layout::valueLine(QStringLiteral("VALOR"), toReceive, width);
+        both(kFnAe + QStringLiteral("<N>") + value + QStringLiteral("</N>"), value);
+        out.printer << QStringLiteral("<qrcode>") + *pix + QStringLiteral("</qrcode>");
+        out.plain << QStringLiteral("PIX COPIA E COLA:");
+        for (qsizetype i = 0; i < pix->size(); i += width)
+            out.plain << pix->mid(i, width);
+        both(kFnCe, QString());
+    }
     both(kRule, layout::rule(width));
     const auto company =
         m_db.first(QStringLiteral("select fantasia, telefone, telefone2, fax from cadempresa"));
@@ -346,9 +361,10 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     for (int i = 0; i < 4; ++i)
         out.printer << kFnCe;
     out.printer << QStringLiteral("</corte_total>");
+    // The QR code's line is a command, not text to fit on the paper.
     for (QStringList* copy : {&out.printer, &out.plain})
         for (QString& line : *copy)
-            line = fitted(line, width);
+            if (!line.startsWith(QLatin1String("<qrcode>"))) line = fitted(line, width);
     return out;
 }
 

@@ -70,6 +70,7 @@ PrinterSettings::Values PrinterSettings::load(const pos::PrinterConfig& current)
     v.ignorarTags = readBool(s, QStringLiteral("IgnorarTags"), v.ignorarTags);
     v.arqLog = readText(s, QStringLiteral("ArqLog"), v.arqLog);
     v.paginaDeCodigo = readInt(s, QStringLiteral("PaginaDeCodigo"), v.paginaDeCodigo, 0, pages - 1);
+    v.imprimeQrCode = readBool(s, QStringLiteral("ImprimeQRCode"), v.imprimeQrCode);
     return v;
 }
 
@@ -95,6 +96,7 @@ bool PrinterSettings::save(const Values& v) const
     s.setValue(QStringLiteral("IgnorarTags"), flag(v.ignorarTags));
     s.setValue(QStringLiteral("ArqLog"), v.arqLog);
     s.setValue(QStringLiteral("PaginaDeCodigo"), v.paginaDeCodigo);
+    s.setValue(QStringLiteral("ImprimeQRCode"), flag(v.imprimeQrCode));
     s.endGroup();
     s.sync();
     return s.status() == QSettings::NoError;
@@ -117,6 +119,7 @@ pos::PrinterConfig PrinterSettings::toConfig(const Values& v, pos::PrinterConfig
     c.logFile =
         log.isEmpty() || QDir::isAbsolutePath(log) ? log : QFileInfo(m_path).absoluteDir().filePath(log);
     c.codePage = pos::CodePage(std::clamp(v.paginaDeCodigo, 0, int(pos::codePageNames().size()) - 1));
+    c.qrCode = v.imprimeQrCode;
     // Fixed by the program, whatever the file says.
     c.checkPrinter = true;
     return c;

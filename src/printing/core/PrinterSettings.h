@@ -30,6 +30,7 @@ public:
         bool ignorarTags = false;
         QString arqLog;                                 // empty: no log
         int paginaDeCodigo = int(pos::CodePage::CP850); // index in pos::codePageNames()
+        bool imprimeQrCode = true;                      // the printer draws QR codes itself
 
         bool operator==(const Values&) const = default;
     };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/core/Money.h"
+
+#include <optional>
+#include <QString>
+
+namespace vb {
+
+class Database;
+
+// The establishment's PIX key and the name and city the customer's bank shows, kept with the
+// parameters; the name and city default to the company's. Without a key there is no PIX code
+// anywhere.
+struct PixSettings {
+    QString key; // as typed
+    QString name;
+    QString city;
+
+    static PixSettings read(Database& db);
+    // Stores the three values; an empty name or city falls back to the company's again.
+    static void write(Database& db, const PixSettings& settings);
+
+    // The "copia e cola" code charging this amount for the order; nothing without a usable key or
+    // with no amount to pay.
+    std::optional<QString> payload(Money amount, qint64 order) const;
+};
+
+} // namespace vb
