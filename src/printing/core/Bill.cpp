@@ -1,6 +1,8 @@
 #include "printing/core/Bill.h"
 
 #include "foundation/core/PixSettings.h"
+#include "printing/core/ItemLines.h"
+#include "printing/core/PrintoutText.h"
 
 #include "cash/core/AccountSettlement.h"
 #include "catalogue/core/SaleProduct.h"
@@ -36,55 +38,21 @@ QString rule(int width)
 } // namespace layout
 
 namespace {
-const QString kFnCe = QStringLiteral("</fn></ce>");
-const QString kFnAe = QStringLiteral("</fn></ae>");
-const QString kRule = QStringLiteral("</Linha_Simples>");
+using printout::fitted;
+using printout::fromDatabase;
+using printout::quantityText;
+const QString& kFnCe = printout::FnCe;
+const QString& kFnAe = printout::FnAe;
+const QString& kRule = printout::Rule;
 
 Money money(const Row& r, const char* column)
 {
     return Money::fromDouble(r.number(QString::fromLatin1(column)));
 }
 
-// The quantity as the old screens wrote it: shortest form, decimal comma.
-QString quantityText(double quantity)
-{
-    return QString::number(quantity, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-// Every text the database gives a printout, not only product names: a name may carry what the
-// printer would take for a tag ("<", ">"), and a control character would move the paper.
-QString fromDatabase(const QString& text)
-{
-    QString out = text::cleanText(text);
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    return out;
-}
-
 QString itemName(const QString& name)
 {
     return fromDatabase(name).left(28);
-}
-
-// No line wider than the paper: the text of a line is cut at the width, its tags kept. Texts from
-// the database carry no "<" or ">" once cleaned, so every "<...>" left is one of ours.
-QString fitted(const QString& line, int width)
-{
-    QString out;
-    int shown = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == QLatin1Char('<')) {
-            const qsizetype close = line.indexOf(QLatin1Char('>'), i);
-            if (close > i) {
-                out += line.mid(i, close + 1 - i);
-                i = close;
-                continue;
-            }
-        }
-        if (shown < width) out += line[i];
-        ++shown;
-    }
-    return out;
 }
 
 QString serviceTitle(AccountKind kind)
@@ -217,65 +185,10 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     // Items.
     const auto params = m_db.first(QStringLiteral("select impSintetico from cadparametros"));
     const bool detailed = params && params->text(QStringLiteral("impSintetico")) == QLatin1String("N");
-    auto addComplement = [&](const Row& c) {
-        const QString name = fromDatabase(c.text(QStringLiteral("complemento")));
-        const Money value = money(c, "valor");
-        // The " (+) " in front is part of the line: the dots leave room for it.
-        const QString priced = QStringLiteral(" (+) ") + layout::valueLine(name, value, width - 5);
-        if (value > Money())
-            both(kFnCe + priced, priced);
-        else
-            both(kFnCe + QStringLiteral(" ( ) ") + name, QStringLiteral(" ( ) ") + name);
-    };
     if (detailed) {
-        for (const Row& line : lines) {
-            const QString qty = quantityText(line.number(QStringLiteral("qtde")));
-            const bool pizza = line.text(QStringLiteral("pizza")) == QLatin1String("S");
-            QString part = qty + QStringLiteral("x ");
-            if (pizza && qty == QLatin1String("0,5")) part = QStringLiteral("1/2x ");
-            if (pizza && qty == QLatin1String("0,25")) part = QStringLiteral("1/4x ");
-            if (pizza && qty == QLatin1String("0,33")) part = QStringLiteral("1/3x ");
-            const QString itemLine = layout::valueLine(part + itemName(line.text(QStringLiteral("produto"))),
-                                                       money(line, "total"), width);
-            both(kFnCe + itemLine, itemLine);
-            const qint64 codpizza = line.integer(QStringLiteral("codpizza"));
-            if (codpizza != 0) {
-                // Pizza numbers are only unique within an account: another account's pizza with
-                // the same number is not this bill's.
-                const QString ofPizza = QStringLiteral(" codpizza= ") + QString::number(codpizza) +
-                                        QStringLiteral(" and cod_mesa=") + n +
-                                        QStringLiteral(" and tipo=? and controle=") + p;
-                const auto last = m_db.first(
-                    QStringLiteral("select  codpizza, max(codigo) codigo,count(*) from r000002  "
-                                   "where codpizza>0 and R000002.faturado<1 and cancelado = 0 and") +
-                        ofPizza + QStringLiteral(" group by codpizza"),
-                    {type});
-                if (last && last->integer(QStringLiteral("codigo")) == line.integer(QStringLiteral("codigo")))
-                    for (const Row& c : m_db.select(
-                             QStringLiteral("select cadcomplemento.complemento, "
-                                            "cadcomplementoitens.valor from cadcomplementoitens "
-                                            "left join cadcomplemento on cadcomplemento.CodCompl="
-                                            "cadcomplementoitens.codcompl where "
-                                            "cadcomplementoitens.Pizza=") +
-                                 QString::number(codpizza) +
-                                 QStringLiteral(" and cadcomplementoitens.PkR000002 in (select codigo from "
-                                                "r000002 where") +
-                                 ofPizza +
-                                 QStringLiteral(") order by cadcomplementoitens.valor, "
-                                                "cadcomplemento.complemento"),
-                             {type}))
-                        addComplement(c);
-            } else {
-                for (const Row& c : m_db.select(
-                         QStringLiteral("select cadcomplemento.complemento, cadcomplementoitens.valor "
-                                        "from cadcomplementoitens left join cadcomplemento on "
-                                        "cadcomplemento.CodCompl=cadcomplementoitens.codcompl "
-                                        "where cadcomplementoitens.PkR000002=") +
-                         line.text(QStringLiteral("codigo")) +
-                         QStringLiteral(" order by cadcomplementoitens.codComplItem")))
-                    addComplement(c);
-            }
-        }
+        for (const PrintedLine& l :
+             orderItemLines(m_db, lines, {in.account.number, type, in.account.order}, width, kFnCe))
+            both(l.printer, l.plain);
     } else {
         for (const ProductSummary& r : readProductSummary(m_db, in.account.order, in.searchField)) {
             const QString itemLine = layout::valueLine(
