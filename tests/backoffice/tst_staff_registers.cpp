@@ -1,11 +1,13 @@
 #include "Accessibility.h"
 #include "EntryFixtures.h"
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "WindowDriver.h"
 
 #include "backoffice/core/GeneralParameters.h"
 #include "backoffice/core/PaymentMethods.h"
+#include "backoffice/ui/RegistersPage.h"
 #include "backoffice/ui/TfrmCadEmpresa.h"
 #include "backoffice/ui/TfrmCadFunc.h"
 #include "backoffice/ui/TfrmCadMoeda.h"
@@ -101,7 +103,10 @@ private Q_SLOTS:
     void parametersOutOfRangeRefused_data();
     void parametersOutOfRangeRefused();
     void printerRefreshKeepsCodesAndPorts();
+    void newDeliveryFeeOffered();
     void emptyCompanyFilledAndCnpjChecked();
+    void registersPageOpensEach_data();
+    void registersPageOpensEach();
 };
 
 void StaffRegistersTest::waiterCommissionUsedBySettlement()
@@ -451,6 +456,28 @@ void StaffRegistersTest::printerRefreshKeepsCodesAndPorts()
     QCOMPARE(count(db, "cadparametros where ImpressoraPadrao = 3"), 1);
 }
 
+void StaffRegistersTest::newDeliveryFeeOffered()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    TfrmParametros w(db);
+    Shown shown(w);
+    QString opened;
+    vbt::whenModal<TfrmModelo>([&](TfrmModelo* fees) {
+        opened = fees->windowTitle();
+        // As if typed there: the register writes before it closes.
+        db.exec("insert into cadtaxaentrega (CODTAXA, DESCRICAO, valor) values (4, 'CENTRO', 6.5)");
+        fees->reject();
+    });
+    child<QPushButton>(w, "btnNovaTaxa")->click();
+    QCOMPARE(opened, QString("TAXAS DE ENTREGA"));
+    pick(child<QComboBox>(w, "cbTaxaEntrega"), qint64(4));
+    QCOMPARE(child<QLabel>(w, "lblValorEntrega")->text(), QString("6,50"));
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(count(db, "cadparametros where CodTaxa = 4"), 1);
+}
+
 void StaffRegistersTest::emptyCompanyFilledAndCnpjChecked()
 {
     ScriptedDialogs dialogs;
@@ -496,6 +523,55 @@ void StaffRegistersTest::emptyCompanyFilledAndCnpjChecked()
     focusAndType(child<QLineEdit>(w, "edtCidade"), "recife");
     child<QPushButton>(w, "btnSalvar")->click();
     QCOMPARE(count(db, "cadempresa where cidade = 'RECIFE' and cnpj = '12.ABC.345/01DE-35'"), 1);
+}
+
+void StaffRegistersTest::registersPageOpensEach_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("staff") << "btnFuncionarios" << QString::fromUtf8("CADASTRO DE FUNCIONÁRIOS");
+    QTest::newRow("users") << "btnUsuarios"
+                           << "USUARIOS";
+    QTest::newRow("company") << "btnEmpresa"
+                             << "EMPRESA";
+    QTest::newRow("parameters") << "btnParametros"
+                                << "PARAMETROS";
+    QTest::newRow("payment methods") << "btnFormaPagamento"
+                                     << "Forma de Pagamento";
+}
+
+void StaffRegistersTest::registersPageOpensEach()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    RegistersPage page(t.db());
+    page.show();
+    QString opened;
+    vbt::whenModal<TfrmModelo>([&](TfrmModelo* w) {
+        opened = w->windowTitle();
+        w->reject();
+    });
+    page.findChild<QPushButton*>(button)->click();
+    QCOMPARE(opened, title);
+    QCOMPARE(dialogs.asked.size(), 0);
+
+    // A waiter is turned away before anything opens.
+    bool openedForWaiter = false;
+    vbt::whenModal<TfrmModelo>(
+        [&](TfrmModelo* w) {
+            openedForWaiter = true;
+            w->reject();
+        },
+        500);
+    Session::current().user.waiter = true;
+    page.findChild<QPushButton*>(button)->click();
+    Session::current().user.waiter = false;
+    QTest::qWait(600); // past the watch above, so it cannot outlive this test
+    QVERIFY(!openedForWaiter);
+    QCOMPARE(dialogs.texts(), QStringList{QString::fromUtf8(
+                                  "Usuário cadastrado como GARÇON, não tem direito sobre essa rotina")});
 }
 
 QTEST_MAIN(StaffRegistersTest)
