@@ -181,6 +181,8 @@ void TfrmCadFunc::buildLayout(Database& db)
                       clientPanel());
     m_grid->setAccessibleName(QStringLiteral("FUNCIONÁRIOS"));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Headers whole; the name takes what is left.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->setMinimumHeight(260);
