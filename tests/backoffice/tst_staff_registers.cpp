@@ -94,6 +94,7 @@ class StaffRegistersTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void waiterCommissionUsedBySettlement();
+    void refusedTextKeepsTheRecordOnScreen();
     void referencedEmployeeIsKept_data();
     void referencedEmployeeIsKept();
     void userLogsInIsBlockedAndUnblocked();
@@ -103,7 +104,7 @@ private Q_SLOTS:
     void parametersOutOfRangeRefused_data();
     void parametersOutOfRangeRefused();
     void printerRefreshKeepsCodesAndPorts();
-    void newDeliveryFeeOffered();
+    void parametersOpenFeesAndScaleSetup();
     void emptyCompanyFilledAndCnpjChecked();
     void registersPageOpensEach_data();
     void registersPageOpensEach();
@@ -146,6 +147,31 @@ void StaffRegistersTest::waiterCommissionUsedBySettlement()
     const EntryAccount his = vbt::openForEntry(db, 6, AccountKind::Table, "3", "ZECA");
     vbt::enterAndClose(db, his, {{"1", 2}});
     QCOMPARE(dueService(db, his), Money::fromCents(200));
+}
+
+void StaffRegistersTest::refusedTextKeepsTheRecordOnScreen()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    TfrmCadFunc w(db);
+    Shown shown(w);
+    child<QPushButton>(w, "btnNovo")->click();
+    focusAndType(child<QLineEdit>(w, "edtNome"), QString::fromUtf8("pizzaiolo \xF0\x9F\x8D\x95"));
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(dialogs.texts(), QStringList{"O campo NOME tem caracteres que o banco de dados não aceita."});
+    QCOMPARE(count(db, "cadfunc"), 0);
+    QVERIFY(child<QPushButton>(w, "btnSalvar")->isEnabled());
+
+    // A CPF is checked when one is typed.
+    retype(child<QLineEdit>(w, "edtNome"), "pizzaiolo");
+    retype(child<QLineEdit>(w, "edtCpf"), "12345678900");
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(dialogs.asked.last().text, QString::fromUtf8("CPF inválido."));
+    retype(child<QLineEdit>(w, "edtCpf"), "12345678909");
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(dialogs.asked.size(), 2);
+    QCOMPARE(count(db, "cadfunc where nome = 'PIZZAIOLO' and cpf = '123.456.789-09'"), 1);
 }
 
 void StaffRegistersTest::referencedEmployeeIsKept_data()
@@ -456,7 +482,7 @@ void StaffRegistersTest::printerRefreshKeepsCodesAndPorts()
     QCOMPARE(count(db, "cadparametros where ImpressoraPadrao = 3"), 1);
 }
 
-void StaffRegistersTest::newDeliveryFeeOffered()
+void StaffRegistersTest::parametersOpenFeesAndScaleSetup()
 {
     ScriptedDialogs dialogs;
     TestDatabase t;
@@ -476,6 +502,13 @@ void StaffRegistersTest::newDeliveryFeeOffered()
     QCOMPARE(child<QLabel>(w, "lblValorEntrega")->text(), QString("6,50"));
     child<QPushButton>(w, "btnSalvar")->click();
     QCOMPARE(count(db, "cadparametros where CodTaxa = 4"), 1);
+
+    vbt::whenModal<TfrmModelo>([&](TfrmModelo* setup) {
+        opened = setup->windowTitle();
+        setup->reject();
+    });
+    child<QPushButton>(w, "btnConfBalanca")->click();
+    QCOMPARE(opened, QString::fromUtf8("Configuração da Balança"));
 }
 
 void StaffRegistersTest::emptyCompanyFilledAndCnpjChecked()
