@@ -518,6 +518,9 @@ void StaffRegistersTest::emptyCompanyFilledAndCnpjChecked()
     Database& db = t.db();
     db.exec("delete from cadempresa");
     LoggedAs admin("1");
+    // A second workstation has the screen open on the same empty table.
+    const auto other = t.openClient("second");
+    TfrmCadEmpresa second(*other);
     {
         TfrmCadEmpresa w(db);
         Shown shown(w);
@@ -540,6 +543,17 @@ void StaffRegistersTest::emptyCompanyFilledAndCnpjChecked()
         }
         QCOMPARE(dialogs.asked.size(), 2);
         QVERIFY(child<QPushButton>(w, "btnFechar")->isEnabled());
+    }
+    QCOMPARE(count(db, "cadempresa"), 1);
+    // Saved second, it neither adds a company nor blanks the one just made, and shows it.
+    {
+        Shown shown(second);
+        focusAndType(child<QLineEdit>(second, "edtFantasia"), "y");
+        child<QPushButton>(second, "btnSalvar")->click();
+        QCOMPARE(dialogs.asked.last().text, CompanyRegister::filledElsewhere());
+        QCOMPARE(child<QLineEdit>(second, "edtFantasia")->text(), QString("XX"));
+        QVERIFY(child<QPushButton>(second, "btnFechar")->isEnabled());
+        second.hide();
     }
     QCOMPARE(count(db, "cadempresa"), 1);
     const auto company = db.first("select * from cadempresa");

@@ -54,24 +54,21 @@ std::optional<QString> CompanyRegister::refusal(const Company& c)
     return std::nullopt;
 }
 
-void CompanyRegister::save(Company& c)
+bool CompanyRegister::save(Company& c)
 {
     RegisterTable table(m_db, QStringLiteral("cadempresa"), QStringLiteral("codempresa"));
     if (c.code > 0) {
         table.update(c.code, columns(c));
-        return;
+        return true;
     }
     // The first row is the company every login takes; a second one would split the installation.
     ServerLock lock(m_db, QStringLiteral("/cadempresa"), 10);
     if (!lock.held())
         throw DbError(QStringLiteral("Outra estação está gravando a empresa. Tente de novo."),
                       QStringLiteral("0"));
-    if (const auto r = m_db.first(QStringLiteral("select codempresa from cadempresa order by codempresa"))) {
-        c.code = r->integer(QStringLiteral("codempresa"));
-        table.update(c.code, columns(c));
-        return;
-    }
+    if (m_db.first(QStringLiteral("select 1 from cadempresa"))) return false;
     c.code = table.insert(columns(c));
+    return true;
 }
 
 } // namespace vb

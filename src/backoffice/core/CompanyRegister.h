@@ -25,9 +25,14 @@ public:
     Company company();
     // Why the company cannot be written as typed, or nothing.
     static std::optional<QString> refusal(const Company& c);
-    // Rewrites the company read; an empty table gets its first row, whose code is set in `c`. Two
-    // workstations filling an empty table at once leave one company.
-    void save(Company& c);
+    // Rewrites the company read; an empty table gets its first row, whose code is set in `c`.
+    // False, with nothing written, when the table was read empty but another workstation has
+    // filled it since: what was typed here would blank what was saved there.
+    bool save(Company& c);
+    static QString filledElsewhere()
+    {
+        return QStringLiteral("A empresa foi cadastrada em outra estação. Confira os dados na tela.");
+    }
 
 private:
     Database& m_db;

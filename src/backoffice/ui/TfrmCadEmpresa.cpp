@@ -176,7 +176,15 @@ void TfrmCadEmpresa::save()
         if (m_edtCnpj->isEnabled()) m_edtCnpj->setFocus();
         return;
     }
-    if (!guarded([&] { m_register.save(c); }, this)) return;
+    bool saved = false;
+    if (!guarded([&] { saved = m_register.save(c); }, this)) return;
+    if (!saved) {
+        Dialogs::warn(CompanyRegister::filledElsewhere());
+        guarded([this] { m_company = m_register.company(); });
+        showCompany();
+        setEditing(false);
+        return;
+    }
     m_company = c;
     setEditing(false);
 }
