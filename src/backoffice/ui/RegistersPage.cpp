@@ -1,5 +1,6 @@
 #include "backoffice/ui/RegistersPage.h"
 
+#include "backoffice/ui/BackofficeWindows.h"
 #include "catalogue/ui/CatalogueWindows.h"
 #include "devices/ui/DevicesWindows.h"
 #include "foundation/core/LoginService.h"
@@ -29,11 +30,11 @@ RegistersPage::RegistersPage(Database& db, QWidget* parent)
         {"Precificação", "btnPrecificacao", &openPricing},
         {"Complementos", "btnComplementos", &openComplementRegister},
         {"Produtos Padrão das Comandas", "btnProdutosPadrao", &openDefaultProducts},
-        {"Funcionários", "btnFuncionarios", {}},
-        {"Usuários e Senhas", "btnUsuarios", {}},
-        {"Dados da Empresa", "btnEmpresa", {}},
-        {"Parâmetros", "btnParametros", {}},
-        {"Forma de Pagamento", "btnFormaPagamento", {}},
+        {"Funcionários", "btnFuncionarios", &openStaffRegister},
+        {"Usuários e Senhas", "btnUsuarios", &openUserRegister},
+        {"Dados da Empresa", "btnEmpresa", &openCompanyRegister},
+        {"Parâmetros", "btnParametros", &openParameters},
+        {"Forma de Pagamento", "btnFormaPagamento", &openPaymentMethods},
         {"Lançamento de Contas a Pagar", "btnLancContasPagar", {}},
         {"Configuração da Impressora", "AdvGlowButton133",
          [printerSetup](QWidget*, Database&) { printerSetup(); }, false},

@@ -2,6 +2,7 @@
 
 #include "devices/ui/PrinterConfigPanel.h"
 #include "devices/ui/TfrmBalanca.h"
+#include "devices/ui/TfrmBalancaConf.h"
 #include "printing/core/ReceiptPrinter.h"
 
 namespace vb {
@@ -11,6 +12,12 @@ std::optional<double> readScaleWeight(QWidget* parent)
     TfrmBalanca scale(nullptr, ScaleSettings(), parent);
     if (scale.exec() != QDialog::Accepted) return std::nullopt;
     return scale.weight();
+}
+
+void openScaleSetup(QWidget* parent)
+{
+    TfrmBalancaConf setup(nullptr, ScaleSettings(), parent);
+    setup.exec();
 }
 
 std::function<void()> attachPrinterSetup(QWidget* page)
