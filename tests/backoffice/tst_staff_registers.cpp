@@ -15,6 +15,7 @@
 #include "backoffice/ui/TfrmParametros.h"
 #include "cash/core/AccountSettlement.h"
 #include "foundation/core/LoginService.h"
+#include "foundation/core/PixSettings.h"
 #include "foundation/core/Session.h"
 
 #include <QAction>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void parametersOutOfRangeRefused_data();
     void parametersOutOfRangeRefused();
     void printerRefreshKeepsCodesAndPorts();
+    void pixKeyKeptWithTheParameters();
     void parametersOpenFeesAndScaleSetup();
     void emptyCompanyFilledAndCnpjChecked();
     void registersPageOpensEach_data();
@@ -433,6 +435,34 @@ void StaffRegistersTest::parametersOutOfRangeRefused()
         db.first("select concat_ws('/', QtColunasImpressao, TamanhoFonte, QtCovert) v from cadparametros")
             ->text("v"),
         before);
+}
+
+// The PIX key the bill and the settlement charge with; a key no bank would take is refused, and
+// the name and city left blank are the company's.
+void StaffRegistersTest::pixKeyKeptWithTheParameters()
+{
+    ScriptedDialogs dialogs;
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec("insert into cadempresa (codempresa, fantasia, cidade) values (1, 'BRASA VIVA', 'CAMPINAS')");
+    TfrmParametros w(db);
+    Shown shown(w);
+    retype(child<QLineEdit>(w, "edtPixChave"), "caixa da brasa");
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(dialogs.texts(),
+             QStringList{
+                 "Chave PIX inválida: use um e-mail, um telefone, um CPF, um CNPJ ou uma chave aleatória."});
+    QCOMPARE(PixSettings::read(db).key, QString());
+
+    retype(child<QLineEdit>(w, "edtPixChave"), "Caixa@BrasaViva.com.br");
+    retype(child<QLineEdit>(w, "edtPixCidade"), "Valinhos");
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(dialogs.texts().size(), 1);
+    const PixSettings pix = PixSettings::read(db);
+    QCOMPARE(pix.key, QString("Caixa@BrasaViva.com.br"));
+    QCOMPARE(pix.name, QString("BRASA VIVA"));
+    QCOMPARE(pix.city, QString("VALINHOS"));
+    QVERIFY(pix.payload(Money::fromCents(1990), 7)->contains("0122caixa@brasaviva.com.br"));
 }
 
 void StaffRegistersTest::printerRefreshKeepsCodesAndPorts()

@@ -1,5 +1,7 @@
 #include "backoffice/core/GeneralParameters.h"
 
+#include "platform/pix/PixPayload.h"
+
 #include "foundation/core/RegisterTable.h"
 
 namespace vb {
@@ -28,6 +30,9 @@ RegisterTable::Values columns(const ParameterValues& v)
         {QStringLiteral("CodProdTxServico"), v.serviceProduct},
         {QStringLiteral("QtCovert"), v.coverPeople},
         {QStringLiteral("VlCovert"), v.coverValue.rounded(2).toDouble()},
+        {QStringLiteral("PixChave"), v.pixKey.trimmed()},
+        {QStringLiteral("PixNome"), v.pixName.trimmed()},
+        {QStringLiteral("PixCidade"), v.pixCity.trimmed()},
     };
     for (int d = 0; d < 7; ++d)
         out.push_back({QString::fromLatin1(kCoverColumns[d]), flag(v.coverDays[size_t(d)])});
@@ -65,6 +70,9 @@ ParameterValues GeneralParameters::values()
         v.coverDays[size_t(d)] = r->text(QString::fromLatin1(kCoverColumns[d])) == QLatin1String("S");
     v.coverPeople = int(r->integer(QStringLiteral("QtCovert")));
     v.coverValue = Money::fromDouble(r->number(QStringLiteral("VlCovert")));
+    v.pixKey = r->text(QStringLiteral("PixChave")).trimmed();
+    v.pixName = r->text(QStringLiteral("PixNome")).trimmed();
+    v.pixCity = r->text(QStringLiteral("PixCidade")).trimmed();
     return v;
 }
 
@@ -110,6 +118,9 @@ std::optional<QString> GeneralParameters::refusal(const ParameterValues& v)
     if (v.servicePercent < 0 || v.servicePercent > 100)
         return QStringLiteral("A taxa de serviço deve ficar entre 0 e 100.");
     if (v.coverValue < Money()) return QStringLiteral("O valor do couvert não pode ser negativo.");
+    if (!v.pixKey.trimmed().isEmpty() && pix::normalisedKey(v.pixKey).isEmpty())
+        return QStringLiteral(
+            "Chave PIX inválida: use um e-mail, um telefone, um CPF, um CNPJ ou uma chave aleatória.");
     return std::nullopt;
 }
 

@@ -28,6 +28,11 @@ struct ParameterValues {
     std::array<bool, 7> coverDays{};
     int coverPeople = 2; // QtCovert
     Money coverValue;    // VlCovert
+    // The establishment's PIX key and the name and city payers see; empty name and city are the
+    // company's.
+    QString pixKey;  // PixChave
+    QString pixName; // PixNome
+    QString pixCity; // PixCidade
 };
 
 struct ParameterChoice {

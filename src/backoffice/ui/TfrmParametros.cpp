@@ -83,7 +83,7 @@ void TfrmParametros::watchChanges()
     for (QComboBox* c : {m_cbImpressoraPadrao, m_cbTipoPesquisa, m_cbTaxaEntrega, m_cbProdTxServico})
         connect(c, &QComboBox::activated, this, edit);
     connect(m_cbTaxaEntrega, &QComboBox::currentIndexChanged, this, &TfrmParametros::showFeeValue);
-    for (QLineEdit* e : {m_edtTaxaServico, m_edtVlCovert})
+    for (QLineEdit* e : {m_edtTaxaServico, m_edtVlCovert, m_edtPixChave, m_edtPixNome, m_edtPixCidade})
         connect(e, &QLineEdit::textEdited, this, edit);
     for (QSpinBox* s : {m_spTamanhoFonte, m_spQtColunas, m_spQtCovert})
         connect(s, &QSpinBox::valueChanged, this, edit);
@@ -135,6 +135,9 @@ void TfrmParametros::showValues()
         m_chkCovert[size_t(d)]->setChecked(v.coverDays[size_t(d)]);
     m_spQtCovert->setValue(v.coverPeople);
     m_edtVlCovert->setText(fmt::money(v.coverValue));
+    m_edtPixChave->setText(v.pixKey);
+    m_edtPixNome->setText(v.pixName);
+    m_edtPixCidade->setText(v.pixCity);
 }
 
 void TfrmParametros::showFeeValue()
@@ -171,6 +174,9 @@ void TfrmParametros::save()
     }
     v.servicePercent = service->toDouble();
     v.coverValue = *cover;
+    v.pixKey = m_edtPixChave->text().trimmed();
+    v.pixName = m_edtPixNome->text().trimmed().toUpper();
+    v.pixCity = m_edtPixCidade->text().trimmed().toUpper();
     if (const auto why = GeneralParameters::refusal(v)) {
         Dialogs::warn(*why);
         return;

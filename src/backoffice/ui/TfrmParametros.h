@@ -65,6 +65,9 @@ private:
     std::array<QCheckBox*, 7> m_chkCovert{};
     QSpinBox* m_spQtCovert = nullptr;
     QLineEdit* m_edtVlCovert = nullptr;
+    QLineEdit* m_edtPixChave = nullptr;
+    QLineEdit* m_edtPixNome = nullptr;
+    QLineEdit* m_edtPixCidade = nullptr;
     QTableWidget* m_gridImpressoras = nullptr;
     QListWidget* m_lstLocais = nullptr;
     QListWidget* m_lstRede = nullptr;

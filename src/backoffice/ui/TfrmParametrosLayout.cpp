@@ -127,6 +127,23 @@ void TfrmParametros::buildLayout()
     days->addWidget(fieldCaption(QStringLiteral("VALOR COVERT"), m_edtVlCovert, true), 2, 2);
     days->addWidget(m_edtVlCovert, 2, 3);
     form->addWidget(cover, row++, 0, 1, 2);
+
+    auto* pix = new QGroupBox(QStringLiteral("PIX"), general);
+    pix->setObjectName(QStringLiteral("gbPix"));
+    auto* pixForm = new QGridLayout(pix);
+    m_edtPixChave = textField(QStringLiteral("edtPixChave"), pix, 77);
+    m_edtPixChave->setPlaceholderText(QStringLiteral("sem chave, sem QR code"));
+    m_edtPixNome = textField(QStringLiteral("edtPixNome"), pix, 25);
+    m_edtPixCidade = textField(QStringLiteral("edtPixCidade"), pix, 15);
+    for (QLineEdit* e : {m_edtPixNome, m_edtPixCidade})
+        e->setPlaceholderText(QStringLiteral("o da empresa"));
+    pixForm->addWidget(fieldCaption(QStringLiteral("CHAVE"), m_edtPixChave, true), 0, 0);
+    pixForm->addWidget(m_edtPixChave, 0, 1, 1, 3);
+    pixForm->addWidget(fieldCaption(QStringLiteral("NOME"), m_edtPixNome, true), 1, 0);
+    pixForm->addWidget(m_edtPixNome, 1, 1);
+    pixForm->addWidget(fieldCaption(QStringLiteral("CIDADE"), m_edtPixCidade, true), 1, 2);
+    pixForm->addWidget(m_edtPixCidade, 1, 3);
+    form->addWidget(pix, row++, 0, 1, 2);
     form->setColumnStretch(1, 1);
     body->addWidget(general, 3);
 
