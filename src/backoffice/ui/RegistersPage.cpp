@@ -1,5 +1,6 @@
 #include "backoffice/ui/RegistersPage.h"
 
+#include "backoffice/ui/PayablesWindows.h"
 #include "catalogue/ui/CatalogueWindows.h"
 #include "devices/ui/DevicesWindows.h"
 #include "foundation/core/LoginService.h"
@@ -34,7 +35,7 @@ RegistersPage::RegistersPage(Database& db, QWidget* parent)
         {"Dados da Empresa", "btnEmpresa", {}},
         {"Parâmetros", "btnParametros", {}},
         {"Forma de Pagamento", "btnFormaPagamento", {}},
-        {"Lançamento de Contas a Pagar", "btnLancContasPagar", {}},
+        {"Lançamento de Contas a Pagar", "btnLancContasPagar", &openPayables},
         {"Configuração da Impressora", "AdvGlowButton133",
          [printerSetup](QWidget*, Database&) { printerSetup(); }, false},
     };
