@@ -316,7 +316,8 @@ QStringList payablesReportLines(const std::vector<ListedPayable>& rows, const QD
     for (const ListedPayable& p : rows) {
         out << (p.employee ? QStringLiteral("FUNCIONÁRIO:") : QStringLiteral("FORNECEDOR:"));
         out << p.name.left(width);
-        if (!p.tradeName.trimmed().isEmpty()) out << p.tradeName.left(width);
+        // An employee's nickname may be the name already shown.
+        if (!p.tradeName.trimmed().isEmpty() && p.tradeName != p.name) out << p.tradeName.left(width);
         out << QStringLiteral("VENCIMENTO.....: ") + fmt::date(p.due);
         out << QStringLiteral("PAGAMENTO......: ") + (p.paidOn.isValid() ? fmt::date(p.paidOn) : QString());
         out << dotted(QStringLiteral("VALOR DO DÉBITO:"), fmt::money(p.counted()), width);

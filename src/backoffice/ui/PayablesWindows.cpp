@@ -106,9 +106,14 @@ std::function<void()> attachPayablesSummary(QWidget* page, Database& db)
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);
-    if (QBoxLayout* box = boxHolding(page->layout(), to))
+    if (QBoxLayout* box = boxHolding(page->layout(), to)) {
         box->insertWidget(box->indexOf(to) + 1, total);
-    else if (page->layout())
+        if (box->indexOf(from) >= 0) {
+            auto* due = new QLabel(QStringLiteral("VENCIMENTO"), page);
+            due->setObjectName(QStringLiteral("lblVencimentoContas"));
+            box->insertWidget(box->indexOf(from), due);
+        }
+    } else if (page->layout())
         page->layout()->addWidget(total);
 
     Database* database = &db;

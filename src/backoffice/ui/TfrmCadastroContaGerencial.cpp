@@ -84,6 +84,7 @@ void TfrmCadastroContaGerencial::buildLayout(Database& db)
     m_lblCodigo =
         valueLabel(QStringLiteral("lblCodigo"), QStringLiteral("Código da conta gerencial"), details, 14);
     theme::setTextColor(m_lblCodigo, theme::Code);
+    m_lblCodigo->setMinimumWidth(90);
     m_edtDescricao = textField(QStringLiteral("edtDescricao"), details);
     limitToColumns(m_edtDescricao, db, {{QStringLiteral("cadcontagerencial"), QStringLiteral("descricao")}},
                    50);

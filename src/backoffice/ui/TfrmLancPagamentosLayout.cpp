@@ -158,6 +158,7 @@ void TfrmLancPagamentos::buildDetails(QWidget* page)
         line->addWidget(m_edtCodFornec);
         line->addWidget(m_btnMenuFornecedor);
         line->addWidget(m_btnProcuraFornecedor);
+        line->addSpacing(10);
         line->addWidget(m_lblFornecedor, 1);
         form->addLayout(line, row++, 0, 1, 4);
     }
@@ -167,6 +168,7 @@ void TfrmLancPagamentos::buildDetails(QWidget* page)
         line->addWidget(m_edtCodConta);
         line->addWidget(m_btnMenuConta);
         line->addWidget(m_btnProcuraConta);
+        line->addSpacing(10);
         line->addWidget(m_lblConta, 1);
         form->addLayout(line, row++, 0, 1, 4);
     }
