@@ -18,6 +18,8 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -85,6 +87,38 @@ private:
     std::function<void()> m_action;
 };
 
+// The total and the caption of the due dates go in the cell left of the filter when the page is a
+// grid with that cell free, so the filter's own cell grows no wider than the page was built; else
+// after the filter's row.
+void placeBeside(QWidget* page, QWidget* filter, QLabel* total)
+{
+    auto* caption = new QLabel(QStringLiteral("VENCIMENTO"), page);
+    caption->setObjectName(QStringLiteral("lblVencimentoContas"));
+    auto* line = new QHBoxLayout;
+    line->addWidget(total);
+    line->addSpacing(16);
+    line->addWidget(caption);
+    if (auto* grid = qobject_cast<QGridLayout*>(page->layout())) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QLayoutItem* item = grid->itemAt(i);
+            if (item->widget() != filter && !boxHolding(item->layout(), filter)) continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            if (column > 0 && !grid->itemAtPosition(row, column - 1)) {
+                grid->addLayout(line, row, column - 1, Qt::AlignRight);
+                return;
+            }
+            break;
+        }
+    }
+    if (QBoxLayout* box = boxHolding(page->layout(), filter))
+        box->insertLayout(0, line);
+    else if (page->layout())
+        page->layout()->addItem(line);
+    else
+        delete line;
+}
+
 PayableState stateOf(const QComboBox* filter)
 {
     return PayableState(std::clamp(filter->currentIndex(), 0, 2));
@@ -106,15 +140,7 @@ std::function<void()> attachPayablesSummary(QWidget* page, Database& db)
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);
-    if (QBoxLayout* box = boxHolding(page->layout(), to)) {
-        box->insertWidget(box->indexOf(to) + 1, total);
-        if (box->indexOf(from) >= 0) {
-            auto* due = new QLabel(QStringLiteral("VENCIMENTO"), page);
-            due->setObjectName(QStringLiteral("lblVencimentoContas"));
-            box->insertWidget(box->indexOf(from), due);
-        }
-    } else if (page->layout())
-        page->layout()->addWidget(total);
+    placeBeside(page, filter, total);
 
     Database* database = &db;
     const auto refresh = [=] {
