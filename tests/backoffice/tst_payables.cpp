@@ -110,6 +110,7 @@ private Q_SLOTS:
     void salvarWithAMissingFieldStops_data();
     void salvarWithAMissingFieldStops();
     void listColoursAndFilters();
+    void deletingAndOpeningWhileEditing();
     void paidOnceRefusedTheSecondTime();
     void twoStationsPayAtOnce();
     void paidPayableStaysAsItIs();
@@ -455,6 +456,46 @@ void PayablesTest::listColoursAndFilters()
     listed(0, "");
     child<QDateEdit>(w, "dtVenc2")->setDate(QDate::currentDate().addDays(500));
     QVERIFY(column(grid, 0).contains("14"));
+}
+
+void PayablesTest::deletingAndOpeningWhileEditing()
+{
+    TestDatabase t;
+    logIn("GERENTE", "3");
+    fillPayables(t.db());
+    ScriptedDialogs dialogs;
+    TfrmLancPagamentos w(t.db());
+    Shown shown(w);
+    auto* grid = child<QTableWidget>(w, "gridContas");
+    grid->setCurrentCell(int(column(grid, 0).indexOf("12")), 0);
+    w.openCurrent();
+    QCOMPARE(child<QLabel>(w, "lblFornecedor")->text(), QString("HORTIFRUTI 100% VERDE"));
+    // Another record cannot be opened over the one being edited.
+    grid->setCurrentCell(0, 0);
+    w.openCurrent();
+    QCOMPARE(dialogs.texts(), QStringList{"Registros pendendes para salvar"});
+    QCOMPARE(child<QLabel>(w, "lblCodDebito")->text(), QString("12"));
+    dialogs.buttonAnswers = {Dialogs::Yes}; // "excluir o lançamento?"
+    child<QPushButton>(w, "btnExcluir")->click();
+    QCOMPARE(dialogs.texts().mid(1), (QStringList{"Tem certeza de que deseja excluir o lançamento?",
+                                                  "Registro excluído com sucesso."}));
+    QCOMPARE(count(t.db(), "contaspagar where coddebito = 12"), 0);
+    QVERIFY(!column(grid, 0).contains("12"));
+
+    // An employee's bill shows the employee, read-only, with no supplier search.
+    dialogs.asked.clear();
+    grid->setCurrentCell(int(column(grid, 0).indexOf("15")), 0);
+    w.openCurrent();
+    QCOMPARE(child<QLabel>(w, "lblParte")->text(), QString("Funcionário"));
+    QCOMPARE(child<QLabel>(w, "lblFornecedor")->text(), QString("ZEZINHO"));
+    QVERIFY(child<QLineEdit>(w, "edtCodFornec")->isReadOnly());
+    QVERIFY(child<QPushButton>(w, "btnProcuraFornecedor")->isHidden());
+    vbt::retype(child<QLineEdit>(w, "edtValor"), "35,00");
+    child<QPushButton>(w, "btnSalvar")->click();
+    QCOMPARE(dialogs.texts(), QStringList{});
+    QCOMPARE(count(t.db(),
+                   "contaspagar where coddebito = 15 and codfunc = 5 and codfornec is null and valor = 35"),
+             1);
 }
 
 void PayablesTest::paidOnceRefusedTheSecondTime()
