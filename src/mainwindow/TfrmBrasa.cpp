@@ -1,5 +1,6 @@
 #include "mainwindow/TfrmBrasa.h"
 
+#include "backoffice/ui/PayablesWindows.h"
 #include "backoffice/ui/RegistersPage.h"
 #include "cash/ui/CashSummaryPage.h"
 #include "delivery/ui/DeliveryPages.h"
@@ -172,7 +173,9 @@ QWidget* TfrmBrasa::buildTabs()
     m_counterOrders = new CounterOrdersPage;
     auto* caixa = new QTabWidget;
     caixa->setObjectName(QStringLiteral("pgCaixa"));
-    caixa->addTab(new CashSummaryPage(db), QStringLiteral("RESUMO"));
+    auto* summary = new CashSummaryPage(db);
+    attachPayablesSummary(summary, db);
+    caixa->addTab(summary, QStringLiteral("RESUMO"));
     caixa->addTab(new RegistersPage(db), QStringLiteral("CADASTROS"));
     caixa->setCurrentIndex(0);
 

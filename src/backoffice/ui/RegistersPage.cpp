@@ -1,6 +1,7 @@
 #include "backoffice/ui/RegistersPage.h"
 
 #include "backoffice/ui/BackofficeWindows.h"
+#include "backoffice/ui/PayablesWindows.h"
 #include "catalogue/ui/CatalogueWindows.h"
 #include "devices/ui/DevicesWindows.h"
 #include "foundation/core/LoginService.h"
@@ -35,7 +36,7 @@ RegistersPage::RegistersPage(Database& db, QWidget* parent)
         {"Dados da Empresa", "btnEmpresa", &openCompanyRegister},
         {"Parâmetros", "btnParametros", &openParameters},
         {"Forma de Pagamento", "btnFormaPagamento", &openPaymentMethods},
-        {"Lançamento de Contas a Pagar", "btnLancContasPagar", {}},
+        {"Lançamento de Contas a Pagar", "btnLancContasPagar", &openPayables},
         {"Configuração da Impressora", "AdvGlowButton133",
          [printerSetup](QWidget*, Database&) { printerSetup(); }, false},
     };
