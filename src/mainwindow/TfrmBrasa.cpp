@@ -3,6 +3,7 @@
 #include "backoffice/ui/PayablesWindows.h"
 #include "backoffice/ui/RegistersPage.h"
 #include "cash/ui/CashSummaryPage.h"
+#include "delivery/ui/DeliveryBoardView.h"
 #include "delivery/ui/DeliveryPages.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/SchemaUpgrade.h"
@@ -191,6 +192,7 @@ QWidget* TfrmBrasa::buildTabs()
     m_pages->addTab(caixa, QStringLiteral("CAIXA | DIVERSOS"));
     m_pages->addTab(couriersPage(), QStringLiteral("ENTREGADORES"));
     m_pages->setStyleSheet(tabStyle(1.0));
+    attachDeliveryBoard(m_pages, db, {});
 
     ServiceDesk::Host host;
     host.window = this;

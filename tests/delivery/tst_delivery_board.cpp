@@ -1,6 +1,15 @@
 #include "TestDatabase.h"
 
+#include "ScriptedDialogs.h"
+
 #include "delivery/core/DeliveryBoard.h"
+#include "delivery/ui/DeliveryBoardView.h"
+#include "delivery/ui/DeliveryPages.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <QtTest>
 
@@ -54,6 +63,7 @@ private Q_SLOTS:
     void ordersAndHowTheyLook();
     void appOrdersAndCourierRuns();
     void openingFromTheBoard();
+    void tabsShowTheBoard();
 };
 
 void DeliveryBoardTest::ordersAndHowTheyLook()
@@ -127,6 +137,47 @@ void DeliveryBoardTest::openingFromTheBoard()
     QCOMPARE(t.db().first("select status from pedido where numped = 2")->text("status"), QString("F"));
     QCOMPARE(board.orders().size(), size_t(3));
     QCOMPARE(board.opening(404), DeliveryBoard::Opening::Gone);
+}
+
+// The tabs as the main window builds them: the lists filled and painted, the app orders and runs
+// as buttons while their tab is shown, an order with a courier not opened again.
+void DeliveryBoardTest::tabsShowTheBoard()
+{
+    TestDatabase t;
+    fixture(t.db());
+    vbt::ScriptedDialogs dialogs;
+    QTabWidget tabs;
+    tabs.addTab(appOrdersPage(), "APLICATIVOS");
+    tabs.addTab(deliveryControlPage(), "CONTROLE DE ENTREGAS");
+    tabs.addTab(deliveryOrdersPage(), "DELIVERY");
+    tabs.addTab(deliveriesPage(), "ENTREGAS");
+    tabs.addTab(couriersPage(), "ENTREGADORES");
+    std::vector<qint64> opened;
+    attachDeliveryBoard(&tabs, t.db(), {[&](qint64 order, bool) { opened.push_back(order); }, {}, {}});
+    tabs.show();
+
+    auto* orders = tabs.findChild<QTableWidget*>("gridDelivery");
+    QCOMPARE(orders->rowCount(), 4);
+    QCOMPARE(orders->item(0, 1)->text(), QString("4")); // newest first
+    QCOMPARE(orders->item(0, 0)->background().color(), QColor(0, 0, 128));
+    QCOMPARE(tabs.findChild<QTableWidget*>("gridEntregas")->rowCount(), 2);
+    QCOMPARE(tabs.findChild<QTableWidget*>("gridEntregadores")->rowCount(), 2);
+
+    orders->setCurrentCell(0, 1);
+    QTest::keyClick(orders, Qt::Key_Return);
+    QCOMPARE(dialogs.texts(), QStringList{"Pedido já saíu para entrega"});
+    orders->setCurrentCell(3, 1);
+    QTest::keyClick(orders, Qt::Key_Return);
+    QCOMPARE(opened, std::vector<qint64>{1});
+
+    auto* timer = tabs.findChild<QTimer*>("tmAPP");
+    timer->setInterval(10);
+    tabs.setCurrentIndex(0);
+    QTRY_VERIFY(tabs.findChild<QPushButton*>("BtnAPP00000006"));
+    QVERIFY(tabs.findChild<QPushButton*>("BtnAPP00000007"));
+    tabs.setCurrentIndex(1);
+    QTRY_VERIFY(tabs.findChild<QPushButton*>("BtnDelivery00000010"));
+    QVERIFY(tabs.findChild<QPushButton*>("BtnDelivery00000011"));
 }
 
 QTEST_MAIN(DeliveryBoardTest)

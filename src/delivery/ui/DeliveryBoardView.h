@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace vb {
+
+class Database;
+
+// What the board opens; each is run with the main window's timers paused.
+struct DeliveryBoardHooks {
+    std::function<void(qint64 order, bool app)> openOrder;
+    std::function<void(qint64 order)> cancelOrder;
+    std::function<void(qint64 batch)> settleBatch;
+};
+
+// Brings the delivery tabs below `root` to life: the lists and their "Atualizar Lista", the app
+// orders and couriers' runs as buttons rebuilt every five seconds while their tab is shown (never
+// behind a dialog), and opening an order or a batch from them.
+void attachDeliveryBoard(QWidget* root, Database& db, const DeliveryBoardHooks& hooks);
+
+} // namespace vb
