@@ -522,6 +522,12 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
     db.connect();
     SchemaUpgrade(db).createSchema();
     SchemaUpgrade(db).rebuildOnShow();
+    // As the program's next start does: a column the first connect asked for before its table
+    // existed (cadpassositens.tamanho) is added now.
+    {
+        QString searchField;
+        SchemaUpgrade(db).afterConnect(searchField);
+    }
     QStringList products;
     for (int p = 1; p <= 20; ++p)
         products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N','N',0,0,0,0)").arg(p).arg(5 + p);

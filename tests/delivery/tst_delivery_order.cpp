@@ -29,11 +29,13 @@ using vbt::ScriptedDialogs;
 using vbt::TestDatabase;
 
 namespace {
-// The company in CRATO/CE; fees CENTRO 6,00 and PIRAJA 8,00; cash and card; courier PEDRINHO; the
-// general consumer (1) and ANA D'ÁVILA (20) at (88)99999-1234; a drink at 6,00 and 7,00, a pizza,
-// and "COMBO DUPLO": 2 REFRIGERANTE at 5,00.
+// Order numbers from 7000; the company in CRATO/CE; fees CENTRO 6,00 and PIRAJA 8,00; cash and card; courier
+// PEDRINHO; the general consumer (1) and ANA D'ÁVILA (20) at (88)99999-1234; a drink at 6,00 and 7,00, a
+// pizza, and "COMBO DUPLO": 2 REFRIGERANTE at 5,00.
 void fixture(Database& db)
 {
+    // Years of orders: order numbers run well ahead of the account headers' own keys.
+    db.exec("alter table pedido auto_increment = 7000");
     db.exec(
         "delete from cadempresa; insert into cadempresa (codempresa, cidade, uf) values (1, 'CRATO', 'CE')");
     db.exec("insert into cadtaxaentrega (codtaxa, descricao, valor, VlEntregador) values (1, 'CENTRO', 6, 3),"
