@@ -69,7 +69,7 @@ void TfrmDelivery::buildLayout()
     m_tabs->setObjectName(QStringLiteral("pgDelivery"));
     m_tabs->addTab(buildCustomerPage(), QStringLiteral("Dados do Cliente"));
     m_tabs->addTab(buildHistoryPage(), QStringLiteral("Últimos Pedidos"));
-    m_tabs->setFixedWidth(430);
+    m_tabs->setFixedWidth(410);
     middle->addWidget(m_tabs);
 
     auto* right = new QVBoxLayout;
@@ -86,12 +86,23 @@ void TfrmDelivery::buildLayout()
         m_grid->setColumnHidden(c, true);
     m_grid->setColumnWidth(ColX, 36);
     m_grid->setColumnWidth(ColCode, 60);
-    m_grid->setColumnWidth(ColProduct, 190);
+    m_grid->setColumnWidth(ColProduct, 180);
     m_grid->setColumnWidth(ColQty, 70);
     m_grid->setColumnWidth(ColPrice, 64);
     m_grid->setColumnWidth(ColTotal, 64);
     m_grid->setRootIsDecorated(false);
     right->addWidget(m_grid, 1);
+    auto* itemButtons = new QHBoxLayout;
+    m_cancelItem =
+        actionButton(QStringLiteral("F4 - Cancelar Item"), QStringLiteral("btnCancelarItem"), clientPanel());
+    m_checkAll =
+        actionButton(QStringLiteral("F2 - Marcar Todos"), QStringLiteral("btnMarcarTodos"), clientPanel());
+    m_uncheckAll = actionButton(QStringLiteral("F3 - Desmarcar Todos"), QStringLiteral("btnDesmarcarTodos"),
+                                clientPanel());
+    for (QPushButton* b : {m_cancelItem, m_checkAll, m_uncheckAll})
+        itemButtons->addWidget(b);
+    itemButtons->addStretch();
+    right->addLayout(itemButtons);
     right->addWidget(buildTotals());
     middle->addLayout(right, 1);
     l->addLayout(middle, 1);
@@ -122,11 +133,13 @@ QWidget* TfrmDelivery::buildCustomerPage()
     m_tel1 = field("tel1", "tel1", 20);
     m_tel2 = field("tel2", "tel2", 20);
     m_tel3 = field("tel3", "tel3", 20);
-    auto* phones = new QHBoxLayout;
+    // Each box shows a whole masked number.
     for (QLineEdit* e : {m_tel1, m_tel2, m_tel3})
-        phones->addWidget(e);
+        e->setMinimumWidth(118);
     g->addWidget(fieldCaption(QStringLiteral("Celular/Outro:"), m_tel1), row, 0);
-    g->addLayout(phones, row++, 1, 1, 3);
+    g->addWidget(m_tel1, row, 1);
+    g->addWidget(m_tel2, row++, 2, 1, 2);
+    g->addWidget(m_tel3, row++, 1);
     m_postalCode = field("cep", "cep", 10);
     m_postalCode->setInputMask(QStringLiteral("99.999-999"));
     g->addWidget(fieldCaption(QStringLiteral("CEP:"), m_postalCode), row, 0);
@@ -222,35 +235,40 @@ QWidget* TfrmDelivery::buildEntry()
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(1);
     m_code = entryField(QStringLiteral("ed_produto_codigo"), box);
-    m_code->setMaximumWidth(80);
+    m_code->setMaximumWidth(70);
     m_productName = textField(QStringLiteral("ed_produto_nome"), box);
     m_productName->setReadOnly(true);
+    // The cashier reads back the product found before saving it: the name gets the room.
+    m_productName->setMinimumWidth(170);
     m_productName->setFocusPolicy(Qt::NoFocus);
     m_quantity = entryField(QStringLiteral("ed_qtde"), box);
     m_quantity->setAlignment(Qt::AlignRight);
-    m_quantity->setMaximumWidth(80);
+    m_quantity->setMaximumWidth(70);
     m_unit = valueField(QStringLiteral("ed_unidade"), box);
     m_unit->setMaximumWidth(40);
     m_unitPrice = valueField(QStringLiteral("ed_unitario"), box);
-    m_unitPrice->setMaximumWidth(80);
+    m_unitPrice->setMaximumWidth(70);
     m_lineTotal = valueField(QStringLiteral("ed_total"), box);
-    m_lineTotal->setMaximumWidth(80);
+    m_lineTotal->setMaximumWidth(70);
     m_save = new QPushButton(QStringLiteral("Gravar"), box);
     m_save->setObjectName(QStringLiteral("btnGravar"));
     m_save->setAutoDefault(false);
     m_scale = actionButton(QStringLiteral("Balança"), QStringLiteral("btnBalanca"), box);
-    const std::pair<const char*, QWidget*> columns[] = {{"PRODUTO", m_code},        {"", m_productName},
-                                                        {"QUANTIDADE", m_quantity}, {"UND", m_unit},
-                                                        {"PREÇO", m_unitPrice},     {"TOTAL", m_lineTotal}};
+    // Two rows: what the product is, then how much of it.
+    g->addWidget(fieldCaption(QStringLiteral("PRODUTO"), m_code, true), 0, 0);
+    g->addWidget(m_code, 1, 0);
+    g->addWidget(m_productName, 1, 1, 1, 6);
+    const std::pair<const char*, QWidget*> amounts[] = {
+        {"QUANTIDADE", m_quantity}, {"UND", m_unit}, {"PREÇO", m_unitPrice}, {"TOTAL", m_lineTotal}};
     int c = 0;
-    for (const auto& [text, field] : columns) {
-        if (*text) g->addWidget(fieldCaption(QString::fromUtf8(text), field, true), 0, c);
-        g->addWidget(field, 1, c++);
+    for (const auto& [text, field] : amounts) {
+        g->addWidget(fieldCaption(QString::fromUtf8(text), field, true), 2, c);
+        g->addWidget(field, 3, c++);
     }
     m_productName->setAccessibleName(QStringLiteral("Produto"));
-    g->setColumnStretch(1, 1);
-    g->addWidget(m_save, 1, c++);
-    g->addWidget(m_scale, 1, c);
+    g->addWidget(m_save, 3, c++);
+    g->addWidget(m_scale, 3, c++);
+    g->setColumnStretch(c, 1);
     return box;
 }
 
@@ -280,7 +298,7 @@ QWidget* TfrmDelivery::buildTotals()
         int row = 0;
         for (const auto& [text, field] : column) {
             g->addWidget(fieldCaption(QString::fromUtf8(text), field, true), row, col);
-            field->setMaximumWidth(100);
+            field->setMaximumWidth(field == m_total ? 130 : 100);
             g->addWidget(field, row++, col + 1);
         }
         col += 2;
@@ -293,18 +311,14 @@ QWidget* TfrmDelivery::buildButtons()
     auto* box = new QWidget(clientPanel());
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    m_cancelItem = actionButton(QStringLiteral("F4 - Cancelar Item"), QStringLiteral("btnCancelarItem"), box);
-    m_checkAll = actionButton(QStringLiteral("F2 - Marcar Todos"), QStringLiteral("btnMarcarTodos"), box);
-    m_uncheckAll =
-        actionButton(QStringLiteral("F3 - Desmarcar Todos"), QStringLiteral("btnDesmarcarTodos"), box);
     m_print = actionButton(QStringLiteral("Imprimir Delivery"), QStringLiteral("btnImprimirDelivery"), box);
     m_printKitchen =
         actionButton(QStringLiteral("Imprimir Produção"), QStringLiteral("btnImprimirProducao"), box);
     m_newOrder = actionButton(QStringLiteral("Novo Pedido"), QStringLiteral("btnNovoPedido"), box);
     m_cancelOrder = actionButton(QStringLiteral("Cancelar Pedido"), QStringLiteral("btnCancelarPedido"), box);
     m_close = actionButton(QStringLiteral("ESC - Fechar"), QStringLiteral("btnFechar"), box);
-    for (QPushButton* b : {m_cancelItem, m_checkAll, m_uncheckAll, m_print, m_printKitchen, m_newOrder,
-                           m_cancelOrder, m_close})
+    h->addStretch();
+    for (QPushButton* b : {m_print, m_printKitchen, m_newOrder, m_cancelOrder, m_close})
         h->addWidget(b);
     return box;
 }
