@@ -153,6 +153,7 @@ private slots:
     void printingNeedsFeeAndName();
     void aFailedSaveStays();
     void closingSendsTheWholeOrderToTheKitchen();
+    void cancellingAnItemKeepsTheTotalsTrue();
     void cancelling();
 
 private:
@@ -533,6 +534,37 @@ void DeliveryOrderTest::closingSendsTheWholeOrderToTheKitchen()
     const Row o = vbt::order(db, ref.order);
     QCOMPARE(o.text("STATUS"), QString("A"));
     QCOMPARE(o.number("vlliquido"), 19.0);
+}
+
+void DeliveryOrderTest::cancellingAnItemKeepsTheTotalsTrue()
+{
+    Database& db = t->db();
+    ScriptedDialogs dialogs;
+    TfrmDelivery w(db, handOver());
+    show(w);
+    typePhone(w, "(88)99999-1234");
+    chooseIn(child<QComboBox>(w, "CodTaxa"), "CENTRO");
+    for (const char* code : {"1", "2"}) {
+        enterProduct(w, code);
+        child<QPushButton>(w, "btnGravar")->click();
+    }
+    setAmount(child<QLineEdit>(w, "vldesconto"), "15,00");
+    QCOMPARE(text(w, "ed_total_comanda"), QString("4,00"));
+    // The drink at 7,00 taken back: 6,00 and the fee no longer bear a discount of 15,00.
+    auto* grid = child<QTreeWidget>(w, "grid_consumo");
+    grid->topLevelItem(1)->setCheckState(1, Qt::Checked);
+    dialogs.buttonAnswers = {Dialogs::Yes};
+    child<QPushButton>(w, "btnCancelarItem")->click();
+    QCOMPARE(grid->topLevelItemCount(), 1);
+    QCOMPARE(text(w, "ed_total_comanda_bruto"), QString("6,00"));
+    QCOMPARE(text(w, "vldesconto"), QString("0,00"));
+    QCOMPARE(text(w, "ed_total_comanda"), QString("12,00"));
+    const Row o = vbt::order(db, w.account()->order);
+    QCOMPARE(o.number("vltotal"), 6.0);
+    QCOMPARE(o.number("vldesconto"), 0.0);
+    QCOMPARE(o.number("vlliquido"), 12.0);
+    // A line the kitchen never saw simply goes, ticket and all.
+    QCOMPARE(count(db, "imprimir where mesa = ?", {w.account()->number}), 1);
 }
 
 void DeliveryOrderTest::cancelling()

@@ -57,7 +57,8 @@ TfrmDelivery::TfrmDelivery(Database& db, const DeliveryOrderHandOver& handOver, 
     const QString field = Session::current().searchFieldName;
     m_searchField = field.isEmpty() ? QStringLiteral("CODPROD") : field;
     buildLayout();
-    resize(1010, 700);
+    // The common window fits itself to its contents; the order needs most of a 1024x768 screen.
+    setMinimumSize(1000, 690);
 
     connect(m_saveCustomer, &QPushButton::clicked, this, [this] { saveCustomer(); });
     connect(m_searchCustomer, &QPushButton::clicked, this, [this] { searchCustomer(); });
