@@ -10,6 +10,7 @@
 // the executable, then the fall-back folder). Both databases are created by the bench and dropped
 // when it ends, also after an error or a Ctrl-C; only a killed bench leaves them behind.
 #include "cash/core/AccountSettlement.h"
+#include "delivery/core/DeliveryOrder.h"
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/SchemaUpgrade.h"
 #include "foundation/core/Session.h"
@@ -45,6 +46,17 @@ constexpr int kOpenTables = 40;
 constexpr int kOpenComandas = 30;
 constexpr int kRows = 1000; // rows per INSERT
 constexpr qint64 kHistoryBase = 1000000;
+// One delivery customer per this many historic lines: 100,000 customers beside a million lines.
+constexpr qint64 kLinesPerCustomer = 10;
+// The customers start after the general consumer (1), who holds every historic order.
+constexpr qint64 kFirstCustomer = 2;
+
+// A customer's telephone as the screen's mask writes it, one number per customer.
+QString phoneOf(qint64 customer)
+{
+    const QString digits = QStringLiteral("%1").arg(customer, 9, 10, QLatin1Char('0'));
+    return QStringLiteral("(88)") + digits.left(5) + QLatin1Char('-') + digits.mid(5);
+}
 
 // Runs per measurement, set once from the number of rounds so that the whole bench takes about the
 // same time however many rounds it is split into.
@@ -336,6 +348,49 @@ std::map<QString, double> measure(Database& db)
         countStatements(db, QStringLiteral("combo_sale"), sell, takeBack);
         out[QStringLiteral("combo_sale")] = medianMs(sell, takeBack);
     }
+    // A customer found by the telephone typed, with the history the screen shows beside her.
+    {
+        DeliveryOrder delivery(db);
+        const QString phone = phoneOf(kFirstCustomer + 57);
+        auto find = [&] {
+            const auto customer = delivery.customerByPhone(phone);
+            if (!customer) throw std::runtime_error("customer_by_phone found nobody");
+            delivery.history(customer->code);
+        };
+        countStatements(db, QStringLiteral("customer_by_phone"), find);
+        out[QStringLiteral("customer_by_phone")] = medianMs(find);
+    }
+    // A delivery order of two lines saved with its customer, as printing and closing save them; the
+    // same values every run, so every save meets the same order.
+    {
+        DeliveryOrder delivery(db);
+        // measure() runs once per round on each database: each keeps the order its first round made.
+        static std::map<QString, AccountRef> orders;
+        AccountRef& order = orders[db.databaseName()];
+        if (order.order == 0) {
+            order = delivery.start(AccountKind::Delivery, kFirstCustomer + 57, QStringLiteral("3"),
+                                   QStringLiteral("1"), QStringLiteral("CAIXA"));
+            EntryAccount d;
+            d.ref = order;
+            d.waiterCode = QStringLiteral("3");
+            d.waiterLabel = QStringLiteral("DELIVERY");
+            d.service = false;
+            for (int i = 0; i < 2; ++i)
+                entry.saveLine(d, beer, 1, QString(), QStringLiteral("O"));
+        }
+        DeliveryCustomer customer = *delivery.customer(kFirstCustomer + 57);
+        DeliveryTerms terms;
+        terms.customer = customer.code;
+        terms.fee = 1;
+        terms.payment = 1;
+        terms.changeFor = Money::fromCents(10000);
+        auto save = [&] {
+            delivery.saveCustomer(customer);
+            delivery.apply(order, terms);
+        };
+        countStatements(db, QStringLiteral("delivery_save"), save);
+        out[QStringLiteral("delivery_save")] = medianMs(save);
+    }
     // Two comandas of two lines each joined into the first, numbers the history has billed many
     // times; both are made again after each run, so every run joins the same.
     const auto comandaOfTwo = [&](qint64 number) {
@@ -467,6 +522,12 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
     db.connect();
     SchemaUpgrade(db).createSchema();
     SchemaUpgrade(db).rebuildOnShow();
+    // As the program's next start does: a column the first connect asked for before its table
+    // existed (cadpassositens.tamanho) is added now.
+    {
+        QString searchField;
+        SchemaUpgrade(db).afterConnect(searchField);
+    }
     QStringList products;
     for (int p = 1; p <= 20; ++p)
         products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N','N',0,0,0,0)").arg(p).arg(5 + p);
@@ -486,6 +547,8 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
         QStringLiteral("insert into cadpassositens (idPassos, codprod, tamanho) values (1, 21, 'GRANDE')"));
     db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values "
                            "(1, 'DINHEIRO', 'D', 0)"));
+    db.exec(QStringLiteral("insert into cadtaxaentrega (codtaxa, descricao, valor, VlEntregador) values "
+                           "(1, 'CENTRO', 6, 3)"));
 
     QElapsedTimer seeding;
     seeding.start();
@@ -493,6 +556,28 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
         seedAccounts(db, 1, kOpenTables + kOpenComandas, false);
         seedAccounts(db, kHistoryBase, historyLines / kLinesPerAccount, true);
     });
+    {
+        std::vector<QString> customers;
+        const qint64 count = std::max<qint64>(historyLines / kLinesPerCustomer, 100);
+        for (qint64 c = kFirstCustomer; c < kFirstCustomer + count; ++c)
+            customers.push_back(
+                QStringLiteral("(%1,'CLIENTE %1','RUA %2','%3','BAIRRO %4','CRATO','CE','%5',%6)")
+                    .arg(c)
+                    .arg(c % 500)
+                    .arg(c % 900)
+                    .arg(c % 60)
+                    .arg(phoneOf(c))
+                    .arg(c % 3 == 0 ? QStringLiteral("'") + phoneOf(c + 500000000) + QLatin1Char('\'')
+                                    : QStringLiteral("null")));
+        db.exec(QStringLiteral("alter table cadcliente disable keys"));
+        insertRows(
+            db,
+            QStringLiteral("insert into cadcliente (codcli, cliente, endereco, numero, bairro, cidade, uf,"
+                           " tel1, tel2) values "),
+            customers);
+        db.exec(QStringLiteral("alter table cadcliente enable keys"));
+        db.exec(QStringLiteral("analyze table cadcliente"));
+    }
     std::fprintf(stderr, "seeded %s with %lld historic lines in %.1f s\n", qPrintable(name), historyLines,
                  seeding.elapsed() / 1000.0);
 }

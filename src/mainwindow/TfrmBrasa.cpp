@@ -187,7 +187,7 @@ QWidget* TfrmBrasa::buildTabs()
     m_pages->addTab(m_counterOrders, QStringLiteral("BALCÃO"));
     m_pages->addTab(appOrdersPage(), QStringLiteral("APLICATIVOS"));
     m_pages->addTab(deliveryControlPage(), QStringLiteral("CONTROLE DE ENTREGAS"));
-    m_pages->addTab(deliveryOrdersPage(), QStringLiteral("DELIVERY"));
+    m_pages->addTab(deliveryOrdersPage(db), QStringLiteral("DELIVERY"));
     m_pages->addTab(deliveriesPage(), QStringLiteral("ENTREGAS"));
     m_pages->addTab(caixa, QStringLiteral("CAIXA | DIVERSOS"));
     m_pages->addTab(couriersPage(), QStringLiteral("ENTREGADORES"));

@@ -1,5 +1,7 @@
 #include "delivery/ui/DeliveryPages.h"
 
+#include "delivery/ui/DeliveryWindows.h"
+#include "foundation/core/Session.h"
 #include "foundation/ui/Controls.h"
 
 #include <QComboBox>
@@ -70,7 +72,7 @@ QWidget* deliveryControlPage()
     return page;
 }
 
-QWidget* deliveryOrdersPage()
+QWidget* deliveryOrdersPage(Database& db)
 {
     const QDate today = QDate::currentDate();
     auto* page = new QWidget;
@@ -78,8 +80,17 @@ QWidget* deliveryOrdersPage()
         pageTop(page, QStringLiteral("tsDelivery"), list(QStringLiteral("gridDelivery"), page));
     for (const auto& [caption, name] : {std::pair{"Atualizar Lista", "btnAtualizaDelivery"},
                                         {"Novo Pedido", "btnNovoPedido"},
-                                        {"Gerar Entrega", "btnGerarEntrega"}})
-        top->addWidget(actionButton(QString::fromUtf8(caption), QString::fromLatin1(name), page));
+                                        {"Gerar Entrega", "btnGerarEntrega"}}) {
+        QPushButton* button = actionButton(QString::fromUtf8(caption), QString::fromLatin1(name), page);
+        top->addWidget(button);
+        if (button->objectName() == QLatin1String("btnNovoPedido"))
+            QObject::connect(button, &QPushButton::clicked, page, [page, &db] {
+                DeliveryOrderHandOver handOver;
+                handOver.kind = AccountKind::Delivery;
+                handOver.waiterCode = Session::current().user.employeeCode;
+                openDeliveryOrder(page->window(), db, handOver);
+            });
+    }
     top->addWidget(date(QStringLiteral("dt1"), QStringLiteral("Pedidos desde"), today.addDays(-30), page));
     top->addWidget(date(QStringLiteral("dt2"), QStringLiteral("Pedidos até"), today, page));
     top->addStretch();

@@ -1,5 +1,6 @@
 #include "delivery/ui/DeliveryWindows.h"
 
+#include "delivery/ui/TfrmDelivery.h"
 #include "delivery/ui/TfrmProcCliente.h"
 #include "delivery/ui/TfrmTxEntrega.h"
 
@@ -15,6 +16,13 @@ std::optional<qint64> chooseCustomer(QWidget* parent, Database& db)
 void openDeliveryFees(QWidget* parent, Database& db)
 {
     TfrmTxEntrega window(db, parent);
+    window.exec();
+}
+
+void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOver& handOver)
+{
+    TfrmDelivery window(db, handOver, parent);
+    if (!window.openHandedOver()) return;
     window.exec();
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "foundation/core/Account.h"
+#include "platform/postalcode/PostalCodeClient.h"
+
+#include <functional>
 #include <optional>
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -18,5 +23,20 @@ std::optional<qint64> chooseCustomer(QWidget* parent, Database& db);
 // The fee of each delivery area; what it wrote is in the database when it returns, so the caller
 // re-reads its own list of fees then.
 void openDeliveryFees(QWidget* parent, Database& db);
+
+// What the board hands to the delivery order window.
+struct DeliveryOrderHandOver {
+    AccountKind kind = AccountKind::Delivery;
+    qint64 order = 0;   // the order to open (pedido.numped); 0 starts an empty window
+    QString waiterCode; // the current waiter, written on the order's account
+    // Prints the delivery ticket of the order, saved as it stands; nothing is printed without it.
+    std::function<void(const AccountRef&)> print;
+    // The board's list, after the window closed or cancelled an order.
+    std::function<void()> refreshBoard;
+    // The address of a postal code; without it, the service of the program's settings is asked.
+    std::function<PostalLookup(const QString&)> lookupPostalCode;
+};
+// "PEDIDO DELIVERY".
+void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOver& handOver);
 
 } // namespace vb

@@ -303,6 +303,8 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     // not by the server.
     const Money quantityKept = Money::fromDouble(quantity).rounded(3);
     const Money total = product.price.times(quantityKept.toDouble()).rounded(2);
+    // Delivery lines carry no service, on the order line either.
+    const double percent = account.service ? r.percent : 0;
 
     Saved saved;
     // The line's own key ties its order line to it, whatever other workstations write meanwhile.
@@ -318,8 +320,8 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
                       QStringLiteral(", codprod=?, mesa=") + number +
                       QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
                       QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
-                  {product.codprod, quantityKept.toSql(), product.price.rounded(2).toSql(), r.percent,
-                   total.times(r.percent / 100.0).rounded(2).toSql(), total.toSql(), type, saved.lineKey});
+                  {product.codprod, quantityKept.toSql(), product.price.rounded(2).toSql(), percent,
+                   total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type, saved.lineKey});
 
         stampLastOrder(account);
 

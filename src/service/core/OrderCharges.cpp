@@ -70,6 +70,17 @@ void OrderCharges::writeAfterSave(Money net, Money service, Money cover, Account
               {net.toSql(), service.toSql(), kindLetter(kind), cover.toSql(), service.toSql()});
 }
 
+void OrderCharges::writeDelivery(Money products, Money complements, Money fee, Money discount, Money net,
+                                 Money changeFor, Money change)
+{
+    m_db.exec(
+        QStringLiteral("update pedido set vltotal=?, VlOutras=?, TaxEntrega=?, vldesconto=?, vlliquido=?,"
+                       " TrocoPara=?, VlTroco=?, vlcomissao=0, TaxGarcon=0, TaxCouvert=0") +
+            where(),
+        {products.toSql(), complements.toSql(), fee.toSql(), discount.toSql(), net.toSql(), changeFor.toSql(),
+         change.toSql()});
+}
+
 void OrderCharges::writeAfterCancel(const ItemSums& remaining, Money cover, AccountKind kind)
 {
     if (remaining.net > Money()) {

@@ -60,6 +60,10 @@ public:
     // After a line is saved: the net and charges the entry computed for the account's kind, and the
     // order's customer copied to its order lines.
     void writeAfterSave(Money net, Money service, Money cover, AccountKind kind);
+    // A delivery order's charges: no service or cover; the fee is added and the discount taken off
+    // the net, and the change the courier carries for the amount the customer pays with is kept.
+    void writeDelivery(Money products, Money complements, Money fee, Money discount, Money net,
+                       Money changeFor, Money change);
     // After lines are cancelled: the order's products, service and cover from what remains, or
     // everything zero when nothing does.
     void writeAfterCancel(const ItemSums& remaining, Money cover, AccountKind kind);
