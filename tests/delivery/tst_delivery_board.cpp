@@ -1,10 +1,12 @@
 #include "TestDatabase.h"
 
+#include "PrinterFile.h"
 #include "ScriptedDialogs.h"
 
 #include "delivery/core/DeliveryBoard.h"
 #include "delivery/ui/DeliveryBoardView.h"
 #include "delivery/ui/DeliveryPages.h"
+#include "delivery/ui/DeliveryWindows.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void appOrdersAndCourierRuns();
     void openingFromTheBoard();
     void tabsShowTheBoard();
+    void orderWindowPrintsTheTicket();
 };
 
 void DeliveryBoardTest::ordersAndHowTheyLook()
@@ -149,7 +152,7 @@ void DeliveryBoardTest::tabsShowTheBoard()
     QTabWidget tabs;
     tabs.addTab(appOrdersPage(), "APLICATIVOS");
     tabs.addTab(deliveryControlPage(), "CONTROLE DE ENTREGAS");
-    tabs.addTab(deliveryOrdersPage(), "DELIVERY");
+    tabs.addTab(deliveryOrdersPage(t.db()), "DELIVERY");
     tabs.addTab(deliveriesPage(), "ENTREGAS");
     tabs.addTab(couriersPage(), "ENTREGADORES");
     std::vector<qint64> opened;
@@ -170,6 +173,18 @@ void DeliveryBoardTest::tabsShowTheBoard()
     QTest::keyClick(orders, Qt::Key_Return);
     QCOMPARE(opened, std::vector<qint64>{1});
 
+    // Cancelling: refused while a courier has the order; a waiting one goes with its lines.
+    dialogs.buttonAnswers = {Dialogs::Yes, Dialogs::Ok, Dialogs::Yes};
+    orders->setCurrentCell(0, 1);
+    QTest::keyClick(orders, Qt::Key_Delete);
+    QCOMPARE(dialogs.texts().last(),
+             QString("Este pedido já saiu para entrega ou foi pago: não pode ser cancelado."));
+    QCOMPARE(orders->rowCount(), 4);
+    orders->setCurrentCell(3, 1);
+    QTest::keyClick(orders, Qt::Key_Delete);
+    QCOMPARE(orders->rowCount(), 3);
+    QCOMPARE(vbt::count(t.db(), "pedido where numped = 1"), 0);
+
     auto* timer = tabs.findChild<QTimer*>("tmAPP");
     timer->setInterval(10);
     tabs.setCurrentIndex(0);
@@ -178,6 +193,24 @@ void DeliveryBoardTest::tabsShowTheBoard()
     tabs.setCurrentIndex(1);
     QTRY_VERIFY(tabs.findChild<QPushButton*>("BtnDelivery00000010"));
     QVERIFY(tabs.findChild<QPushButton*>("BtnDelivery00000011"));
+}
+
+// What "Imprimir Delivery" of a window opened from the delivery tabs sends to the receipt printer:
+// the courier's ticket of the order as saved, its payment method and courier included.
+void DeliveryBoardTest::orderWindowPrintsTheTicket()
+{
+    TestDatabase t;
+    fixture(t.db());
+    vbt::PrinterFile printer;
+    t.db().exec("insert into cadmoeda (codmoeda, moeda, tipo) values (1, 'DINHEIRO', 'D')");
+    t.db().exec("update pedido set codmoeda = 1, codmotorista = 7 where numped = 1");
+    t.db().exec("update cadcliente set tel1 = '(19) 99876-5432' where codcli = 1");
+    const DeliveryOrderHandOver handOver = deliveryOrderHandOver(t.db(), AccountKind::Delivery, 1, {});
+    handOver.print({AccountKind::Delivery, 100000001, 1});
+    const QByteArray printed = printer.printed();
+    for (const char* text : {"PEDIDO DELIVERY", "PEDIDO: 0001", "ANA", " * (19) 99876-5432",
+                             "PAGAMENTO: DINHEIRO", "ENTREGADOR: ZE", "(+) TOTAL DA COMPRA"})
+        QVERIFY2(printed.contains(text), text);
 }
 
 QTEST_MAIN(DeliveryBoardTest)

@@ -1,6 +1,8 @@
 #include "delivery/ui/DeliveryBoardView.h"
 
 #include "delivery/core/DeliveryBoard.h"
+#include "delivery/core/DeliveryOrder.h"
+#include "delivery/ui/DeliveryWindows.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/LoginService.h"
@@ -147,6 +149,11 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (target == m_orders) openSelectedOrder();
                 if (target == m_batches) openSelectedBatch();
+                return true;
+            }
+            // The keyboard's way to the popup's "Cancelar o Pedido".
+            if (key == Qt::Key_Delete && target == m_orders) {
+                cancelSelectedOrder();
                 return true;
             }
         }
@@ -317,7 +324,9 @@ private:
     {
         const int r = m_orders->currentRow();
         if (r < 0 || r >= int(m_shownOrders.size()) || !m_hooks.cancelOrder) return;
-        const qint64 order = m_shownOrders[size_t(r)].order;
+        if (!Dialogs::ask(QStringLiteral("Deseja cancelar o pedido?"))) return;
+        const DeliveryBoard::Order& o = m_shownOrders[size_t(r)];
+        const AccountRef order{AccountKind::Delivery, o.account, o.order};
         paused([&] { m_hooks.cancelOrder(order); });
         guarded([this] {
             fillOrders();
@@ -357,7 +366,25 @@ private:
 
 void attachDeliveryBoard(QWidget* root, Database& db, const DeliveryBoardHooks& hooks)
 {
-    new Board(root, db, hooks);
+    DeliveryBoardHooks h = hooks;
+    auto* refresh = root->findChild<QPushButton*>(QStringLiteral("btnAtualizaDelivery"));
+    if (!h.openOrder)
+        h.openOrder = [root, &db, refresh](qint64 order, bool app) {
+            openDeliveryOrder(root->window(), db,
+                              deliveryOrderHandOver(db, app ? AccountKind::App : AccountKind::Delivery, order,
+                                                    [refresh] { refresh->click(); }));
+        };
+    // The order window's own cancellation: refused once a courier has the order or it is paid; the
+    // kitchen gets the cancellation of what it was sent, and nothing stays open behind the order.
+    if (!h.cancelOrder)
+        h.cancelOrder = [&db](const AccountRef& order) {
+            try {
+                DeliveryOrder(db).cancel(order);
+            } catch (const DeliveryRefused& refused) {
+                Dialogs::warn(refused.message());
+            }
+        };
+    new Board(root, db, h);
 }
 
 } // namespace vb

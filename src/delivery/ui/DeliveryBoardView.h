@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/core/Account.h"
+
 #include <functional>
 #include <QtGlobal>
 
@@ -10,9 +12,10 @@ namespace vb {
 class Database;
 
 // What the board opens; each is run with the main window's timers paused.
+// An empty one is the delivery subsystem's own: the order window, the order's cancellation.
 struct DeliveryBoardHooks {
     std::function<void(qint64 order, bool app)> openOrder;
-    std::function<void(qint64 order)> cancelOrder;
+    std::function<void(const AccountRef& order)> cancelOrder;
     std::function<void(qint64 batch)> settleBatch;
 };
 

@@ -3,6 +3,7 @@
 #include "delivery/ui/DeliveryWindows.h"
 #include "foundation/core/Session.h"
 #include "foundation/ui/Controls.h"
+#include "foundation/ui/MainTimers.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -85,10 +86,12 @@ QWidget* deliveryOrdersPage(Database& db)
         top->addWidget(button);
         if (button->objectName() == QLatin1String("btnNovoPedido"))
             QObject::connect(button, &QPushButton::clicked, page, [page, &db] {
-                DeliveryOrderHandOver handOver;
-                handOver.kind = AccountKind::Delivery;
-                handOver.waiterCode = Session::current().user.employeeCode;
-                openDeliveryOrder(page->window(), db, handOver);
+                MainTimersPause pause;
+                // The board's list follows what the window saved or cancelled.
+                QPushButton* refresh = page->findChild<QPushButton*>(QStringLiteral("btnAtualizaDelivery"));
+                openDeliveryOrder(
+                    page->window(), db,
+                    deliveryOrderHandOver(db, AccountKind::Delivery, 0, [refresh] { refresh->click(); }));
             });
     }
     top->addWidget(date(QStringLiteral("dt1"), QStringLiteral("Pedidos desde"), today.addDays(-30), page));

@@ -38,5 +38,9 @@ struct DeliveryOrderHandOver {
 };
 // "PEDIDO DELIVERY".
 void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOver& handOver);
+// The hand-over of the delivery tabs: the courier's ticket on the receipt printer, the board
+// refreshed by `refreshBoard`.
+DeliveryOrderHandOver deliveryOrderHandOver(Database& db, AccountKind kind, qint64 order,
+                                            std::function<void()> refreshBoard);
 
 } // namespace vb

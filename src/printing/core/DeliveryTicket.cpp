@@ -15,6 +15,24 @@ Money money(const Row& r, const char* column)
 }
 } // namespace
 
+DeliveryTicket::Input DeliveryTicket::inputFor(qint64 order, qint64 account, bool app, const QString& user)
+{
+    Input in{order, account, app, {}, {}, {}, user};
+    if (const auto r = m_db.first(
+            QStringLiteral(
+                "select cadmoeda.moeda, cadfunc.Apelido, cadcliente.tel1, cadcliente.tel2, "
+                "cadcliente.tel3 from pedido left join cadmoeda on cadmoeda.codmoeda = pedido.codmoeda "
+                "left join cadfunc on cadfunc.codfunc = pedido.codmotorista left join cadcliente on "
+                "cadcliente.codcli = pedido.codcli where pedido.numped = ?"),
+            {order})) {
+        in.paymentMethod = r->text(QStringLiteral("moeda"));
+        in.courier = r->text(QStringLiteral("Apelido"));
+        in.telephones = {r->text(QStringLiteral("tel1")), r->text(QStringLiteral("tel2")),
+                         r->text(QStringLiteral("tel3"))};
+    }
+    return in;
+}
+
 Printout DeliveryTicket::compose(const Input& in, int width, const QDateTime& now)
 {
     const QString& ae = printout::FnAe;

@@ -26,6 +26,8 @@ public:
         QString user;           // who prints
     };
 
+    // The order as saved: its payment method, courier and the customer's telephones.
+    Input inputFor(qint64 order, qint64 account, bool app, const QString& user);
     Printout compose(const Input& input, int width, const QDateTime& now);
 
 private:
