@@ -10,6 +10,7 @@
 // the executable, then the fall-back folder). Both databases are created by the bench and dropped
 // when it ends, also after an error or a Ctrl-C; only a killed bench leaves them behind.
 #include "cash/core/AccountSettlement.h"
+#include "delivery/core/DeliveryBoard.h"
 #include "delivery/core/DeliveryOrder.h"
 #include "foundation/core/AppConfig.h"
 #include "foundation/core/SchemaUpgrade.h"
@@ -348,6 +349,18 @@ std::map<QString, double> measure(Database& db)
         countStatements(db, QStringLiteral("combo_sale"), sell, takeBack);
         out[QStringLiteral("combo_sale")] = medianMs(sell, takeBack);
     }
+    // The delivery tabs' lists, as each refresh reads them.
+    {
+        auto read = [&db] {
+            DeliveryBoard board(db);
+            if (board.orders().size() < 3) throw std::runtime_error("delivery_board lost an order");
+            board.appOrders();
+            board.runs(0);
+            board.openBatches();
+        };
+        countStatements(db, QStringLiteral("delivery_board"), read);
+        out[QStringLiteral("delivery_board")] = medianMs(read);
+    }
     // A customer found by the telephone typed, with the history the screen shows beside her.
     {
         DeliveryOrder delivery(db);
@@ -496,6 +509,53 @@ private:
 
 // Creates database `name` with the schema, the open accounts and `historyLines` billed lines, and
 // connects `db` to it.
+// Delivery and app orders settled long ago, five to a courier's run, beside the same few of today
+// on both databases: two waiting, one with its courier, two app orders.
+void seedDeliveries(Database& db, qint64 settled)
+{
+    constexpr qint64 first = 500000000;
+    std::vector<QString> orders, batches;
+    auto order = [&](qint64 n, const char* type, const char* status, qint64 batch, bool paid) {
+        orders.push_back(
+            QStringLiteral("(%1,%2,'%3','%4','S',%5,%6,%7,now(),current_time,%8,40,6)")
+                .arg(first + n)
+                .arg(first + n)
+                .arg(QLatin1String(type), QLatin1String(status))
+                .arg(kFirstCustomer + n % 100)
+                .arg(batch)
+                .arg(paid ? QStringLiteral("date_sub(current_date, interval %1 day)").arg(n % 1500)
+                          : QStringLiteral("null"))
+                .arg(type[0] == 'A' ? first + n : 0));
+    };
+    for (qint64 n = 0; n < settled; ++n) {
+        order(n, n % 4 == 0 ? "A" : "D", "F", 1 + n / 5, true);
+        if (n % 5 == 0)
+            batches.push_back(QStringLiteral("(%1,'ENTREGA %1',3,date_sub(current_date, interval %2 day),"
+                                             "current_time,'%3',date_sub(current_date, interval %2 day))")
+                                  .arg(1 + n / 5)
+                                  .arg(n % 1500)
+                                  .arg(n % 4 == 0 ? QStringLiteral("A") : QStringLiteral("D")));
+    }
+    const qint64 run = 1 + settled / 5 + 1;
+    order(settled, "D", "A", 0, false);
+    order(settled + 1, "D", "I", 0, false);
+    order(settled + 2, "D", "S", run, false);
+    order(settled + 3, "A", "A", 0, false);
+    order(settled + 4, "A", "A", 0, false);
+    batches.push_back(QStringLiteral("(%1,'ENTREGA %1',3,current_date,current_time,'D',null)").arg(run));
+    insertRows(
+        db,
+        QStringLiteral("insert into pedido (numped,mesa,tipocomanda,status,Estatistica,codcli,lote,dtfatura,"
+                       "HrPed,hrpedido,IdAPP,vlliquido,TaxEntrega) values "),
+        orders);
+    insertRows(db,
+               QStringLiteral("insert into cadlote (codlote,lote,codmotorista,dtaberto,hraberto,tipocomanda,"
+                              "dtprestacaodecontas) values "),
+               batches);
+    db.exec(QStringLiteral("update pedido set dtpedido = current_date where numped >= %1").arg(first));
+    db.exec(QStringLiteral("analyze table pedido, cadlote"));
+}
+
 void createSeeded(Database& server, const Credentials& credentials, DropOnExit& dropped, Database& db,
                   const QString& name, qint64 historyLines)
 {
@@ -578,6 +638,7 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
         db.exec(QStringLiteral("alter table cadcliente enable keys"));
         db.exec(QStringLiteral("analyze table cadcliente"));
     }
+    seedDeliveries(db, std::max<qint64>(historyLines / kLinesPerAccount / 10, 10));
     std::fprintf(stderr, "seeded %s with %lld historic lines in %.1f s\n", qPrintable(name), historyLines,
                  seeding.elapsed() / 1000.0);
 }

@@ -314,6 +314,9 @@ void SchemaUpgrade::addHotPathIndexes(const Progress& progress)
         {"imprimir", "idx_imprimir_impressao", "impressao"},
         // The counter tab lists the unsettled counter orders every five seconds.
         {"pedido", "idx_pedido_balcao", "tipocomanda, dtfatura"},
+        // The delivery tabs list the orders not yet settled, and the batches not yet accounted for.
+        {"pedido", "idx_pedido_entrega", "tipocomanda, status"},
+        {"cadlote", "idx_cadlote_aberto", "dtprestacaodecontas"},
         // The settlement sums an order's receipts, advances and parts.
         {"contasreceber", "idx_contasreceber_numped", "numped"},
         {"adiantamento", "idx_adiantamento_numped", "numped"},
