@@ -11,41 +11,38 @@
 
 namespace vb {
 
-namespace {
-
-const char* const captions[] = {"MESAS", "BALCÃO",  "APLICATIVO", "COMANDAS",      "DELIVERY", "DINHEIRO",
-                                "PIX",   "CRÉDITO", "DÉBITO",     "ABASTECIMENTO", "SANGRIA",  "TOTAL GERAL"};
-
-} // namespace
-
 CashResultsPanel::CashResultsPanel(Database& db, QWidget* parent)
     : QGroupBox(QStringLiteral("RESULTADOS DO CAIXA ABERTO"), parent)
     , m_db(db)
 {
     setObjectName(QStringLiteral("gbResultados"));
     auto* grid = new QGridLayout(this);
-    int i = 0;
-    for (const char* c : captions) {
-        const QString text = QString::fromUtf8(c);
-        // Sales by kind of account in the first column, money by method in the second, the
-        // drawer and the total in the third.
-        const int column = i < 5 ? 0 : i < 9 ? 1 : 2;
-        const int row = i < 5 ? i : i < 9 ? i - 5 : i - 9;
-        auto* name = caption(text, this);
-        auto* value = valueLabel(QStringLiteral("lbl") + QString(text).remove(QLatin1Char(' ')), text, this,
-                                 text == QLatin1String("TOTAL GERAL") ? 14 : 11);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(110);
-        value->setText(QStringLiteral("0,00"));
-        grid->addWidget(name, row, column * 2);
-        grid->addWidget(value, row, column * 2 + 1);
-        m_figures[text] = value;
-        ++i;
+    // Each caption above its figure: sales by kind of account on top, money by method and the
+    // drawer below, the total and the button that computes it at the right. Narrow and short, so
+    // the page keeps its room for the list of orders beside the account panel.
+    const char* const rows[2][7] = {
+        {"MESAS", "BALCÃO", "APLICATIVO", "COMANDAS", "DELIVERY", nullptr, "TOTAL GERAL"},
+        {"DINHEIRO", "PIX", "CRÉDITO", "DÉBITO", "ABASTECIMENTO", "SANGRIA", nullptr}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            if (!rows[row][column]) continue;
+            const QString text = QString::fromUtf8(rows[row][column]);
+            const bool total = text == QLatin1String("TOTAL GERAL");
+            auto* name = caption(text, this, 8);
+            auto* value = valueLabel(QStringLiteral("lbl") + QString(text).remove(QLatin1Char(' ')), text,
+                                     this, total ? 13 : 10);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setText(QStringLiteral("0,00"));
+            grid->addWidget(name, row * 2, column);
+            grid->addWidget(value, row * 2 + 1, column);
+            m_figures[text] = value;
+        }
     }
+    grid->setVerticalSpacing(1);
     auto* update =
         actionButton(QStringLiteral("Atualizar Resultados"), QStringLiteral("btnAtualizarResultados"), this);
-    update->setMinimumHeight(34);
-    grid->addWidget(update, 4, 4, 1, 2);
+    update->setMinimumHeight(30);
+    grid->addWidget(update, 2, 6, 2, 1);
     connect(update, &QPushButton::clicked, this, &CashResultsPanel::refresh);
 }
 

@@ -49,6 +49,13 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
     ++r;
     auto* openCash = add(QStringLiteral("Imprimir Caixa"), QStringLiteral("btnImprimirCaixa"), 0);
     connect(openCash, &QPushButton::clicked, this, [this] { cashactions::printOpenCash(this, m_db); });
+    auto* sold = add(QStringLiteral("Produtos Vendidos"), QStringLiteral("btnProdutosVendidos"), 1);
+    connect(sold, &QPushButton::clicked, this, [this] {
+        if (waiterRefused()) return;
+        MainTimersPause pause;
+        TfrmProdutosVendidos window(m_db, this);
+        window.exec();
+    });
     auto* closeCash = add(QStringLiteral("Encerrar o Caixa"), QStringLiteral("btnEncerrarCaixa"), 2);
     connect(closeCash, &QPushButton::clicked, this, [this, results] {
         // The open cash starts again from zero.
@@ -93,21 +100,6 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
     });
     ++r;
     auto* waiters = add(QStringLiteral("Vendas por Garçon"), QStringLiteral("btnVendasGarcon"), 0);
-    auto* sold = add(QStringLiteral("Produtos Vendidos"), QStringLiteral("btnProdutosVendidos"), 1);
-    connect(sold, &QPushButton::clicked, this, [this] {
-        if (waiterRefused()) return;
-        MainTimersPause pause;
-        TfrmProdutosVendidos window(m_db, this);
-        window.exec();
-    });
-    auto* log = add(QStringLiteral("Log do Sistema"), QStringLiteral("btnLogSistema"), 2);
-    connect(log, &QPushButton::clicked, this, [this] {
-        if (waiterRefused()) return;
-        MainTimersPause pause;
-        TfrmLogSistema window(m_db, this);
-        window.exec();
-    });
-    ++r;
     {
         auto* dates = new QHBoxLayout;
         QDateEdit* from =
@@ -115,10 +107,17 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         QDateEdit* to = date(QStringLiteral("dt2"), QStringLiteral("Vendas por garçom até"), today, this);
         dates->addWidget(from);
         dates->addWidget(to);
-        rl->addLayout(dates, r, 0);
+        rl->addLayout(dates, r, 1);
         connect(waiters, &QPushButton::clicked, this,
                 [this, from, to] { cashactions::printWaiterSales(this, m_db, from->date(), to->date()); });
     }
+    auto* log = add(QStringLiteral("Log do Sistema"), QStringLiteral("btnLogSistema"), 2);
+    connect(log, &QPushButton::clicked, this, [this] {
+        if (waiterRefused()) return;
+        MainTimersPause pause;
+        TfrmLogSistema window(m_db, this);
+        window.exec();
+    });
     ++r;
     auto* prices = add(QStringLiteral("Imprimir Tabela"), QStringLiteral("btnImprimirTabela"), 0);
     connect(prices, &QPushButton::clicked, this, [this] { cashactions::printPriceTable(this, m_db); });
