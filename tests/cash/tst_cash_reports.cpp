@@ -13,7 +13,9 @@
 #include "platform/pagereport/PageReport.h"
 #include "platform/ReadableBytes.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -111,6 +113,7 @@ private slots:
     void stockAndPriceTable();
     void closingThroughTheButton();
     void closingRefused();
+    void periodListFollowsThePage();
 };
 
 void TstCashReports::detailedClosingListsEveryOrder()
@@ -306,6 +309,33 @@ void TstCashReports::closingRefused()
     QCOMPARE(dialogs.texts().last(),
              QString("Outra estação está encerrando o caixa. Tente de novo em instantes."));
     QCOMPARE(count(db, "contasreceber where cxencerrado is not null"), 0);
+}
+
+void TstCashReports::periodListFollowsThePage()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    methods(db);
+    paidTables(db, 801, 2, QVariant());
+    CashSummaryPage page(db);
+    auto* grid = page.findChild<QTableWidget*>("gridComandasPeriodo");
+    auto* total = page.findChild<QLabel*>("lblTotalPeriodo");
+    page.show();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(total->text(), QString("22,00"));
+    // Another workstation settles a table while the page is away; coming back shows it.
+    page.hide();
+    paidTables(*t.openClient("other"), 803, 1, QDate::currentDate());
+    page.show();
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(total->text(), QString("33,00"));
+    // Only the open cash's orders.
+    QTest::mouseClick(page.findChild<QCheckBox*>("ckSomenteCaixa"), Qt::LeftButton);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(1, 4)->text(), QString("802"));
+    page.findChild<QDateEdit*>("dtPeriodo1")->setDate(QDate::currentDate().addDays(1));
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(total->text(), QString("0,00"));
 }
 
 QTEST_MAIN(TstCashReports)

@@ -96,8 +96,9 @@ Figures read(Database& db, const CashScope& scope)
                             "join cadmoeda m on m.codmoeda = r2.moeda where r2.numped = r.numped and ") +
                  scope.condition(QStringLiteral("r2.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
                  QStringLiteral(") mixed, count(*) n, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
-                 QStringLiteral(" from contasreceber r join cadmoeda m on m.codmoeda = r.moeda left join "
-                                "pedido p on p.numped = r.numped where m.tipo = 'PC' and ") +
+                 // The method is matched in the index before any order is read.
+                 QStringLiteral(" from contasreceber r left join pedido p on p.numped = r.numped where "
+                                "r.moeda in (select codmoeda from cadmoeda where tipo = 'PC') and ") +
                  scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" group by t, mixed"),
              twice(binds))) {
         const Money v = money(r, QStringLiteral("v"));
