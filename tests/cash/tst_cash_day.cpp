@@ -8,6 +8,7 @@
 #include "cash/core/CashSummary.h"
 #include "foundation/core/Session.h"
 #include "service/core/AccountView.h"
+#include "service/core/ComandaJoin.h"
 #include "service/core/LineTransfer.h"
 
 #include <QtTest>
@@ -39,16 +40,16 @@ private slots:
 };
 
 // One day of a restaurant on two workstations: tables, comandas and counter orders with service,
-// lines cancelled and moved, accounts emptied, advances, discounts, instalments, split payments
-// and some on the house, withdrawals and supplies; then the closing. The figures of the reports
-// and of the panel are what the receipts and the drawer hold, to the centavo.
+// cover, lines cancelled and moved, comandas joined, accounts emptied, advances, discounts, instalments,
+// split payments and some on the house, withdrawals and supplies; then the closing. The figures of the
+// reports and of the panel are what the receipts and the drawer hold, to the centavo.
 void TstCashDay::aWholeDayReconciles()
 {
     TestDatabase t;
     Database& a = t.db();
     auto b = t.openClient("b");
     vbt::addZecaAndTwoProducts(a);
-    a.exec("update cadparametros set ComissaoGarcon = 10");
+    a.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 7.5");
     a.exec("delete from cadmoeda");
     a.exec("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
            "(2, 'PIX', 'PX', 0), (3, 'CREDITO', 'CC', 0), (4, 'DEBITO', 'CD', 0), (5, 'CORTESIA', 'PC', 0)");
@@ -70,6 +71,12 @@ void TstCashDay::aWholeDayReconciles()
         std::vector<std::pair<QString, double>> lines{{"1", double(1 + i % 3)}};
         if (i % 2 == 0) lines.push_back({"2", 1});
         vbt::enterAndClose(db, acc, lines);
+        if (i % 6 == 0) {
+            // A cover for two at some tables.
+            EntryAccount covered = acc;
+            covered.people = 2;
+            ConsumptionEntry(db).addCover(covered);
+        }
         accounts.push_back({acc, &db});
     }
     for (int i = 0; i < 120; ++i) {
@@ -83,6 +90,9 @@ void TstCashDay::aWholeDayReconciles()
         }
         if (i % 10 == 5) LineTransfer(db).moveLines(acc.ref, accounts[size_t(i + 3)].account.ref);
     }
+    // Two pairs of comandas paid together: each second one goes onto the first.
+    ComandaJoin(a).join({accounts[31].account.ref.number, accounts[37].account.ref.number});
+    ComandaJoin(*b).join({accounts[70].account.ref.number, accounts[73].account.ref.number});
     Advances(*b, accounts[13].account.ref.order)
         .add({AccountSettlement(*b, accounts[13].account.ref.order, Money()).methods().front(),
               Money::fromCents(500), QDate::currentDate()},
@@ -90,6 +100,7 @@ void TstCashDay::aWholeDayReconciles()
 
     for (int i = 0; i < 120; ++i) {
         Database& db = i % 3 ? a : *b;
+        if (i == 37 || i == 73) continue;
         const AccountRef ref = accounts[size_t(i)].account.ref;
         const Money total = OrderCharges(db, ref.order).due(ref).total();
         if (total.isZero()) continue;
@@ -137,6 +148,10 @@ void TstCashDay::aWholeDayReconciles()
     QVERIFY(count(a, "r000002 where cancelado = 1") > 10);
     QVERIFY(count(a, "r000002 where complemento like 'Transf.%'") > 0);
     QVERIFY(count(a, "adiantamento") == 1);
+    QVERIFY(count(a, "pedido where TaxCouvert > 0") > 10);
+    QCOMPARE(count(a, "pedido where numped in (?, ?)",
+                   {accounts[37].account.ref.order, accounts[73].account.ref.order}),
+             0);
     const Money money =
         sumOf(a, "select sum(vlliq) from contasreceber where cxencerrado is null and moeda <> 5");
     const Money drawer =
