@@ -40,15 +40,17 @@ private slots:
 };
 
 // One day of a restaurant on two workstations: tables, comandas and counter orders with service,
-// cover, lines cancelled and moved, comandas joined, accounts emptied, advances, discounts, instalments,
-// split payments and some on the house, withdrawals and supplies; then the closing. The figures of the
-// reports and of the panel are what the receipts and the drawer hold, to the centavo.
+// cover, pizzas, lines cancelled and moved, comandas joined, accounts emptied, advances, discounts,
+// instalments, split payments and some on the house, withdrawals and supplies; then the closing. The figures
+// of the reports and of the panel are what the receipts and the drawer hold, to the centavo.
 void TstCashDay::aWholeDayReconciles()
 {
     TestDatabase t;
     Database& a = t.db();
     auto b = t.openClient("b");
     vbt::addZecaAndTwoProducts(a);
+    a.exec("insert into cadprod (codprod, descricao, und, punit, excluido, pizza, punitg) values "
+           "(3, 'PIZZA CALABRESA', 'UN', 0, 'N', 'S', 50), (4, 'PIZZA MUSSARELA', 'UN', 0, 'N', 'S', 44)");
     a.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 7.5");
     a.exec("delete from cadmoeda");
     a.exec("insert into cadmoeda (codmoeda, moeda, tipo, txadministrativa) values (1, 'DINHEIRO', 'D', 0), "
@@ -71,6 +73,15 @@ void TstCashDay::aWholeDayReconciles()
         std::vector<std::pair<QString, double>> lines{{"1", double(1 + i % 3)}};
         if (i % 2 == 0) lines.push_back({"2", 1});
         vbt::enterAndClose(db, acc, lines);
+        if (i % 12 == 2) {
+            // A pizza of two halves.
+            ConsumptionEntry entry(db);
+            const auto pizza = entry.savePizza(acc,
+                                               {{3, 0.5, Money::fromCents(5000), Money::fromCents(2500)},
+                                                {4, 0.5, Money::fromCents(4400), Money::fromCents(2200)}},
+                                               5000 + i, "GRANDE", "O");
+            entry.close(acc, pizza.lineKeys);
+        }
         if (i % 6 == 0) {
             // A cover for two at some tables.
             EntryAccount covered = acc;
@@ -149,6 +160,7 @@ void TstCashDay::aWholeDayReconciles()
     QVERIFY(count(a, "r000002 where complemento like 'Transf.%'") > 0);
     QVERIFY(count(a, "adiantamento") == 1);
     QVERIFY(count(a, "pedido where TaxCouvert > 0") > 10);
+    QVERIFY(count(a, "r000002 where codpizza > 0 and faturado = 1") >= 10);
     QCOMPARE(count(a, "pedido where numped in (?, ?)",
                    {accounts[37].account.ref.order, accounts[73].account.ref.order}),
              0);
