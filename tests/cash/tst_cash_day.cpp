@@ -40,7 +40,7 @@ private slots:
 };
 
 // One day of a restaurant on two workstations: tables, comandas and counter orders with service,
-// cover, pizzas, lines cancelled and moved, comandas joined, accounts emptied, advances, discounts,
+// cover, pizzas, combos, lines cancelled and moved, comandas joined, accounts emptied, advances, discounts,
 // instalments, split payments and some on the house, withdrawals and supplies; then the closing. The figures
 // of the reports and of the panel are what the receipts and the drawer hold, to the centavo.
 void TstCashDay::aWholeDayReconciles()
@@ -49,6 +49,7 @@ void TstCashDay::aWholeDayReconciles()
     Database& a = t.db();
     auto b = t.openClient("b");
     vbt::addZecaAndTwoProducts(a);
+    a.exec("insert into cadCombo (CodCombo, Descricao, Ativo) values (1, 'COMBO CHURRASCO', 'S')");
     a.exec("insert into cadprod (codprod, descricao, und, punit, excluido, pizza, punitg) values "
            "(3, 'PIZZA CALABRESA', 'UN', 0, 'N', 'S', 50), (4, 'PIZZA MUSSARELA', 'UN', 0, 'N', 'S', 44)");
     a.exec("update cadparametros set ComissaoGarcon = 10, VlCovert = 7.5");
@@ -81,6 +82,16 @@ void TstCashDay::aWholeDayReconciles()
                                                 {4, 0.5, Money::fromCents(4400), Money::fromCents(2200)}},
                                                5000 + i, "GRANDE", "O");
             entry.close(acc, pizza.lineKeys);
+        }
+        if (i % 12 == 7) {
+            // A combo: two beers and a steak at the combo's prices.
+            ConsumptionEntry entry(db);
+            const auto combo =
+                entry.saveCombo(acc,
+                                {{1, Money::fromCents(200), Money::fromCents(800), false, {}},
+                                 {2, Money::fromCents(100), Money::fromCents(2500), false, {}}},
+                                1, 900000 + i, {}, "O");
+            entry.close(acc, combo.lineKeys);
         }
         if (i % 6 == 0) {
             // A cover for two at some tables.
@@ -161,6 +172,7 @@ void TstCashDay::aWholeDayReconciles()
     QVERIFY(count(a, "adiantamento") == 1);
     QVERIFY(count(a, "pedido where TaxCouvert > 0") > 10);
     QVERIFY(count(a, "r000002 where codpizza > 0 and faturado = 1") >= 10);
+    QVERIFY(count(a, "r000002 where combocontrol > 0 and faturado = 1") >= 10);
     QCOMPARE(count(a, "pedido where numped in (?, ?)",
                    {accounts[37].account.ref.order, accounts[73].account.ref.order}),
              0);
