@@ -43,7 +43,9 @@ TfrmProdutosVendidos::TfrmProdutosVendidos(Database& db, QWidget* parent)
     m_grid = listGrid(QStringLiteral("gridProdutos"),
                       {QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("QTDE.")},
                       clientPanel());
-    setColumnWidths(m_grid->horizontalHeader(), {{0, 90}, {1, 470}, {2, 110}});
+    // The description takes what is left, so the quantity is always in sight.
+    setColumnWidths(m_grid->horizontalHeader(), {{0, 80}, {2, 90}});
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(m_grid);
     m_gauge = new QProgressBar(clientPanel());
     m_gauge->setObjectName(QStringLiteral("gauge"));
