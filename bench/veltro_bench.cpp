@@ -10,6 +10,7 @@
 // the executable, then the fall-back folder). Both databases are created by the bench and dropped
 // when it ends, also after an error or a Ctrl-C; only a killed bench leaves them behind.
 #include "cash/core/AccountSettlement.h"
+#include "cash/core/CashSummary.h"
 #include "delivery/core/DeliveryBoard.h"
 #include "delivery/core/DeliveryOrder.h"
 #include "foundation/core/AppConfig.h"
@@ -117,8 +118,10 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
             number = k < kOpenTables ? 1 + k * 4 % 165 : 1 + (k - kOpenTables);
         }
         const QString fat = billed ? QStringLiteral("1") : QStringLiteral("0");
-        const QString day = billed ? QStringLiteral("date_sub(current_date, interval %1 day)").arg(a % 1500)
-                                   : QStringLiteral("current_date");
+        // Billed before the month of cash work both histories share, and closed on the day it was paid.
+        const QString day = billed
+                                ? QStringLiteral("date_sub(current_date, interval %1 day)").arg(40 + a % 1500)
+                                : QStringLiteral("current_date");
         accounts.push_back(QStringLiteral("(%1,%2,%3,subtime(current_time,sec_to_time(%4)),3,'%5',%1,%6)")
                                .arg(a)
                                .arg(number)
@@ -136,7 +139,7 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
                              .arg(billed ? day : QStringLiteral("null")));
         if (billed)
             receipts.push_back(
-                QStringLiteral("(%1,%1,1,1,100,0,100,%2,'S',%2,1,'1',1,'CAIXA',1,'F',1)").arg(a).arg(day));
+                QStringLiteral("(%1,%1,1,1,100,0,100,%2,'S',%2,1,'1',1,'CAIXA',1,'F',1,%2)").arg(a).arg(day));
         for (int l = 0; l < kLinesPerAccount; ++l) {
             const qint64 line = a * kLinesPerAccount + l;
             const int product = 1 + int(line % 20);
@@ -176,7 +179,7 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
         db,
         QStringLiteral("insert into contasreceber (numped,NumPedOrig,codcli,parcela,vltotal,vldesc,vlliq,"
                        "dtfaturamento,acertado,dtvencimento,moeda,moedaorig,codusur,nomeusur,codcaixa,"
-                       "tipo,codfilial) values "),
+                       "tipo,codfilial,cxencerrado) values "),
         receipts);
     insertRows(
         db,
@@ -189,6 +192,46 @@ void seedAccounts(Database& db, qint64 first, qint64 count, bool billed)
                    "insert into pedidoitens (coditem,numped,codprod,mesa,qt,punit,vlliq,codcli,Estatistica,"
                    "PkR000002,TipoMesa) values "),
                items);
+}
+
+// The same month of cash work on both histories: per day of the last thirty, orders of every kind
+// paid in cash, by card and partly on the house, closed that day with a withdrawal and a supply;
+// today's, still in the open cash.
+void seedCashMonth(Database& db)
+{
+    db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo) values (2, 'CARTAO', 'CC'), "
+                           "(3, 'CORTESIA', 'PC')"));
+    constexpr qint64 kFirst = 900000;
+    constexpr int kPerDay = 25;
+    std::vector<QString> orders, receipts, movements;
+    static const char* const types[] = {"M", "C", "B", "D", "A"};
+    for (int d = 0; d <= 30; ++d) {
+        const QString day = QStringLiteral("date_sub(current_date, interval %1 day)").arg(d);
+        const QString closed = d == 0 ? QStringLiteral("null") : day;
+        for (int i = 0; i < kPerDay; ++i) {
+            const qint64 numped = kFirst + d * kPerDay + i;
+            orders.push_back(QStringLiteral("(%1,%2,'%3',50,5,2,1,56,4,%4)")
+                                 .arg(numped)
+                                 .arg(day)
+                                 .arg(QLatin1String(types[i % 5]))
+                                 .arg(closed));
+            receipts.push_back(
+                QStringLiteral("(%1,%2,40,%3,%4)").arg(numped).arg(1 + i % 2).arg(day).arg(closed));
+            receipts.push_back(QStringLiteral("(%1,3,16,%2,%3)").arg(numped).arg(day).arg(closed));
+        }
+        movements.push_back(QStringLiteral("(%1,%2)").arg(10 + d).arg(closed));
+    }
+    insertRows(db,
+               QStringLiteral("insert into pedido (numped,dtpedido,tipocomanda,vltotal,TaxGarcon,TaxCouvert,"
+                              "vldesconto,vlliquido,VlTroco,cxencerrado) values "),
+               orders);
+    insertRows(
+        db,
+        QStringLiteral("insert into contasreceber (numped,moeda,vlliq,dtfaturamento,cxencerrado) values "),
+        receipts);
+    insertRows(db, QStringLiteral("insert into cadsangria (Valor,DtEncerramentoCaixa) values "), movements);
+    insertRows(db, QStringLiteral("insert into cadabastecimento (Valor,DtEncerramentoCaixa) values "),
+               movements);
 }
 
 // Bulk loading is much faster with the secondary indexes rebuilt once at the end, and without the
@@ -456,6 +499,22 @@ std::map<QString, double> measure(Database& db)
     out[QStringLiteral("transfer")] = medianMs([&] { LineTransfer(db).moveLines(tableOne, tableFive, two); },
                                                [&] { LineTransfer(db).moveLines(tableFive, tableOne, two); });
 
+    // The summary page of the open cash: its panel, its report and today's orders; and the cash
+    // report of the last month's closings. They only read.
+    const auto summary = [&db] {
+        CashSummary cash(db);
+        cash.panel();
+        cash.report(CashScope::open());
+        cash.periodOrders(QDate::currentDate(), QDate::currentDate(), false);
+    };
+    countStatements(db, QStringLiteral("cash_summary"), summary);
+    out[QStringLiteral("cash_summary")] = medianMs(summary);
+    const auto month = [&db] {
+        CashSummary(db).report(CashScope::period(QDate::currentDate().addDays(-30), QDate::currentDate()));
+    };
+    countStatements(db, QStringLiteral("month_report"), month);
+    out[QStringLiteral("month_report")] = medianMs(month);
+
     // A table paid in cash and released; put back open afterwards so every run settles the same. It
     // is paid what it owes as the panel reads it, or the settlement would refuse it as changed.
     const qint64 numped = tableOne.order;
@@ -582,12 +641,6 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
     db.connect();
     SchemaUpgrade(db).createSchema();
     SchemaUpgrade(db).rebuildOnShow();
-    // As the program's next start does: a column the first connect asked for before its table
-    // existed (cadpassositens.tamanho) is added now.
-    {
-        QString searchField;
-        SchemaUpgrade(db).afterConnect(searchField);
-    }
     QStringList products;
     for (int p = 1; p <= 20; ++p)
         products << QStringLiteral("(%1,'PRODUTO %1','UN','N',%2,'N','N',0,0,0,0)").arg(p).arg(5 + p);
@@ -615,6 +668,7 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
     bulkLoad(db, [&] {
         seedAccounts(db, 1, kOpenTables + kOpenComandas, false);
         seedAccounts(db, kHistoryBase, historyLines / kLinesPerAccount, true);
+        seedCashMonth(db);
     });
     {
         std::vector<QString> customers;

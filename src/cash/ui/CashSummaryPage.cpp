@@ -1,5 +1,9 @@
 #include "cash/ui/CashSummaryPage.h"
 
+#include "cash/ui/CashReportActions.h"
+#include "cash/ui/CashResultsPanel.h"
+#include "cash/ui/PeriodOrdersBox.h"
+#include "cash/ui/TfrmProdutosVendidos.h"
 #include "cash/ui/TfrmSangria.h"
 
 #include "foundation/core/LoginService.h"
@@ -13,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -39,27 +44,54 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         e->setDate(d);
         return e;
     };
-    add(QStringLiteral("Atualizar Resultados"), QStringLiteral("btnAtualizarResultados"), 0);
-    add(QStringLiteral("Imprimir Caixa"), QStringLiteral("btnImprimirCaixa"), 1);
-    add(QStringLiteral("Encerrar o Caixa"), QStringLiteral("btnEncerrarCaixa"), 2);
+    auto* results = new CashResultsPanel(m_db, this);
+    rl->addWidget(results, r, 0, 1, 3);
     ++r;
-    add(QStringLiteral("Imprimir Caixa por Data"), QStringLiteral("btnImprimirCaixaData"), 0);
-    rl->addWidget(
-        date(QStringLiteral("dtCaixa"), QStringLiteral("Data do caixa a imprimir"), today.addDays(-1), this),
-        r, 1);
+    auto* openCash = add(QStringLiteral("Imprimir Caixa"), QStringLiteral("btnImprimirCaixa"), 0);
+    connect(openCash, &QPushButton::clicked, this, [this] { cashactions::printOpenCash(this, m_db); });
+    auto* sold = add(QStringLiteral("Produtos Vendidos"), QStringLiteral("btnProdutosVendidos"), 1);
+    connect(sold, &QPushButton::clicked, this, [this] {
+        if (waiterRefused()) return;
+        MainTimersPause pause;
+        TfrmProdutosVendidos window(m_db, this);
+        window.exec();
+    });
+    auto* closeCash = add(QStringLiteral("Encerrar o Caixa"), QStringLiteral("btnEncerrarCaixa"), 2);
+    connect(closeCash, &QPushButton::clicked, this, [this, results] {
+        // The open cash starts again from zero.
+        if (cashactions::closeCash(this, m_db)) results->refresh();
+    });
+    ++r;
+    auto* byDate = add(QStringLiteral("Imprimir Caixa por Data"), QStringLiteral("btnImprimirCaixaData"), 0);
+    QDateEdit* cashDay =
+        date(QStringLiteral("dtCaixa"), QStringLiteral("Data do caixa a imprimir"), today.addDays(-1), this);
+    rl->addWidget(cashDay, r, 1);
+    {
+        auto* menu = new QMenu(byDate);
+        menu->setObjectName(QStringLiteral("menuCaixaData"));
+        connect(menu->addAction(QStringLiteral("Sintético")), &QAction::triggered, this,
+                [this, cashDay] { cashactions::printClosedDay(this, m_db, cashDay->date()); });
+        connect(menu->addAction(QStringLiteral("Detalhado")), &QAction::triggered, this,
+                [this, cashDay] { cashactions::printDetailed(this, m_db, cashDay->date()); });
+        byDate->setMenu(menu);
+    }
     auto* withdrawal = add(QStringLiteral("Sangria"), QStringLiteral("btnSangria"), 2);
     connect(withdrawal, &QPushButton::clicked, this, [this] {
         TfrmSangria window(m_db, this);
         window.exec();
     });
     ++r;
-    add(QStringLiteral("Imprimir Recebimentos"), QStringLiteral("btnImprimirRecebimentos"), 0);
+    auto* period = add(QStringLiteral("Imprimir Recebimentos"), QStringLiteral("btnImprimirRecebimentos"), 0);
     {
         auto* dates = new QHBoxLayout;
-        dates->addWidget(
-            date(QStringLiteral("dtMov1"), QStringLiteral("Recebimentos desde"), today.addDays(-30), this));
-        dates->addWidget(date(QStringLiteral("dtMov2"), QStringLiteral("Recebimentos até"), today, this));
+        QDateEdit* from =
+            date(QStringLiteral("dtMov1"), QStringLiteral("Recebimentos desde"), today.addDays(-30), this);
+        QDateEdit* to = date(QStringLiteral("dtMov2"), QStringLiteral("Recebimentos até"), today, this);
+        dates->addWidget(from);
+        dates->addWidget(to);
         rl->addLayout(dates, r, 1);
+        connect(period, &QPushButton::clicked, this,
+                [this, from, to] { cashactions::printPeriod(this, m_db, from->date(), to->date()); });
     }
     auto* supply = add(QStringLiteral("Abastecimento"), QStringLiteral("btnAbastecimento"), 2);
     connect(supply, &QPushButton::clicked, this, [this] {
@@ -67,8 +99,18 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         window.exec();
     });
     ++r;
-    add(QStringLiteral("Vendas por Garçon"), QStringLiteral("btnVendasGarcon"), 0);
-    add(QStringLiteral("Produtos Vendidos"), QStringLiteral("btnProdutosVendidos"), 1);
+    auto* waiters = add(QStringLiteral("Vendas por Garçon"), QStringLiteral("btnVendasGarcon"), 0);
+    {
+        auto* dates = new QHBoxLayout;
+        QDateEdit* from =
+            date(QStringLiteral("dt1"), QStringLiteral("Vendas por garçom desde"), today.addDays(-30), this);
+        QDateEdit* to = date(QStringLiteral("dt2"), QStringLiteral("Vendas por garçom até"), today, this);
+        dates->addWidget(from);
+        dates->addWidget(to);
+        rl->addLayout(dates, r, 1);
+        connect(waiters, &QPushButton::clicked, this,
+                [this, from, to] { cashactions::printWaiterSales(this, m_db, from->date(), to->date()); });
+    }
     auto* log = add(QStringLiteral("Log do Sistema"), QStringLiteral("btnLogSistema"), 2);
     connect(log, &QPushButton::clicked, this, [this] {
         if (waiterRefused()) return;
@@ -77,8 +119,10 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         window.exec();
     });
     ++r;
-    add(QStringLiteral("Imprimir Tabela"), QStringLiteral("btnImprimirTabela"), 0);
-    add(QStringLiteral("Imprimir Estoque"), QStringLiteral("btnImprimirEstoque"), 1);
+    auto* prices = add(QStringLiteral("Imprimir Tabela"), QStringLiteral("btnImprimirTabela"), 0);
+    connect(prices, &QPushButton::clicked, this, [this] { cashactions::printPriceTable(this, m_db); });
+    auto* stock = add(QStringLiteral("Imprimir Estoque"), QStringLiteral("btnImprimirEstoque"), 1);
+    connect(stock, &QPushButton::clicked, this, [this] { cashactions::printStock(this, m_db); });
     add(QStringLiteral("Contas a Pagar"), QStringLiteral("btnContasPagar"), 2);
     ++r;
     {
@@ -95,19 +139,7 @@ CashSummaryPage::CashSummaryPage(Database& db, QWidget* parent)
         rl->addLayout(due, r, 2);
     }
     ++r;
-    auto* periodo = new QGroupBox(QStringLiteral("COMANDAS DO PERÍODO"), this);
-    auto* pl = new QVBoxLayout(periodo);
-    auto* pd = new QHBoxLayout;
-    pd->addWidget(
-        date(QStringLiteral("dtPeriodo1"), QStringLiteral("Comandas do período desde"), today, periodo));
-    pd->addWidget(
-        date(QStringLiteral("dtPeriodo2"), QStringLiteral("Comandas do período até"), today, periodo));
-    pd->addStretch();
-    pl->addLayout(pd);
-    auto* list = new QTableWidget(0, 0, periodo);
-    list->setObjectName(QStringLiteral("gridComandasPeriodo"));
-    list->setAccessibleName(QStringLiteral("Comandas do período"));
-    pl->addWidget(list);
+    auto* periodo = new PeriodOrdersBox(m_db, this);
     rl->addWidget(periodo, r, 0, 1, 3);
     rl->setRowStretch(r, 1);
 }

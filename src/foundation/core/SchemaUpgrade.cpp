@@ -321,6 +321,12 @@ void SchemaUpgrade::addHotPathIndexes(const Progress& progress)
         {"contasreceber", "idx_contasreceber_numped", "numped"},
         {"adiantamento", "idx_adiantamento_numped", "numped"},
         {"cadformapag", "idx_cadformapag_numped", "numped"},
+        // The cash summary and reports find a cash by its closing date: the open one (null) or the
+        // closings of a day or a month, never by reading every receipt ever taken.
+        {"contasreceber", "idx_contasreceber_cxencerrado", "cxencerrado, moeda, numped"},
+        {"pedido", "idx_pedido_cxencerrado", "cxencerrado"},
+        {"cadsangria", "idx_cadsangria_encerramento", "DtEncerramentoCaixa"},
+        {"cadabastecimento", "idx_cadabastecimento_encerramento", "DtEncerramentoCaixa"},
     };
     // What exists now, so a workstation that waited for another one does nothing again, and the
     // steps shown are only the ones that take time.
