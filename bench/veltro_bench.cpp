@@ -574,17 +574,20 @@ void seedDeliveries(Database& db, qint64 settled)
 {
     constexpr qint64 first = 500000000;
     std::vector<QString> orders, batches;
+    // Settled ones are older than the month the cash paths read, and made out to customers the
+    // telephone path does not look up.
     auto order = [&](qint64 n, const char* type, const char* status, qint64 batch, bool paid) {
-        orders.push_back(
-            QStringLiteral("(%1,%2,'%3','%4','S',%5,%6,%7,now(),current_time,%8,40,6)")
-                .arg(first + n)
-                .arg(first + n)
-                .arg(QLatin1String(type), QLatin1String(status))
-                .arg(kFirstCustomer + n % 100)
-                .arg(batch)
-                .arg(paid ? QStringLiteral("date_sub(current_date, interval %1 day)").arg(n % 1500)
-                          : QStringLiteral("null"))
-                .arg(type[0] == 'A' ? first + n : 0));
+        const QString day = paid
+                                ? QStringLiteral("date_sub(current_date, interval %1 day)").arg(40 + n % 1500)
+                                : QStringLiteral("current_date");
+        orders.push_back(QStringLiteral("(%1,%2,'%3','%4','S',%5,%6,%7,%8,now(),current_time,%9,40,6)")
+                             .arg(first + n)
+                             .arg(first + n)
+                             .arg(QLatin1String(type), QLatin1String(status))
+                             .arg(paid ? kFirstCustomer + 60 + n % 40 : kFirstCustomer + n % 5)
+                             .arg(batch)
+                             .arg(paid ? day : QStringLiteral("null"), day)
+                             .arg(type[0] == 'A' ? first + n : 0));
     };
     for (qint64 n = 0; n < settled; ++n) {
         order(n, n % 4 == 0 ? "A" : "D", "F", 1 + n / 5, true);
@@ -592,7 +595,7 @@ void seedDeliveries(Database& db, qint64 settled)
             batches.push_back(QStringLiteral("(%1,'ENTREGA %1',3,date_sub(current_date, interval %2 day),"
                                              "current_time,'%3',date_sub(current_date, interval %2 day))")
                                   .arg(1 + n / 5)
-                                  .arg(n % 1500)
+                                  .arg(40 + n % 1500)
                                   .arg(n % 4 == 0 ? QStringLiteral("A") : QStringLiteral("D")));
     }
     const qint64 run = 1 + settled / 5 + 1;
@@ -604,14 +607,14 @@ void seedDeliveries(Database& db, qint64 settled)
     batches.push_back(QStringLiteral("(%1,'ENTREGA %1',3,current_date,current_time,'D',null)").arg(run));
     insertRows(
         db,
-        QStringLiteral("insert into pedido (numped,mesa,tipocomanda,status,Estatistica,codcli,lote,dtfatura,"
-                       "HrPed,hrpedido,IdAPP,vlliquido,TaxEntrega) values "),
+        QStringLiteral(
+            "insert into pedido (numped,mesa,tipocomanda,status,Estatistica,codcli,lote,dtfatura,dtpedido,"
+            "HrPed,hrpedido,IdAPP,vlliquido,TaxEntrega) values "),
         orders);
     insertRows(db,
                QStringLiteral("insert into cadlote (codlote,lote,codmotorista,dtaberto,hraberto,tipocomanda,"
                               "dtprestacaodecontas) values "),
                batches);
-    db.exec(QStringLiteral("update pedido set dtpedido = current_date where numped >= %1").arg(first));
     db.exec(QStringLiteral("analyze table pedido, cadlote"));
 }
 
@@ -640,6 +643,10 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
     pointAt(db);
     db.connect();
     SchemaUpgrade(db).createSchema();
+    // As the next start would: the connect's own upgrade adds the columns of the tables the first
+    // connect found missing, and the indexes that name them can then be built.
+    db.disconnect();
+    db.connect();
     SchemaUpgrade(db).rebuildOnShow();
     QStringList products;
     for (int p = 1; p <= 20; ++p)

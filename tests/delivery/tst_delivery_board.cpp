@@ -159,7 +159,12 @@ void DeliveryBoardTest::tabsShowTheBoard()
     attachDeliveryBoard(&tabs, t.db(), {[&](qint64 order, bool) { opened.push_back(order); }, {}, {}});
     tabs.show();
 
+    // Each list is read as its tab is shown.
     auto* orders = tabs.findChild<QTableWidget*>("gridDelivery");
+    QCOMPARE(orders->rowCount(), 0);
+    tabs.setCurrentIndex(3);
+    tabs.setCurrentIndex(4);
+    tabs.setCurrentIndex(2);
     QCOMPARE(orders->rowCount(), 4);
     QCOMPARE(orders->item(0, 1)->text(), QString("4")); // newest first
     QCOMPARE(orders->item(0, 0)->background().color(), QColor(0, 0, 128));

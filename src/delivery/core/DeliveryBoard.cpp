@@ -21,7 +21,8 @@ std::vector<DeliveryBoard::Order> DeliveryBoard::orders()
              "pedido.status, CASE pedido.status WHEN 'F' THEN 'FINALIZADO' WHEN 'S' THEN 'ENTREGA' WHEN 'I' "
              "THEN 'INICIADO' ELSE 'AGUARDANDO' END SITUACAOPED, TIMEDIFF(CURRENT_TIMESTAMP, HrPed) Tempo, "
              "ifnull(TIME_TO_SEC(TIMEDIFF(CURRENT_TIMESTAMP, HrPed)), 0) segundos "
-             "from pedido, cadcliente where pedido.codcli = cadcliente.codcli and pedido.status <> 'F' "
+             "from pedido straight_join cadcliente on pedido.codcli = cadcliente.codcli where pedido.status "
+             "<> 'F' "
              "and pedido.mesa > 100000000 and pedido.estatistica = 'S' and pedido.tipocomanda = 'D' "
              "order by pedido.numped desc"))) {
         Order o;
@@ -75,8 +76,8 @@ std::vector<DeliveryBoard::Run> DeliveryBoard::runs(qint64 courier)
         "select count(*) qt, cadlote.codlote, cadfunc.Apelido, sum(pedido.vlliquido) vlliquido, "
         "cadlote.hraberto, TIMEDIFF(current_time, hraberto) abertura, "
         "ifnull(TIME_TO_SEC(TIMEDIFF(current_time, hraberto)), 0) segundos "
-        "from cadlote, cadfunc, pedido where cadlote.codmotorista = cadfunc.codfunc "
-        "and cadlote.codlote = pedido.lote and pedido.status <> 'F' and pedido.estatistica = 'S' "
+        "from pedido straight_join cadlote on cadlote.codlote = pedido.lote straight_join cadfunc on "
+        "cadlote.codmotorista = cadfunc.codfunc where pedido.status <> 'F' and pedido.estatistica = 'S' "
         "and pedido.tipocomanda in ('A','D')");
     QVariantList binds;
     if (courier > 0) {

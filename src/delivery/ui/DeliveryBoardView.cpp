@@ -123,12 +123,11 @@ public:
         connect(timer, &QTimer::timeout, this, [this] { tick(); });
         timer->start();
 
-        guarded([this] {
-            fillCouriers();
-            fillOrders();
-            fillBatches();
-            fillPeriod();
-        });
+        // Each list is read when its tab is shown, so nothing is asked of the database before the
+        // login has connected, and a tab comes up to date as the cashier turns to it.
+        for (QWidget* page : {m_orders->parentWidget(), m_batches->parentWidget(), m_period->parentWidget(),
+                              m_runs->parentWidget()})
+            page->installEventFilter(this);
     }
 
     void tick()
@@ -144,6 +143,13 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
+        if (event->type() == QEvent::Show) {
+            if (target == m_orders->parentWidget()) guarded([this] { fillOrders(); });
+            if (target == m_batches->parentWidget()) guarded([this] { fillBatches(); });
+            if (target == m_period->parentWidget()) guarded([this] { fillPeriod(); });
+            if (target == m_runs->parentWidget() && m_courier->count() == 0)
+                guarded([this] { fillCouriers(); });
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
