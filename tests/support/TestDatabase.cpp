@@ -66,12 +66,21 @@ void TestDatabase::loadSqlFile(vb::Database& db, const QString& path)
 TestDatabase::TestDatabase(Upgrade upgrade)
 {
     static QAtomicInt counter;
-    m_name = QStringLiteral("vbt_%1_%2")
-                 .arg(QCoreApplication::applicationPid())
-                 .arg(counter.fetchAndAddRelaxed(1));
     vb::Database& server = admin();
-    server.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
-    server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
+    // A database an earlier process of the same number could not drop (the server leaves a stray
+    // trigger file behind now and then) is not this test's: the next name is taken instead.
+    for (int attempt = 0;; ++attempt) {
+        m_name = QStringLiteral("vbt_%1_%2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(counter.fetchAndAddRelaxed(1));
+        try {
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+            server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
+            break;
+        } catch (const vb::DbError&) {
+            if (attempt >= 5) throw;
+        }
+    }
 
     vb::Session::current() = vb::Session{};
     const TestServer ts = TestServer::fromEnvironment();

@@ -106,8 +106,11 @@ std::vector<DeliveryBoard::Batch> DeliveryBoard::openBatches()
     for (const Row& r : m_db.select(QStringLiteral(
              "select cadlote.codlote, cadlote.lote, ifnull(cadlote.tipocomanda, 'D') tipo, count(*) qt, "
              "sum(pedido.TaxEntrega) TxEntrega, sum(pedido.vltotal) subtotal, sum(pedido.VlTroco) vltroco, "
-             "sum(pedido.vlliquido) total, cadlote.dtaberto, cadlote.hraberto from cadlote, pedido "
-             "where cadlote.codlote = pedido.lote and cadlote.dtconclusao is null and cadlote.dtchegada is "
+             "sum(pedido.vlliquido) total, cadlote.dtaberto, cadlote.hraberto from cadlote "
+             // Most orders were never in a batch: the statistics make the orders' batch column look
+             // useless and the server would read every order ever taken.
+             "straight_join pedido force index (idx_pedido_lote) on pedido.lote = cadlote.codlote "
+             "where cadlote.dtconclusao is null and cadlote.dtchegada is "
              "null "
              "and cadlote.dtfechamento is null and cadlote.dtprestacaodecontas is null "
              "and pedido.estatistica = 'S' and ifnull(cadlote.tipocomanda, 'D') in ('D', 'A') "
@@ -132,13 +135,14 @@ std::vector<DeliveryBoard::PeriodRun> DeliveryBoard::runsOfPeriod(const QDate& f
 {
     std::vector<PeriodRun> out;
     for (const Row& r : m_db.select(
-             QStringLiteral("select cadlote.codlote, cadlote.dtaberto, cadlote.hraberto, cadfunc.nome, "
-                            "count(*) qtde, sum(ifnull(cadtaxaentrega.VlEntregador, 0)) vlEntregador "
-                            "from cadlote join cadfunc on cadlote.codmotorista = cadfunc.codfunc "
-                            "join pedido on pedido.lote = cadlote.codlote "
-                            "left join cadtaxaentrega on pedido.CodTaxa = cadtaxaentrega.codtaxa "
-                            "where cadlote.dtaberto between ? and ? group by cadlote.codlote "
-                            "order by cadlote.dtaberto, cadlote.hraberto"),
+             QStringLiteral(
+                 "select cadlote.codlote, cadlote.dtaberto, cadlote.hraberto, cadfunc.nome, "
+                 "count(*) qtde, sum(ifnull(cadtaxaentrega.VlEntregador, 0)) vlEntregador "
+                 "from cadlote join cadfunc on cadlote.codmotorista = cadfunc.codfunc "
+                 "straight_join pedido force index (idx_pedido_lote) on pedido.lote = cadlote.codlote "
+                 "left join cadtaxaentrega on pedido.CodTaxa = cadtaxaentrega.codtaxa "
+                 "where cadlote.dtaberto between ? and ? group by cadlote.codlote "
+                 "order by cadlote.dtaberto, cadlote.hraberto"),
              {from, to}))
         out.push_back({r.integer(QStringLiteral("codlote")), r.date(QStringLiteral("dtaberto")),
                        r.text(QStringLiteral("hraberto")), r.text(QStringLiteral("nome")),

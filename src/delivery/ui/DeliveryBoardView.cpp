@@ -99,6 +99,8 @@ public:
         new QGridLayout(m_runs);
 
         connectButton("btnAtualizaDelivery", [this] { fillOrders(); });
+        connectButton("btnGerarEntrega", [this] { dispatch(false); });
+        connectButton("btnGerarEntregaAPP", [this] { dispatch(true); });
         connectButton("btnAtualizaEntregas", [this] { fillBatches(); });
         connectButton("btnAtualizaEntregadores", [this] { fillPeriod(); });
         for (const char* name : {"dt3", "dt4"})
@@ -346,9 +348,27 @@ private:
         if (r >= 0 && r < int(m_shownBatches.size())) settle(m_shownBatches[size_t(r)].batch);
     }
 
+    void dispatch(bool app)
+    {
+        if (waiterRefused()) return;
+        if (!m_hooks.dispatch) {
+            Dialogs::inform(QStringLiteral("A montagem de entregas ainda não está disponível."));
+            return;
+        }
+        paused([&] { m_hooks.dispatch(app); });
+        guarded([this] {
+            fillOrders();
+            fillBatches();
+        });
+    }
+
     void settle(qint64 batch)
     {
-        if (waiterRefused() || !m_hooks.settleBatch) return;
+        if (waiterRefused()) return;
+        if (!m_hooks.settleBatch) {
+            Dialogs::inform(QStringLiteral("A prestação de contas da entrega ainda não está disponível."));
+            return;
+        }
         paused([&] { m_hooks.settleBatch(batch); });
         guarded([this] {
             fillBatches();

@@ -17,6 +17,8 @@ struct DeliveryBoardHooks {
     std::function<void(qint64 order, bool app)> openOrder;
     std::function<void(const AccountRef& order)> cancelOrder;
     std::function<void(qint64 batch)> settleBatch;
+    // "Gerar Entrega" on DELIVERY (delivery orders) and CONTROLE DE ENTREGAS (app orders).
+    std::function<void(bool app)> dispatch;
 };
 
 // Brings the delivery tabs below `root` to life: the lists and their "Atualizar Lista", the app

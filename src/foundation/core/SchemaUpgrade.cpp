@@ -316,6 +316,8 @@ void SchemaUpgrade::addHotPathIndexes(const Progress& progress)
         {"pedido", "idx_pedido_balcao", "tipocomanda, dtfatura"},
         // The delivery tabs list the orders not yet settled, and the batches not yet accounted for.
         {"pedido", "idx_pedido_entrega", "tipocomanda, status"},
+        // Named by the board's statements, so it must exist where the schema files did not make it.
+        {"pedido", "idx_pedido_lote", "lote"},
         {"cadlote", "idx_cadlote_aberto", "dtprestacaodecontas"},
         // The settlement sums an order's receipts, advances and parts.
         {"contasreceber", "idx_contasreceber_numped", "numped"},
