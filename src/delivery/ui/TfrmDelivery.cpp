@@ -71,6 +71,11 @@ TfrmDelivery::TfrmDelivery(Database& db, const DeliveryOrderHandOver& handOver, 
     connect(m_newOrder, &QPushButton::clicked, this, [this] { newOrder(); });
     connect(m_cancelOrder, &QPushButton::clicked, this, [this] { cancelOrder(); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeOrder(); });
+    if (isApp()) {
+        connect(m_appNewOrder, &QPushButton::clicked, this, [this] { newOrder(); });
+        connect(m_appCancelOrder, &QPushButton::clicked, this, [this] { cancelOrder(); });
+        m_phone->setEnabled(false);
+    }
     for (QComboBox* box : {m_fee, m_payment, m_courier})
         connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] { applyTerms(); });
     for (QLineEdit* box : {m_discount, m_changeFor})
@@ -101,8 +106,10 @@ bool TfrmDelivery::openHandedOver()
         if (const auto c = m_order.customer(header->terms.customer)) showCustomer(*c);
         showHistory(header->terms.customer);
         showHeader(*header);
+        if (isApp())
+            if (const auto app = m_order.appDelivery(m_handOver.order)) showApp(*app);
         m_phone->setEnabled(false);
-        m_newOrder->setEnabled(false);
+        setNewOrderEnabled(false);
         m_code->setEnabled(true);
         reload();
     } catch (const DbError& e) {
@@ -117,7 +124,10 @@ void TfrmDelivery::showEvent(QShowEvent* event)
 {
     TfrmModelo::showEvent(event);
     m_tabs->setCurrentIndex(0);
-    (m_phone->isEnabled() ? static_cast<QWidget*>(m_phone) : m_code)->setFocus();
+    if (isApp())
+        (m_appId->isEnabled() ? static_cast<QWidget*>(m_appId) : m_appNewOrder)->setFocus();
+    else
+        (m_phone->isEnabled() ? static_cast<QWidget*>(m_phone) : m_code)->setFocus();
 }
 
 void TfrmDelivery::fillLists()
@@ -344,10 +354,15 @@ void TfrmDelivery::newOrder()
         m_lock = std::make_unique<DeliveryOrderLock>(m_db, ref.order);
         m_account = ref;
         if (const auto header = m_order.read(ref.order)) showHeader(*header);
-        m_newOrder->setEnabled(false);
+        setNewOrderEnabled(false);
         m_code->setEnabled(true);
         reload();
     });
+    if (m_account && isApp()) {
+        // What was typed before the order existed goes with it.
+        saveApp();
+        m_appId->setFocus();
+    }
 }
 
 void TfrmDelivery::findCustomerByPhone()
@@ -412,17 +427,17 @@ bool TfrmDelivery::saveCustomer()
     }
 }
 
+PostalLookup TfrmDelivery::askPostalCode(const QString& typed)
+{
+    if (m_handOver.lookupPostalCode) return m_handOver.lookupPostalCode(typed);
+    QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/veltro-brasa.ini"),
+                       QSettings::IniFormat);
+    return PostalCodeClient::fromSettings(settings).lookup(typed);
+}
+
 void TfrmDelivery::lookupPostalCode()
 {
-    const QString typed = m_postalCode->text();
-    PostalLookup found;
-    if (m_handOver.lookupPostalCode) {
-        found = m_handOver.lookupPostalCode(typed);
-    } else {
-        QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/veltro-brasa.ini"),
-                           QSettings::IniFormat);
-        found = PostalCodeClient::fromSettings(settings).lookup(typed);
-    }
+    const PostalLookup found = askPostalCode(m_postalCode->text());
     if (found.status == PostalLookup::Status::NotFound) {
         Dialogs::warn(QStringLiteral("Nenhum Endereço encontrado"));
         return;
@@ -473,10 +488,11 @@ void TfrmDelivery::updateLineTotal()
 void TfrmDelivery::loadProduct(const SaleProduct& product)
 {
     m_product = product;
+    m_product->price = m_order.priceFor(m_handOver.kind, product.codprod, product.price);
     m_code->setText(product.code);
     m_productName->setText(product.name);
     m_quantity->setText(fmt::number(1.0, 3));
-    m_unitPrice->setText(fmt::money(product.price));
+    m_unitPrice->setText(fmt::money(m_product->price));
     m_unit->setText(product.unit);
     updateLineTotal();
     m_quantity->setEnabled(true);
@@ -586,12 +602,13 @@ void TfrmDelivery::cancelItems()
 
 bool TfrmDelivery::saveAll()
 {
-    return saveCustomer() && applyTerms();
+    return (isApp() ? saveApp() : saveCustomer()) && applyTerms();
 }
 
 void TfrmDelivery::printDelivery()
 {
     if (!m_account) return;
+    if (isApp() && !appReadyToPrint()) return;
     if (!saveAll()) return;
     if (chosenCode(m_fee) == 0) {
         Dialogs::warn(QStringLiteral("Por favor, informar uma Taxa de Entrega"));
@@ -599,7 +616,7 @@ void TfrmDelivery::printDelivery()
         return;
     }
     // The ticket tells the courier whom to hand the order to.
-    if (m_name->text().trimmed().isEmpty()) {
+    if (!isApp() && m_name->text().trimmed().isEmpty()) {
         Dialogs::warn(QStringLiteral("Por favor, informe o CLIENTE"));
         m_tabs->setCurrentIndex(0);
         m_name->setFocus();
@@ -684,6 +701,10 @@ bool TfrmDelivery::windowKey(QObject* target, QKeyEvent* event)
     }
     if (target == m_postalCode && enter) {
         lookupPostalCode();
+        return true;
+    }
+    if (isApp() && target == m_appPostalCode && enter) {
+        lookupAppPostalCode();
         return true;
     }
     if (target == m_code) {
