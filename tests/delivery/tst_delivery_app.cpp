@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "WindowDriver.h"
 
+#include "catalogue/ui/TfrmLoc_produto.h"
 #include "delivery/core/DeliveryOrder.h"
 #include "delivery/ui/DeliveryBoardView.h"
 #include "delivery/ui/DeliveryPages.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,7 +28,8 @@ using vbt::TestDatabase;
 
 namespace {
 // The company in CRATO/CE; the fee CENTRO 6,00; cash; the general consumer (1); a can at 6,00 sold
-// on the apps at 7,50 and a water at 3,00 with no app price of its own.
+// on the apps at 7,50, a bottle at 7,00 (9,00 on the apps) and a water at 3,00 with no app price of
+// its own.
 void fixture(Database& db)
 {
     db.exec("alter table pedido auto_increment = 7000");
@@ -39,7 +42,8 @@ void fixture(Database& db)
     db.exec("update cadparametros set codtaxa = 0");
     db.exec("insert into cadcliente (codcli, cliente) values (1, 'CONSUMIDOR')");
     db.exec("insert into cadprod (codprod, descricao, und, punit, punitAPP, excluido, pizza) values"
-            " (1, 'REFRIGERANTE LATA', 'UN', 6, 7.5, 'N', 'N'), (2, 'AGUA', 'UN', 3, 0, 'N', 'N')");
+            " (1, 'REFRIGERANTE LATA', 'UN', 6, 7.5, 'N', 'N'), (2, 'AGUA', 'UN', 3, 0, 'N', 'N'),"
+            " (3, 'REFRIGERANTE 2L', 'UN', 7, 9, 'N', 'N')");
 }
 
 // A postal-code service on this machine that answers every CEP with one address.
@@ -258,7 +262,19 @@ void DeliveryAppTest::appDeliveryFromThePostalCode()
         child<QLineEdit>(w, "xnumero")->setText("90");
         child<QLineEdit>(w, "IdAPP")->setText("88");
         child<QLineEdit>(w, "xcliente")->setText("MARIA");
-        enterProduct(w, "1");
+        // Several products found: each is offered, and taken, at its app price.
+        QStringList offered;
+        vbt::whenModal<TfrmLoc_produto>([&offered](TfrmLoc_produto* lookup) {
+            auto* grid = lookup->findChild<QTableWidget*>("grid");
+            for (int r = 0; r < grid->rowCount(); ++r)
+                offered << grid->item(r, 2)->text() + " " + grid->item(r, 4)->text();
+            grid->selectRow(offered.indexOf("REFRIGERANTE LATA 7,50"));
+            lookup->choose();
+        });
+        enterProduct(w, "REFRI");
+        QCOMPARE(offered.size(), 2);
+        QVERIFY2(offered.contains("REFRIGERANTE 2L 9,00"), qPrintable(offered.join('|')));
+        QCOMPARE(child<QLineEdit>(w, "ed_unitario")->text(), QString("7,50"));
         child<QPushButton>(w, "btnGravar")->click();
         chooseIn(child<QComboBox>(w, "CodTaxa"), "CENTRO");
         child<QPushButton>(w, "btnImprimirDelivery")->click();

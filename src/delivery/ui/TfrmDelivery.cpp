@@ -11,13 +11,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -427,39 +425,6 @@ bool TfrmDelivery::saveCustomer()
     }
 }
 
-PostalLookup TfrmDelivery::askPostalCode(const QString& typed)
-{
-    if (m_handOver.lookupPostalCode) return m_handOver.lookupPostalCode(typed);
-    QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/veltro-brasa.ini"),
-                       QSettings::IniFormat);
-    return PostalCodeClient::fromSettings(settings).lookup(typed);
-}
-
-void TfrmDelivery::lookupPostalCode()
-{
-    const PostalLookup found = askPostalCode(m_postalCode->text());
-    if (found.status == PostalLookup::Status::NotFound) {
-        Dialogs::warn(QStringLiteral("Nenhum Endereço encontrado"));
-        return;
-    }
-    if (found.status != PostalLookup::Status::Found || found.addresses.empty()) {
-        // The address is typed by hand while the service is away.
-        Dialogs::warn(found.message());
-        m_address->setFocus();
-        return;
-    }
-    const PostalAddress& a = found.addresses.front();
-    auto upper = [](const QString& s) { return text::cleanText(s.trimmed()).toUpper(); };
-    const QString street = (a.streetType.trimmed() + QLatin1Char(' ') + a.street.trimmed()).trimmed();
-    m_address->setText(upper(street));
-    m_complement->setText(upper(a.complement));
-    m_district->setText(upper(a.district));
-    m_city->setText(upper(a.city));
-    m_state->setText(a.state.trimmed().toUpper());
-    m_customer.cityCode = a.cityCode.trimmed();
-    m_number->setFocus();
-}
-
 void TfrmDelivery::clearEntry()
 {
     m_product.reset();
@@ -530,7 +495,11 @@ void TfrmDelivery::lookupProduct()
             loadProduct(found.products.front());
             return;
         }
-        fromLookup(chooseProduct(this, m_db, found.products,
+        // The list offers each product at the price this order will charge.
+        std::vector<SaleProduct> offered = found.products;
+        for (SaleProduct& p : offered)
+            p.price = m_order.priceFor(m_handOver.kind, p.codprod, p.price);
+        fromLookup(chooseProduct(this, m_db, offered,
                                  found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
                                  : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
                                                                                   : ProductLookup::By::Name));

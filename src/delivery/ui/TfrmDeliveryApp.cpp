@@ -1,4 +1,5 @@
-// The app orders of the delivery window: the app's id and the delivery typed on the order itself.
+// Where the delivery window's orders go: the postal-code lookup, and the app orders' own tab with
+// the app's id and the delivery typed on the order itself.
 #include "delivery/ui/TfrmDelivery.h"
 
 #include "foundation/core/Dialogs.h"
@@ -6,11 +7,46 @@
 #include "foundation/ui/Controls.h"
 #include "foundation/ui/UiGuard.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 
 namespace vb {
+
+PostalLookup TfrmDelivery::askPostalCode(const QString& typed)
+{
+    if (m_handOver.lookupPostalCode) return m_handOver.lookupPostalCode(typed);
+    QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/veltro-brasa.ini"),
+                       QSettings::IniFormat);
+    return PostalCodeClient::fromSettings(settings).lookup(typed);
+}
+
+void TfrmDelivery::lookupPostalCode()
+{
+    const PostalLookup found = askPostalCode(m_postalCode->text());
+    if (found.status == PostalLookup::Status::NotFound) {
+        Dialogs::warn(QStringLiteral("Nenhum Endereço encontrado"));
+        return;
+    }
+    if (found.status != PostalLookup::Status::Found || found.addresses.empty()) {
+        // The address is typed by hand while the service is away.
+        Dialogs::warn(found.message());
+        m_address->setFocus();
+        return;
+    }
+    const PostalAddress& a = found.addresses.front();
+    auto upper = [](const QString& s) { return text::cleanText(s.trimmed()).toUpper(); };
+    const QString street = (a.streetType.trimmed() + QLatin1Char(' ') + a.street.trimmed()).trimmed();
+    m_address->setText(upper(street));
+    m_complement->setText(upper(a.complement));
+    m_district->setText(upper(a.district));
+    m_city->setText(upper(a.city));
+    m_state->setText(a.state.trimmed().toUpper());
+    m_customer.cityCode = a.cityCode.trimmed();
+    m_number->setFocus();
+}
 
 void TfrmDelivery::showApp(const AppDelivery& a)
 {
