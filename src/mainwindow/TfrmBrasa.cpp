@@ -185,7 +185,7 @@ QWidget* TfrmBrasa::buildTabs()
     m_pages->addTab(m_tableMap, QStringLiteral("MESAS"));
     m_pages->addTab(m_comandas, QStringLiteral("COMANDAS"));
     m_pages->addTab(m_counterOrders, QStringLiteral("BALCÃO"));
-    m_pages->addTab(appOrdersPage(), QStringLiteral("APLICATIVOS"));
+    m_pages->addTab(appOrdersPage(db), QStringLiteral("APLICATIVOS"));
     m_pages->addTab(deliveryControlPage(), QStringLiteral("CONTROLE DE ENTREGAS"));
     m_pages->addTab(deliveryOrdersPage(db), QStringLiteral("DELIVERY"));
     m_pages->addTab(deliveriesPage(), QStringLiteral("ENTREGAS"));

@@ -150,7 +150,7 @@ void DeliveryBoardTest::tabsShowTheBoard()
     fixture(t.db());
     vbt::ScriptedDialogs dialogs;
     QTabWidget tabs;
-    tabs.addTab(appOrdersPage(), "APLICATIVOS");
+    tabs.addTab(appOrdersPage(t.db()), "APLICATIVOS");
     tabs.addTab(deliveryControlPage(), "CONTROLE DE ENTREGAS");
     tabs.addTab(deliveryOrdersPage(t.db()), "DELIVERY");
     tabs.addTab(deliveriesPage(), "ENTREGAS");

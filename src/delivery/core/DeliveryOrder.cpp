@@ -75,21 +75,27 @@ std::optional<DeliveryCustomer> DeliveryOrder::customerByPhone(const QString& ph
     return customerFrom(*row);
 }
 
-DeliveryCustomer DeliveryOrder::registerPhone(const QString& phone)
+Place DeliveryOrder::companyPlace()
 {
-    // The restaurant delivers around itself: a new customer lives in the company's city.
     const QString company = Session::current().companyCode;
     const auto place =
         company.isEmpty()
             ? m_db.first(QStringLiteral("select cidade, uf from cadempresa order by codempresa limit 1"))
             : m_db.first(QStringLiteral("select cidade, uf from cadempresa where codempresa=?"),
                          {text::digitsOnly(company).toLongLong()});
+    if (!place) return {};
+    return {place->text(QStringLiteral("cidade")).trimmed().toUpper(),
+            place->text(QStringLiteral("uf")).trimmed().toUpper()};
+}
+
+DeliveryCustomer DeliveryOrder::registerPhone(const QString& phone)
+{
+    // The restaurant delivers around itself: a new customer lives in the company's city.
+    const Place place = companyPlace();
     DeliveryCustomer c;
     c.tel1 = phone;
-    if (place) {
-        c.city = place->text(QStringLiteral("cidade")).trimmed().toUpper();
-        c.state = place->text(QStringLiteral("uf")).trimmed().toUpper();
-    }
+    c.city = place.city;
+    c.state = place.state;
     c.code = m_db.insert(QStringLiteral("insert into cadcliente set tel1=?, dtcadastro=current_date,"
                                         " dtultalteracao=current_date, cidade=?, uf=?"),
                          {phone, textOrNull(c.city), textOrNull(c.state)});
@@ -205,6 +211,48 @@ std::optional<DeliveryHeader> DeliveryOrder::read(qint64 order)
     h.user = r->text(QStringLiteral("usuariodig"));
     h.started = r->value(QStringLiteral("HrPed")).toDateTime();
     return h;
+}
+
+std::optional<AppDelivery> DeliveryOrder::appDelivery(qint64 order)
+{
+    const auto r =
+        m_db.first(QStringLiteral("select ifnull(IdAPP,0) IdAPP, xcliente, xcep, xendereco, xnumero,"
+                                  " xcomplemento, xbairro, xcidade, xuf, xreferencia"
+                                  " from pedido where numped=?"),
+                   {order});
+    if (!r) return std::nullopt;
+    AppDelivery a;
+    a.appId = r->integer(QStringLiteral("IdAPP"));
+    a.customer = r->text(QStringLiteral("xcliente"));
+    a.postalCode = r->text(QStringLiteral("xcep"));
+    a.address = r->text(QStringLiteral("xendereco"));
+    a.number = r->text(QStringLiteral("xnumero"));
+    a.complement = r->text(QStringLiteral("xcomplemento"));
+    a.district = r->text(QStringLiteral("xbairro"));
+    a.city = r->text(QStringLiteral("xcidade"));
+    a.state = r->text(QStringLiteral("xuf"));
+    a.landmark = r->text(QStringLiteral("xreferencia"));
+    return a;
+}
+
+void DeliveryOrder::saveAppDelivery(const AccountRef& account, const AppDelivery& a)
+{
+    if (!m_db.first(QStringLiteral("select numped from pedido where numped=?"), {account.order}))
+        throw DeliveryRefused(QStringLiteral("Este pedido foi excluído em outra estação."));
+    m_db.exec(QStringLiteral("update pedido set IdAPP=?, xcliente=?, xcep=?, xendereco=?, xnumero=?,"
+                             " xcomplemento=?, xbairro=?, xcidade=?, xuf=?, xreferencia=? where numped=?"),
+              {a.appId, clean(a.customer), textOrNull(a.postalCode), clean(a.address), clean(a.number),
+               clean(a.complement), clean(a.district), clean(a.city), clean(a.state), clean(a.landmark),
+               account.order});
+}
+
+Money DeliveryOrder::priceFor(AccountKind kind, qint64 codprod, const Money& price)
+{
+    if (kind != AccountKind::App) return price;
+    const auto r = m_db.first(
+        QStringLiteral("select ifnull(punitAPP,0) punitAPP from cadprod where codprod=?"), {codprod});
+    const Money app = r ? money(*r, "punitAPP") : Money();
+    return app > Money() ? app : price;
 }
 
 DeliveryTotals DeliveryOrder::compute(const AccountRef& account, const DeliveryTerms& terms)

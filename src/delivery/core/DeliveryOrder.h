@@ -71,6 +71,27 @@ struct DeliveryHeader {
     QDateTime started;
 };
 
+// An app order's delivery: who to hand it to and where, as the app sent it, kept on the order
+// itself (an app customer has no record of their own).
+struct AppDelivery {
+    qint64 appId = 0;   // IdAPP
+    QString customer;   // xcliente
+    QString postalCode; // xcep
+    QString address;    // xendereco
+    QString number;     // xnumero
+    QString complement; // xcomplemento
+    QString district;   // xbairro
+    QString city;       // xcidade
+    QString state;      // xuf
+    QString landmark;   // xreferencia
+};
+
+// Where the restaurant is: the city and state of its own deliveries.
+struct Place {
+    QString city;
+    QString state;
+};
+
 struct ListEntry {
     qint64 code = 0;
     QString name;
@@ -109,6 +130,8 @@ public:
     // A new customer for an unknown telephone, in the company's city and state.
     DeliveryCustomer registerPhone(const QString& phone);
     std::optional<DeliveryCustomer> customer(qint64 code);
+    // The company's city and state (upper case); empty when the company is not registered.
+    Place companyPlace();
     void saveCustomer(const DeliveryCustomer& customer);
     CustomerHistory history(qint64 customer);
     // The customer orders are started for before one is chosen.
@@ -119,6 +142,13 @@ public:
     AccountRef start(AccountKind kind, qint64 customer, const QString& waiterCode, const QString& userCode,
                      const QString& login);
     std::optional<DeliveryHeader> read(qint64 order);
+
+    std::optional<AppDelivery> appDelivery(qint64 order);
+    // Writes the app's id and the delivery typed on the order; refused when the order is gone.
+    void saveAppDelivery(const AccountRef& account, const AppDelivery& app);
+    // What a product sells for on an account of this kind: app orders at the app price when the
+    // product has one.
+    Money priceFor(AccountKind kind, qint64 codprod, const Money& price);
 
     // The order's terms and totals as the database holds them, the totals recomputed. A discount
     // above what the order costs, or an amount to change smaller than its total, is refused and

@@ -44,13 +44,23 @@ QDateEdit* date(const QString& name, const QString& accessibleName, const QDate&
 }
 } // namespace
 
-QWidget* appOrdersPage()
+QWidget* appOrdersPage(Database& db)
 {
     auto* page = new QWidget;
     auto* orders = new QWidget(page);
     orders->setObjectName(QStringLiteral("pnAPP"));
     QHBoxLayout* top = pageTop(page, QStringLiteral("tsAplicativos"), orders);
-    top->addWidget(actionButton(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), page));
+    QPushButton* newOrder = actionButton(QStringLiteral("Pedido APP"), QStringLiteral("btnPedidoAPP"), page);
+    QObject::connect(newOrder, &QPushButton::clicked, page, [page, &db] {
+        MainTimersPause pause;
+        // The app orders' buttons follow by their own timer; the delivery list is refreshed as
+        // after any order the window closed or cancelled.
+        QPushButton* refresh = page->window()->findChild<QPushButton*>(QStringLiteral("btnAtualizaDelivery"));
+        openDeliveryOrder(page->window(), db, deliveryOrderHandOver(db, AccountKind::App, 0, [refresh] {
+                              if (refresh) refresh->click();
+                          }));
+    });
+    top->addWidget(newOrder);
     top->addStretch();
     return page;
 }

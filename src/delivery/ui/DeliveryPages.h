@@ -8,7 +8,8 @@ class Database;
 
 // The delivery tabs of the main window. Their lists and buttons are laid out; what they show and
 // open comes with the delivery board, which turns each into a page class of its own.
-QWidget* appOrdersPage();       // "APLICATIVOS": orders from the ordering apps
+// "APLICATIVOS": orders from the ordering apps; "Pedido APP" takes a new one.
+QWidget* appOrdersPage(Database& db);
 QWidget* deliveryControlPage(); // "CONTROLE DE ENTREGAS": courier runs being put together
 QWidget* deliveriesPage();      // "ENTREGAS": orders out for delivery
 QWidget* couriersPage();        // "ENTREGADORES": the couriers' runs of a period

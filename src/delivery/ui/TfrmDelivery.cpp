@@ -11,13 +11,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -71,6 +69,11 @@ TfrmDelivery::TfrmDelivery(Database& db, const DeliveryOrderHandOver& handOver, 
     connect(m_newOrder, &QPushButton::clicked, this, [this] { newOrder(); });
     connect(m_cancelOrder, &QPushButton::clicked, this, [this] { cancelOrder(); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeOrder(); });
+    if (isApp()) {
+        connect(m_appNewOrder, &QPushButton::clicked, this, [this] { newOrder(); });
+        connect(m_appCancelOrder, &QPushButton::clicked, this, [this] { cancelOrder(); });
+        m_phone->setEnabled(false);
+    }
     for (QComboBox* box : {m_fee, m_payment, m_courier})
         connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] { applyTerms(); });
     for (QLineEdit* box : {m_discount, m_changeFor})
@@ -101,8 +104,10 @@ bool TfrmDelivery::openHandedOver()
         if (const auto c = m_order.customer(header->terms.customer)) showCustomer(*c);
         showHistory(header->terms.customer);
         showHeader(*header);
+        if (isApp())
+            if (const auto app = m_order.appDelivery(m_handOver.order)) showApp(*app);
         m_phone->setEnabled(false);
-        m_newOrder->setEnabled(false);
+        setNewOrderEnabled(false);
         m_code->setEnabled(true);
         reload();
     } catch (const DbError& e) {
@@ -117,7 +122,10 @@ void TfrmDelivery::showEvent(QShowEvent* event)
 {
     TfrmModelo::showEvent(event);
     m_tabs->setCurrentIndex(0);
-    (m_phone->isEnabled() ? static_cast<QWidget*>(m_phone) : m_code)->setFocus();
+    if (isApp())
+        (m_appId->isEnabled() ? static_cast<QWidget*>(m_appId) : m_appNewOrder)->setFocus();
+    else
+        (m_phone->isEnabled() ? static_cast<QWidget*>(m_phone) : m_code)->setFocus();
 }
 
 void TfrmDelivery::fillLists()
@@ -344,10 +352,15 @@ void TfrmDelivery::newOrder()
         m_lock = std::make_unique<DeliveryOrderLock>(m_db, ref.order);
         m_account = ref;
         if (const auto header = m_order.read(ref.order)) showHeader(*header);
-        m_newOrder->setEnabled(false);
+        setNewOrderEnabled(false);
         m_code->setEnabled(true);
         reload();
     });
+    if (m_account && isApp()) {
+        // What was typed before the order existed goes with it.
+        saveApp();
+        m_appId->setFocus();
+    }
 }
 
 void TfrmDelivery::findCustomerByPhone()
@@ -412,39 +425,6 @@ bool TfrmDelivery::saveCustomer()
     }
 }
 
-void TfrmDelivery::lookupPostalCode()
-{
-    const QString typed = m_postalCode->text();
-    PostalLookup found;
-    if (m_handOver.lookupPostalCode) {
-        found = m_handOver.lookupPostalCode(typed);
-    } else {
-        QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/veltro-brasa.ini"),
-                           QSettings::IniFormat);
-        found = PostalCodeClient::fromSettings(settings).lookup(typed);
-    }
-    if (found.status == PostalLookup::Status::NotFound) {
-        Dialogs::warn(QStringLiteral("Nenhum Endereço encontrado"));
-        return;
-    }
-    if (found.status != PostalLookup::Status::Found || found.addresses.empty()) {
-        // The address is typed by hand while the service is away.
-        Dialogs::warn(found.message());
-        m_address->setFocus();
-        return;
-    }
-    const PostalAddress& a = found.addresses.front();
-    auto upper = [](const QString& s) { return text::cleanText(s.trimmed()).toUpper(); };
-    const QString street = (a.streetType.trimmed() + QLatin1Char(' ') + a.street.trimmed()).trimmed();
-    m_address->setText(upper(street));
-    m_complement->setText(upper(a.complement));
-    m_district->setText(upper(a.district));
-    m_city->setText(upper(a.city));
-    m_state->setText(a.state.trimmed().toUpper());
-    m_customer.cityCode = a.cityCode.trimmed();
-    m_number->setFocus();
-}
-
 void TfrmDelivery::clearEntry()
 {
     m_product.reset();
@@ -473,10 +453,11 @@ void TfrmDelivery::updateLineTotal()
 void TfrmDelivery::loadProduct(const SaleProduct& product)
 {
     m_product = product;
+    m_product->price = m_order.priceFor(m_handOver.kind, product.codprod, product.price);
     m_code->setText(product.code);
     m_productName->setText(product.name);
     m_quantity->setText(fmt::number(1.0, 3));
-    m_unitPrice->setText(fmt::money(product.price));
+    m_unitPrice->setText(fmt::money(m_product->price));
     m_unit->setText(product.unit);
     updateLineTotal();
     m_quantity->setEnabled(true);
@@ -514,7 +495,11 @@ void TfrmDelivery::lookupProduct()
             loadProduct(found.products.front());
             return;
         }
-        fromLookup(chooseProduct(this, m_db, found.products,
+        // The list offers each product at the price this order will charge.
+        std::vector<SaleProduct> offered = found.products;
+        for (SaleProduct& p : offered)
+            p.price = m_order.priceFor(m_handOver.kind, p.codprod, p.price);
+        fromLookup(chooseProduct(this, m_db, offered,
                                  found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
                                  : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
                                                                                   : ProductLookup::By::Name));
@@ -586,12 +571,13 @@ void TfrmDelivery::cancelItems()
 
 bool TfrmDelivery::saveAll()
 {
-    return saveCustomer() && applyTerms();
+    return (isApp() ? saveApp() : saveCustomer()) && applyTerms();
 }
 
 void TfrmDelivery::printDelivery()
 {
     if (!m_account) return;
+    if (isApp() && !appReadyToPrint()) return;
     if (!saveAll()) return;
     if (chosenCode(m_fee) == 0) {
         Dialogs::warn(QStringLiteral("Por favor, informar uma Taxa de Entrega"));
@@ -599,7 +585,7 @@ void TfrmDelivery::printDelivery()
         return;
     }
     // The ticket tells the courier whom to hand the order to.
-    if (m_name->text().trimmed().isEmpty()) {
+    if (!isApp() && m_name->text().trimmed().isEmpty()) {
         Dialogs::warn(QStringLiteral("Por favor, informe o CLIENTE"));
         m_tabs->setCurrentIndex(0);
         m_name->setFocus();
@@ -684,6 +670,10 @@ bool TfrmDelivery::windowKey(QObject* target, QKeyEvent* event)
     }
     if (target == m_postalCode && enter) {
         lookupPostalCode();
+        return true;
+    }
+    if (isApp() && target == m_appPostalCode && enter) {
+        lookupAppPostalCode();
         return true;
     }
     if (target == m_code) {

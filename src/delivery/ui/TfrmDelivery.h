@@ -43,6 +43,11 @@ public:
     bool saveCustomer();
     // Enter in "CEP:".
     void lookupPostalCode();
+    // Enter in the app tab's "CEP:"; a postal code not typed whole puts the company's city there.
+    void lookupAppPostalCode();
+    // The app's id and the delivery typed on the order written; false, with the reason told, when
+    // they could not be.
+    bool saveApp();
     // "Novo Pedido".
     void newOrder();
     // Enter in the product code.
@@ -94,6 +99,17 @@ private:
     QWidget* buildEntry();
     QWidget* buildTotals();
     QWidget* buildButtons();
+    QWidget* buildOtherInfo(QWidget* page);
+    QWidget* buildAppPage();
+
+    bool isApp() const { return m_handOver.kind == AccountKind::App; }
+    PostalLookup askPostalCode(const QString& typed);
+    void showApp(const AppDelivery& app);
+    AppDelivery typedApp() const;
+    // An app order's ticket names the app's order and whom to hand it to; false, with the focus on
+    // what is missing, when either is not there.
+    bool appReadyToPrint();
+    void setNewOrderEnabled(bool enabled);
 
     EntryAccount entryAccount() const;
     ItemSaleHandOver itemSale();
@@ -184,6 +200,19 @@ private:
     QPushButton* m_printKitchen;
     QPushButton* m_newOrder;
     QPushButton* m_cancelOrder;
+    // The app tab ("Dados da Entrega"), built for app orders only.
+    QLineEdit* m_appId = nullptr;
+    QLineEdit* m_appCustomer = nullptr;
+    QLineEdit* m_appPostalCode = nullptr;
+    QLineEdit* m_appAddress = nullptr;
+    QLineEdit* m_appNumber = nullptr;
+    QLineEdit* m_appComplement = nullptr;
+    QLineEdit* m_appDistrict = nullptr;
+    QLineEdit* m_appCity = nullptr;
+    QLineEdit* m_appState = nullptr;
+    QLineEdit* m_appLandmark = nullptr;
+    QPushButton* m_appNewOrder = nullptr;
+    QPushButton* m_appCancelOrder = nullptr;
 };
 
 } // namespace vb

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -67,8 +68,18 @@ void TfrmDelivery::buildLayout()
     auto* middle = new QHBoxLayout;
     m_tabs = new QTabWidget(clientPanel());
     m_tabs->setObjectName(QStringLiteral("pgDelivery"));
-    m_tabs->addTab(buildCustomerPage(), QStringLiteral("Dados do Cliente"));
-    m_tabs->addTab(buildHistoryPage(), QStringLiteral("Últimos Pedidos"));
+    if (isApp()) {
+        // An app order has no customer record: its delivery is typed on the order. The customer's
+        // boxes still exist, out of sight, for the general consumer the order is written for.
+        m_tabs->addTab(buildAppPage(), QStringLiteral("Dados da Entrega"));
+        for (QWidget* parked : {buildCustomerPage(), buildHistoryPage()}) {
+            parked->setParent(this);
+            parked->hide();
+        }
+    } else {
+        m_tabs->addTab(buildCustomerPage(), QStringLiteral("Dados do Cliente"));
+        m_tabs->addTab(buildHistoryPage(), QStringLiteral("Últimos Pedidos"));
+    }
     m_tabs->setFixedWidth(410);
     middle->addWidget(m_tabs);
 
@@ -175,6 +186,13 @@ QWidget* TfrmDelivery::buildCustomerPage()
     buttons->addWidget(m_searchCustomer);
     g->addLayout(buttons, row++, 1, 1, 3);
 
+    if (!isApp()) g->addWidget(buildOtherInfo(page), row++, 0, 1, 4);
+    g->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget* TfrmDelivery::buildOtherInfo(QWidget* page)
+{
     auto* other = new QGroupBox(QStringLiteral("Outras Informações:"), page);
     other->setObjectName(QStringLiteral("gbOutras"));
     auto* og = new QGridLayout(other);
@@ -197,7 +215,74 @@ QWidget* TfrmDelivery::buildCustomerPage()
     remarkCaption->setBuddy(m_remark);
     og->addWidget(remarkCaption, 3, 0);
     og->addWidget(m_remark, 3, 1);
-    g->addWidget(other, row++, 0, 1, 4);
+    return other;
+}
+
+QWidget* TfrmDelivery::buildAppPage()
+{
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    g->setVerticalSpacing(3);
+    int row = 0;
+    auto field = [&](QWidget* parent, const char* column, int fallback) {
+        QLineEdit* e = textField(QString::fromLatin1(column), parent);
+        limitToColumns(e, m_db, {{QStringLiteral("pedido"), QString::fromLatin1(column)}}, fallback);
+        upperCase(e);
+        return e;
+    };
+
+    auto* app = new QGroupBox(QStringLiteral("DADOS DO APP"), page);
+    app->setObjectName(QStringLiteral("pnDadosAPP"));
+    auto* ag = new QGridLayout(app);
+    m_appId = textField(QStringLiteral("IdAPP"), app);
+    m_appId->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}")), m_appId));
+    m_appId->setMaximumWidth(130);
+    theme::setBold(m_appId, 11);
+    m_appId->setEnabled(false);
+    m_appCustomer = field(app, "xcliente", 100);
+    ag->addWidget(fieldCaption(QStringLiteral("ID APP:"), m_appId, true), 0, 0);
+    ag->addWidget(m_appId, 0, 1);
+    ag->addWidget(fieldCaption(QStringLiteral("Cliente:"), m_appCustomer, true), 1, 0);
+    ag->addWidget(m_appCustomer, 1, 1, 1, 3);
+    ag->setColumnStretch(3, 1);
+    g->addWidget(app, row++, 0, 1, 4);
+
+    m_appPostalCode = field(page, "xcep", 10);
+    m_appPostalCode->setInputMask(QStringLiteral("99.999-999"));
+    g->addWidget(fieldCaption(QStringLiteral("CEP:"), m_appPostalCode), row, 0);
+    g->addWidget(m_appPostalCode, row++, 1);
+    m_appAddress = field(page, "xendereco", 100);
+    g->addWidget(fieldCaption(QStringLiteral("Endereço:"), m_appAddress), row, 0);
+    g->addWidget(m_appAddress, row++, 1, 1, 3);
+    m_appNumber = field(page, "xnumero", 20);
+    m_appComplement = field(page, "xcomplemento", 100);
+    g->addWidget(fieldCaption(QStringLiteral("Número:"), m_appNumber), row, 0);
+    g->addWidget(m_appNumber, row, 1);
+    g->addWidget(fieldCaption(QStringLiteral("Complemento:"), m_appComplement), row, 2);
+    g->addWidget(m_appComplement, row++, 3);
+    m_appDistrict = field(page, "xbairro", 60);
+    g->addWidget(fieldCaption(QStringLiteral("Bairro:"), m_appDistrict), row, 0);
+    g->addWidget(m_appDistrict, row++, 1, 1, 3);
+    m_appCity = field(page, "xcidade", 60);
+    m_appState = field(page, "xuf", 2);
+    m_appState->setMaximumWidth(48);
+    g->addWidget(fieldCaption(QStringLiteral("Cidade:"), m_appCity), row, 0);
+    g->addWidget(m_appCity, row, 1);
+    g->addWidget(fieldCaption(QStringLiteral("UF:"), m_appState), row, 2);
+    g->addWidget(m_appState, row++, 3);
+    m_appLandmark = field(page, "xreferencia", 80);
+    g->addWidget(fieldCaption(QStringLiteral("Ponto de Ref.:"), m_appLandmark), row, 0);
+    g->addWidget(m_appLandmark, row++, 1, 1, 3);
+
+    g->addWidget(buildOtherInfo(page), row++, 0, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    m_appNewOrder = actionButton(QStringLiteral("Novo Pedido"), QStringLiteral("btnNovoPedidoAPP"), page);
+    m_appCancelOrder =
+        actionButton(QStringLiteral("Cancelar Pedido"), QStringLiteral("btnCancelarPedidoAPP"), page);
+    buttons->addWidget(m_appNewOrder);
+    buttons->addWidget(m_appCancelOrder);
+    g->addLayout(buttons, row++, 1, 1, 3);
     g->setRowStretch(row, 1);
     return page;
 }
