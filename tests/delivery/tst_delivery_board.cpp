@@ -156,7 +156,7 @@ void DeliveryBoardTest::tabsShowTheBoard()
     tabs.addTab(deliveriesPage(), "ENTREGAS");
     tabs.addTab(couriersPage(), "ENTREGADORES");
     std::vector<qint64> opened;
-    attachDeliveryBoard(&tabs, t.db(), {[&](qint64 order, bool) { opened.push_back(order); }, {}, {}});
+    attachDeliveryBoard(&tabs, t.db(), {[&](qint64 order, bool) { opened.push_back(order); }, {}, {}, {}});
     tabs.show();
 
     // Each list is read as its tab is shown.
