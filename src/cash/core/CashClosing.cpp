@@ -17,6 +17,13 @@ QString openOfType(const char* condition)
 
 } // namespace
 
+bool CashClosing::mayClose(qint64 userCode)
+{
+    const auto user =
+        m_db.first(QStringLiteral("select FechaCaixa from cadusuario where codusur = ?"), {userCode});
+    return !user || user->text(QStringLiteral("FechaCaixa")) != QLatin1String("N");
+}
+
 CashClosing::Result CashClosing::close()
 {
     const ServerLock lock(m_db, QStringLiteral("/caixa/encerramento"), 0);

@@ -18,6 +18,10 @@ public:
         : m_db(db)
     {}
 
+    // False when the user's register refuses closing the cash (`FechaCaixa` = 'N'); a user the
+    // register does not hold is not refused here.
+    bool mayClose(qint64 userCode);
+
     enum class Result { Closed, Busy };
     // Busy: another workstation is closing the cash right now; nothing was changed.
     Result close();

@@ -127,15 +127,13 @@ bool closeCash(QWidget* parent, Database& db)
     bool closed = false;
     guarded(
         [&] {
-            const auto user = db.first(QStringLiteral("select * from cadusuario where codusur = ?"),
-                                       {text::digitsOnly(Session::current().user.userCode).toLongLong()});
-            if (user && user->text(QStringLiteral("FechaCaixa")) == QLatin1String("N")) {
+            CashClosing closing(db);
+            if (!closing.mayClose(text::digitsOnly(Session::current().user.userCode).toLongLong())) {
                 Dialogs::warn(QStringLiteral("Usuário sem acesso de fechar o caixa"));
                 return;
             }
             cashReport(parent, db, CashScope::open());
             if (!Dialogs::ask(QStringLiteral("Deseja encerrar o caixa agora?"))) return;
-            CashClosing closing(db);
             if (closing.close() == CashClosing::Result::Busy) {
                 Dialogs::warn(
                     QStringLiteral("Outra estação está encerrando o caixa. Tente de novo em instantes."));
