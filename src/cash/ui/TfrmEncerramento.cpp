@@ -1,4 +1,5 @@
 #include "cash/ui/TfrmEncerramento.h"
+#include "service/ui/ProductEntry.h"
 
 #include "catalogue/ui/CatalogueWindows.h"
 #include "foundation/core/Dialogs.h"
@@ -150,35 +151,12 @@ void TfrmEncerramento::updateTotal()
 void TfrmEncerramento::lookupProduct()
 {
     const QString typed = m_code->text().trimmed();
-    auto fromLookup = [this](const std::optional<SaleProduct>& chosen) {
-        const auto product =
-            chosen ? m_entry.loadByCodprod(chosen->codprod, m_account.searchField) : std::nullopt;
-        if (product) {
-            loadProduct(*product);
-        } else {
-            clearEntry();
-            m_code->setFocus();
-        }
-    };
-    if (typed.isEmpty()) {
-        fromLookup(chooseProduct(this, m_db));
-        return;
-    }
-    const auto found = m_entry.find(typed, m_account.searchField);
-    if (found.products.empty()) {
-        Dialogs::error(QStringLiteral("Produto não encontrado!"), QStringLiteral("Erro"));
+    if (const auto product = productOfCode(this, m_db, m_entry, typed, m_account.searchField)) {
+        loadProduct(*product);
+    } else {
         clearEntry();
         m_code->setFocus();
-        return;
     }
-    if (found.products.size() == 1) {
-        loadProduct(found.products.front());
-        return;
-    }
-    fromLookup(chooseProduct(this, m_db, found.products,
-                             found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
-                             : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
-                                                                              : ProductLookup::By::Name));
 }
 
 void TfrmEncerramento::saveLine()

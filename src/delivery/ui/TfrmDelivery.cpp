@@ -1,4 +1,5 @@
 #include "delivery/ui/TfrmDelivery.h"
+#include "service/ui/ProductEntry.h"
 
 #include "catalogue/ui/CatalogueWindows.h"
 #include "devices/ui/DevicesWindows.h"
@@ -469,40 +470,18 @@ void TfrmDelivery::lookupProduct()
 {
     if (!ensureOrder()) return;
     const QString typed = m_code->text().trimmed();
-    // The lookup hands back the product by its own code, whatever column the search used.
-    auto fromLookup = [this](const std::optional<SaleProduct>& chosen) {
-        const auto product = chosen ? m_entry.loadByCodprod(chosen->codprod, m_searchField) : std::nullopt;
+    guarded([&] {
+        // The list offers each product at the price this order will charge.
+        const auto product =
+            productOfCode(this, m_db, m_entry, typed, m_searchField, [this](const SaleProduct& p) {
+                return m_order.priceFor(m_handOver.kind, p.codprod, p.price);
+            });
         if (product) {
             loadProduct(*product);
         } else {
             clearEntry();
             m_code->setFocus();
         }
-    };
-    guarded([&] {
-        if (typed.isEmpty()) {
-            fromLookup(chooseProduct(this, m_db));
-            return;
-        }
-        const auto found = m_entry.find(typed, m_searchField);
-        if (found.products.empty()) {
-            Dialogs::error(QStringLiteral("Produto não encontrado!"), QStringLiteral("Erro"));
-            clearEntry();
-            m_code->setFocus();
-            return;
-        }
-        if (found.products.size() == 1) {
-            loadProduct(found.products.front());
-            return;
-        }
-        // The list offers each product at the price this order will charge.
-        std::vector<SaleProduct> offered = found.products;
-        for (SaleProduct& p : offered)
-            p.price = m_order.priceFor(m_handOver.kind, p.codprod, p.price);
-        fromLookup(chooseProduct(this, m_db, offered,
-                                 found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
-                                 : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
-                                                                                  : ProductLookup::By::Name));
     });
 }
 

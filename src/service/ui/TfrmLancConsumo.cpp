@@ -1,4 +1,5 @@
 #include "service/ui/TfrmLancConsumo.h"
+#include "service/ui/ProductEntry.h"
 
 #include "catalogue/ui/CatalogueWindows.h"
 #include "devices/ui/DevicesWindows.h"
@@ -227,37 +228,12 @@ void TfrmLancConsumo::lookupProduct()
         sellCombo();
         return;
     }
-    // The lookup lists products by their internal code whatever the search field is, so the
-    // product chosen is loaded by that code.
-    auto fromLookup = [this](const std::optional<SaleProduct>& chosen) {
-        const auto product =
-            chosen ? m_entry.loadByCodprod(chosen->codprod, m_account.searchField) : std::nullopt;
-        if (product) {
-            loadProduct(*product);
-        } else {
-            clearEntry();
-            m_code->setFocus();
-        }
-    };
-    if (typed.isEmpty()) {
-        fromLookup(chooseProduct(this, m_db));
-        return;
-    }
-    const auto found = m_entry.find(typed, m_account.searchField);
-    if (found.products.empty()) {
-        Dialogs::error(QStringLiteral("Produto não encontrado!"), QStringLiteral("Erro"));
+    if (const auto product = productOfCode(this, m_db, m_entry, typed, m_account.searchField)) {
+        loadProduct(*product);
+    } else {
         clearEntry();
         m_code->setFocus();
-        return;
     }
-    if (found.products.size() == 1) {
-        loadProduct(found.products.front());
-        return;
-    }
-    fromLookup(chooseProduct(this, m_db, found.products,
-                             found.by == ConsumptionEntry::FoundBy::Code      ? ProductLookup::By::Code
-                             : found.by == ConsumptionEntry::FoundBy::Barcode ? ProductLookup::By::Barcode
-                                                                              : ProductLookup::By::Name));
 }
 
 void TfrmLancConsumo::saveLine()
