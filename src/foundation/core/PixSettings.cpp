@@ -29,12 +29,6 @@ PixSettings PixSettings::read(Database& db)
     return s;
 }
 
-void PixSettings::write(Database& db, const PixSettings& settings)
-{
-    db.exec(QStringLiteral("update cadparametros set PixChave=?, PixNome=?, PixCidade=?"),
-            {settings.key.trimmed(), settings.name.trimmed(), settings.city.trimmed()});
-}
-
 std::optional<QString> PixSettings::payload(Money amount, qint64 order) const
 {
     const QString normalised = pix::normalisedKey(key);

@@ -17,9 +17,8 @@ struct PixSettings {
     QString name;
     QString city;
 
+    // The parameters window writes them, with the rest of the parameters.
     static PixSettings read(Database& db);
-    // Stores the three values; an empty name or city falls back to the company's again.
-    static void write(Database& db, const PixSettings& settings);
 
     // The "copia e cola" code charging this amount for the order; nothing without a usable key or
     // with no amount to pay.
