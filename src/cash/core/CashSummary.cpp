@@ -29,13 +29,11 @@ QVariantList twice(const QVariantList& binds)
     return binds + binds;
 }
 
-// The orders of a cash: those with a receipt of money that belongs to it.
-QString orderSet(const CashScope& scope)
+// The sum of `expression` over the rows where `condition` holds, as `sumOf` adds it.
+QString sumWhere(const QString& condition, const QString& expression, const QString& name)
 {
-    return QStringLiteral("(select distinct r.numped from contasreceber r left join cadmoeda m on "
-                          "m.codmoeda = r.moeda where ") +
-           scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
-           QStringLiteral(") s");
+    return QStringLiteral("concat(ifnull(sum(case when %1 then cast(%2 as decimal(22,4)) end), 0)) %3")
+        .arg(condition, expression, name);
 }
 
 struct ByType {
@@ -53,23 +51,36 @@ struct Figures {
     Money supplies, withdrawals;
 };
 
-Figures read(Database& db, const CashScope& scope)
+// The cash's receipts are read once per order: whether any was money (the order belongs to the
+// cash then) and what was on the house; each order is then looked up once. A month holds
+// thousands of receipts, so reading them again per receipt costs more than the rest together.
+void readOrders(Database& db, const CashScope& scope, Figures& f)
 {
-    Figures f;
-    const QVariantList binds = scope.binds();
-    for (const Row& r : db.select(
-             QStringLiteral("select ifnull(p.tipocomanda, '') t, count(*) n, ") +
-                 sumOf(QStringLiteral("ifnull(p.vltotal, 0)"), QStringLiteral("gross")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.vlliquido, 0)"), QStringLiteral("net")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.TaxGarcon, 0)"), QStringLiteral("service")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.TaxEntrega, 0)"), QStringLiteral("delivery")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.TaxCouvert, 0)"), QStringLiteral("cover")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.VlOutras, 0)"), QStringLiteral("complements")) + ", " +
-                 sumOf(QStringLiteral("abs(ifnull(p.vldesconto, 0))"), QStringLiteral("discount")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.VlTroco, 0)"), QStringLiteral("changegiven")) +
-                 QStringLiteral(" from ") + orderSet(scope) +
-                 QStringLiteral(" join pedido p on p.numped = s.numped group by ifnull(p.tipocomanda, '')"),
-             binds)) {
+    const QString sold = QStringLiteral("x.money = 1 and p.numped is not null");
+    const auto soldSum = [&](const QString& expression, const QString& name) {
+        return sumWhere(sold, expression, name) + QStringLiteral(", ");
+    };
+    const QString sql =
+        QStringLiteral("select ifnull(p.tipocomanda, '') t, ifnull(sum(") + sold + QStringLiteral("), 0) n, ") +
+        soldSum(QStringLiteral("ifnull(p.vltotal, 0)"), QStringLiteral("gross")) +
+        soldSum(QStringLiteral("ifnull(p.vlliquido, 0)"), QStringLiteral("net")) +
+        soldSum(QStringLiteral("ifnull(p.TaxGarcon, 0)"), QStringLiteral("service")) +
+        soldSum(QStringLiteral("ifnull(p.TaxEntrega, 0)"), QStringLiteral("delivery")) +
+        soldSum(QStringLiteral("ifnull(p.TaxCouvert, 0)"), QStringLiteral("cover")) +
+        soldSum(QStringLiteral("ifnull(p.VlOutras, 0)"), QStringLiteral("complements")) +
+        soldSum(QStringLiteral("abs(ifnull(p.vldesconto, 0))"), QStringLiteral("discount")) +
+        soldSum(QStringLiteral("ifnull(p.VlTroco, 0)"), QStringLiteral("changegiven")) +
+        sumWhere(QStringLiteral("x.money = 1"), QStringLiteral("x.house"), QStringLiteral("housemixed")) +
+        QStringLiteral(", concat(ifnull(sum(x.house), 0)) house, ifnull(sum(x.housecount), 0) housecount "
+                       "from (select r.numped, max(r.numped is not null and ") +
+        notOnTheHouse +
+        QStringLiteral(") money, sum(not (") + notOnTheHouse +
+        QStringLiteral(")) housecount, sum(case when m.tipo = 'PC' then cast(r.vlliq as decimal(22,4)) end) "
+                       "house from contasreceber r left join cadmoeda m on m.codmoeda = r.moeda where ") +
+        scope.condition(QStringLiteral("r.cxencerrado")) +
+        QStringLiteral(" group by r.numped) x left join pedido p on p.numped = x.numped "
+                       "group by ifnull(p.tipocomanda, '')");
+    for (const Row& r : db.select(sql, scope.binds())) {
         ByType& t = f.orders[r.text(QStringLiteral("t"))];
         t.count = int(r.integer(QStringLiteral("n")));
         t.gross = money(r, QStringLiteral("gross"));
@@ -80,7 +91,19 @@ Figures read(Database& db, const CashScope& scope)
         t.complements = money(r, QStringLiteral("complements"));
         t.discount = money(r, QStringLiteral("discount"));
         t.change = money(r, QStringLiteral("changegiven"));
+        // On the house: every such receipt of the cash is shown; the part of orders that also
+        // took money comes out of their sales.
+        t.onTheHouse = money(r, QStringLiteral("housemixed"));
+        f.onTheHouse += money(r, QStringLiteral("house"));
+        f.onTheHouseCount += int(r.integer(QStringLiteral("housecount")));
     }
+}
+
+Figures read(Database& db, const CashScope& scope)
+{
+    Figures f;
+    const QVariantList binds = scope.binds();
+    readOrders(db, scope, f);
     for (const Row& r : db.select(
              QStringLiteral("select ifnull(m.tipo, '') mt, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
                  QStringLiteral(" from contasreceber r join pedido p on p.numped = r.numped left join "
@@ -89,32 +112,17 @@ Figures read(Database& db, const CashScope& scope)
                  QStringLiteral(" and ifnull(p.tipocomanda, '') <> '' group by ifnull(m.tipo, '')"),
              binds))
         f.receipts[r.text(QStringLiteral("mt"))] = money(r, QStringLiteral("v"));
-    // On the house: every such receipt of the cash is shown; the part of orders that also took
-    // money comes out of their sales.
-    for (const Row& r : db.select(
-             QStringLiteral("select ifnull(p.tipocomanda, '') t, exists(select 1 from contasreceber r2 left "
-                            "join cadmoeda m on m.codmoeda = r2.moeda where r2.numped = r.numped and ") +
-                 scope.condition(QStringLiteral("r2.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
-                 QStringLiteral(") mixed, count(*) n, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
-                 // The method is matched in the index before any order is read.
-                 QStringLiteral(" from contasreceber r left join pedido p on p.numped = r.numped where "
-                                "r.moeda in (select codmoeda from cadmoeda where tipo = 'PC') and ") +
-                 scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" group by t, mixed"),
-             twice(binds))) {
-        const Money v = money(r, QStringLiteral("v"));
-        f.onTheHouse += v;
-        f.onTheHouseCount += int(r.integer(QStringLiteral("n")));
-        if (r.integer(QStringLiteral("mixed")) != 0) f.orders[r.text(QStringLiteral("t"))].onTheHouse += v;
-    }
     const auto movements = [&](const QString& table) {
-        return money(*db.first(QStringLiteral("select ") + sumOf(QStringLiteral("ifnull(Valor, 0)"), "v") +
-                                   QStringLiteral(" from ") + table + QStringLiteral(" where ") +
-                                   scope.condition(QStringLiteral("DtEncerramentoCaixa")),
-                               binds),
-                     QStringLiteral("v"));
+        return QStringLiteral("(select ") + sumOf(QStringLiteral("ifnull(Valor, 0)"), QString()) +
+               QStringLiteral(" from ") + table + QStringLiteral(" where ") +
+               scope.condition(QStringLiteral("DtEncerramentoCaixa")) + QStringLiteral(")");
     };
-    f.supplies = movements(QStringLiteral("cadabastecimento"));
-    f.withdrawals = movements(QStringLiteral("cadsangria"));
+    const Row m = *db.first(QStringLiteral("select ") + movements(QStringLiteral("cadabastecimento")) +
+                                QStringLiteral(" supplies, ") + movements(QStringLiteral("cadsangria")) +
+                                QStringLiteral(" withdrawals"),
+                            twice(binds));
+    f.supplies = money(m, QStringLiteral("supplies"));
+    f.withdrawals = money(m, QStringLiteral("withdrawals"));
     return f;
 }
 
