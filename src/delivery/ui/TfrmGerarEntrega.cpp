@@ -24,7 +24,7 @@ namespace {
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     QPushButton* b = actionButton(text, QString::fromLatin1(name), parent);
-    b->setMinimumSize(130, 34);
+    b->setMinimumSize(120, 34);
     return b;
 }
 
@@ -157,7 +157,7 @@ QWidget* TfrmGerarEntrega::listPanel(const QString& title, const QString& grid, 
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->setDefaultSectionSize(22);
     table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
-    setColumnWidths(table->horizontalHeader(), {{0, 55}, {1, 60}, {2, 75}, {3, 75}, {4, 100}});
+    setColumnWidths(table->horizontalHeader(), {{0, 52}, {1, 58}, {2, 70}, {3, 70}, {4, 90}});
     box->addWidget(table, 1);
 
     auto* foot = new QGridLayout;
@@ -165,14 +165,18 @@ QWidget* TfrmGerarEntrega::listPanel(const QString& title, const QString& grid, 
                                                          {"QT. ENTREGAS", "lblQtEntregas"},
                                                          {"VALOR TROCO", "lblValorTroco"},
                                                          {"VALOR ENTREGA", "lblValorEntrega"}};
-    int column = 0;
+    int place = 0;
     for (const auto& [text, name] : names) {
         QLabel* value = valueLabel(QString::fromLatin1(name) + suffix, QString::fromUtf8(text), panel, 11);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        foot->addWidget(caption(QString::fromUtf8(text), panel), 0, column);
-        foot->addWidget(value, 1, column++);
+        foot->addWidget(caption(QString::fromUtf8(text), panel), place / 2, (place % 2) * 2);
+        foot->addWidget(value, place / 2, (place % 2) * 2 + 1);
         totals.push_back(value);
+        ++place;
     }
+    foot->setColumnMinimumWidth(2, 130);
+    foot->setColumnStretch(1, 1);
+    foot->setColumnStretch(3, 1);
     box->addLayout(foot);
     return panel;
 }
