@@ -9,8 +9,8 @@ const QString Ready =
     QStringLiteral(" and ifnull(pedido.status, '') not in ('I', 'F') and pedido.dtfatura is "
                    "null and ifnull(pedido.faturado, 'N') <> 'S'");
 
-// An order on the board's screen is held under this lock; adding waits this long for a workstation
-// that is only adding it too, not for one that has the order open.
+// An order's window holds the order's lock for as long as it is open. Adding waits this long: enough
+// for a workstation that is only adding the same order, never for one that has it open.
 constexpr int AddWaitSeconds = 2;
 
 Money money(const Row& r, const char* column)
