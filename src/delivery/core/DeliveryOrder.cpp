@@ -60,8 +60,8 @@ EntryAccount entryAccount(const AccountRef& account)
 constexpr int LockWaitSeconds = 5;
 } // namespace
 
-DeliveryOrderLock::DeliveryOrderLock(Database& db, qint64 order)
-    : ServerLock(db, QStringLiteral("/delivery/") + QString::number(order), 0)
+DeliveryOrderLock::DeliveryOrderLock(Database& db, qint64 order, int waitSeconds)
+    : ServerLock(db, QStringLiteral("/delivery/") + QString::number(order), waitSeconds)
 {
     if (!held()) throw DeliveryRefused(QStringLiteral("Este pedido está aberto em outra estação."));
 }

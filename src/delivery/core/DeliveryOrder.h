@@ -111,7 +111,7 @@ public:
 // overwrites what the other typed.
 class DeliveryOrderLock : public ServerLock {
 public:
-    DeliveryOrderLock(Database& db, qint64 order);
+    DeliveryOrderLock(Database& db, qint64 order, int waitSeconds = 0);
 };
 
 // A delivery order taken by telephone: its customer, its header and its totals. The items are

@@ -351,10 +351,6 @@ private:
     void dispatch(bool app)
     {
         if (waiterRefused()) return;
-        if (!m_hooks.dispatch) {
-            Dialogs::inform(QStringLiteral("A montagem de entregas ainda não está disponível."));
-            return;
-        }
         paused([&] { m_hooks.dispatch(app); });
         guarded([this] {
             fillOrders();
@@ -409,6 +405,10 @@ void attachDeliveryBoard(QWidget* root, Database& db, const DeliveryBoardHooks& 
             } catch (const DeliveryRefused& refused) {
                 Dialogs::warn(refused.message());
             }
+        };
+    if (!h.dispatch)
+        h.dispatch = [root, &db](bool app) {
+            openDispatch(root->window(), db, app ? AccountKind::App : AccountKind::Delivery);
         };
     new Board(root, db, h);
 }

@@ -1,6 +1,7 @@
 #include "delivery/ui/DeliveryWindows.h"
 
 #include "delivery/ui/TfrmDelivery.h"
+#include "delivery/ui/TfrmGerarEntrega.h"
 #include "delivery/ui/TfrmProcCliente.h"
 #include "delivery/ui/TfrmTxEntrega.h"
 #include "foundation/core/Session.h"
@@ -48,6 +49,12 @@ void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOve
 {
     TfrmDelivery window(db, handOver, parent);
     if (!window.openHandedOver()) return;
+    window.exec();
+}
+
+void openDispatch(QWidget* parent, Database& db, AccountKind kind)
+{
+    TfrmGerarEntrega window(db, kind, parent);
     window.exec();
 }
 

@@ -43,4 +43,7 @@ void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOve
 DeliveryOrderHandOver deliveryOrderHandOver(Database& db, AccountKind kind, qint64 order,
                                             std::function<void()> refreshBoard);
 
+// "Montagem de Entrega": a courier's run of delivery or app orders (`kind`) put together.
+void openDispatch(QWidget* parent, Database& db, AccountKind kind);
+
 } // namespace vb
