@@ -12,7 +12,8 @@ namespace vb {
 class Database;
 
 // What the board opens; each is run with the main window's timers paused.
-// An empty one is the delivery subsystem's own: the order window, the order's cancellation.
+// An empty one is the delivery subsystem's own: the order window, the order's cancellation, the
+// settlement of a courier's run.
 struct DeliveryBoardHooks {
     std::function<void(qint64 order, bool app)> openOrder;
     std::function<void(const AccountRef& order)> cancelOrder;

@@ -1,6 +1,7 @@
 #include "delivery/ui/DeliveryWindows.h"
 
 #include "delivery/ui/TfrmDelivery.h"
+#include "delivery/ui/TfrmPrestacaoEntregas.h"
 #include "delivery/ui/TfrmProcCliente.h"
 #include "delivery/ui/TfrmTxEntrega.h"
 #include "foundation/core/Session.h"
@@ -48,6 +49,13 @@ void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOve
 {
     TfrmDelivery window(db, handOver, parent);
     if (!window.openHandedOver()) return;
+    window.exec();
+}
+
+void openCourierSettlement(QWidget* parent, Database& db, const CourierSettlementHandOver& handOver)
+{
+    TfrmPrestacaoEntregas window(db, handOver, parent);
+    window.reload();
     window.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -42,5 +43,19 @@ void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOve
 // refreshed by `refreshBoard`.
 DeliveryOrderHandOver deliveryOrderHandOver(Database& db, AccountKind kind, qint64 order,
                                             std::function<void()> refreshBoard);
+
+// What the board hands to the settlement of a courier's run.
+struct CourierSettlementHandOver {
+    qint64 batch = 0; // cadlote.codlote
+    // The board's order list, once an order was paid and finished.
+    std::function<void()> refreshOrders;
+    // The main screen's account panel, cleared once an order was paid.
+    std::function<void()> clearAccountPanel;
+    // The run's list as printed when the courier leaves ("LISTA DE ENTREGAS"); without it
+    // "Imprimir Entrega" says the list is not available.
+    std::function<QStringList(qint64 batch)> batchList;
+};
+// "PRESTAÇÃO DE CONTAS DA ENTREGA".
+void openCourierSettlement(QWidget* parent, Database& db, const CourierSettlementHandOver& handOver);
 
 } // namespace vb
