@@ -301,6 +301,15 @@ void CourierSettlementTest::leavingWithABalanceKeepsTheParts()
     QCOMPARE(again.findChild<QLineEdit*>("edVlParcelas")->text(), QString("50,00"));
     QCOMPARE(again.findChild<QLineEdit*>("edSaldo")->text(), QString("50,00"));
     QCOMPARE(again.findChild<QLineEdit*>("edValorParcelar")->text(), QString("50,00"));
+
+    // What the database holds decides: an order changed since it was read is not billed on the
+    // balance its window showed.
+    CourierOrderPayment order = orderPayment(502);
+    pay(order, "DINHEIRO", 50);
+    QCOMPARE(order.totals().balance, Money());
+    t->db().exec("update pedido set vlliquido = 110 where numped = 502");
+    QCOMPARE(order.close(kCashier), CourierOrderPayment::Outcome::Balance);
+    checkUnpaid(502);
 }
 
 void CourierSettlementTest::failureHalfWayIsTakenBack_data()
@@ -374,7 +383,7 @@ void CourierSettlementTest::twoCashiersOnOneOrder()
 
     // Through the window: an order paid since the list was read is not opened again.
     ScriptedDialogs dialogs;
-    TfrmPrestacaoEntregas w(*other, {kBatch, {}, {}, {}});
+    TfrmPrestacaoEntregas w(*other, {kBatch, {}, {}});
     w.reload();
     QCOMPARE(w.findChild<QTableWidget*>("gridPedidos")->item(1, 1)->text(), QString("501"));
     w.findChild<QTableWidget*>("gridPedidos")->setCurrentCell(1, 1);
@@ -459,6 +468,17 @@ void CourierSettlementTest::windowsThroughTheirButtons()
         QCOMPARE(w->findChild<QLineEdit*>("edSaldo")->text(), QString("200,00"));
         auto* grid = w->findChild<QTableWidget*>("gridPedidos");
         QCOMPARE(grid->rowCount(), 3);
+
+        // The list the courier left with, from this window's own orders.
+        QString printed;
+        vbt::whenModal<TfrmImpressao>([&](TfrmImpressao* preview) {
+            printed = preview->memo()->toPlainText();
+            QTest::keyClick(preview->memo(), Qt::Key_Space);
+        });
+        w->findChild<QPushButton*>("btnImprimir")->click();
+        QVERIFY(printed.contains("LISTA DE ENTREGAS"));
+        QVERIFY(printed.contains("PEDIDO: 0501"));
+        QVERIFY(printed.contains("TOTALIZADORES:"));
 
         // ANA's order: 100,00 in cash refused, the 60,00 proposed taken; the change shown.
         grid->setCurrentCell(1, 1);

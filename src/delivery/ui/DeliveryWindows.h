@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -51,9 +50,6 @@ struct CourierSettlementHandOver {
     std::function<void()> refreshOrders;
     // The main screen's account panel, cleared once an order was paid.
     std::function<void()> clearAccountPanel;
-    // The run's list as printed when the courier leaves ("LISTA DE ENTREGAS"); without it
-    // "Imprimir Entrega" says the list is not available.
-    std::function<QStringList(qint64 batch)> batchList;
 };
 // "PRESTAÇÃO DE CONTAS DA ENTREGA".
 void openCourierSettlement(QWidget* parent, Database& db, const CourierSettlementHandOver& handOver);

@@ -1,5 +1,6 @@
 #include "delivery/ui/TfrmPrestacaoEntregas.h"
 
+#include "delivery/core/BatchList.h"
 #include "delivery/ui/TfrmFechamentoCaixaDelivery.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
@@ -225,11 +226,14 @@ void TfrmPrestacaoEntregas::openSelectedOrder()
 
 void TfrmPrestacaoEntregas::printBatchList()
 {
-    if (!m_handOver.batchList) {
-        Dialogs::inform(QStringLiteral("A lista de entregas ainda não está disponível."));
-        return;
-    }
-    TfrmImpressao preview(m_handOver.batchList(m_handOver.batch), this);
+    // The list the courier left with, as the run stands now.
+    fillOrders();
+    std::vector<BatchListOrder> list;
+    for (const RunOrder& o : m_orders)
+        list.push_back({o.order, o.customer, o.address, o.number, o.district, o.city, o.state, o.products,
+                        o.fee, o.discount, o.changeFor, o.change, o.total});
+    const int width = Session::current().printWidth > 0 ? Session::current().printWidth : 48;
+    TfrmImpressao preview(batchListLines(list, m_handOver.batch, width), this);
     preview.exec();
 }
 
