@@ -81,6 +81,7 @@ void TfrmPrestacaoEntregas::buildHeader(QVBoxLayout* layout)
     r = 0;
     for (const auto& [caption, name, field] : fields) {
         *field = valueField(QString::fromLatin1(name), summary);
+        (*field)->setMinimumWidth(90);
         s->addWidget(fieldCaption(QString::fromUtf8(caption), *field), r / 2, r % 2 * 2);
         s->addWidget(*field, r / 2, r % 2 * 2 + 1);
         ++r;
@@ -92,6 +93,8 @@ void TfrmPrestacaoEntregas::buildHeader(QVBoxLayout* layout)
     m_received = valueField(QStringLiteral("edVlParcelas"), instalments);
     m_balance = valueField(QStringLiteral("edSaldo"), instalments);
     theme::setBold(m_balance, 13);
+    for (QLineEdit* f : {m_received, m_balance})
+        f->setMinimumWidth(110);
     i->addWidget(fieldCaption(QStringLiteral("Valor da Parcelas:"), m_received), 0, 0);
     i->addWidget(m_received, 0, 1);
     i->addWidget(fieldCaption(QStringLiteral("Saldo a Parcelar"), m_balance), 1, 0);
@@ -114,7 +117,7 @@ void TfrmPrestacaoEntregas::buildGrids(QVBoxLayout* layout)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setSectionResizeMode(ColDistrict, QHeaderView::Stretch);
     for (int c = ColApp; c < ColDistrict; ++c)
-        m_grid->setColumnWidth(c, c == ColApp || c == ColOrder ? 70 : 80);
+        m_grid->setColumnWidth(c, c == ColApp || c == ColOrder ? 64 : 76);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { openSelectedOrder(); });
     row->addWidget(m_grid, 3);
 
@@ -122,6 +125,7 @@ void TfrmPrestacaoEntregas::buildGrids(QVBoxLayout* layout)
                           {QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR")}, p);
     m_receipts->setFocusPolicy(Qt::NoFocus);
     m_receipts->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_receipts->setMinimumWidth(240);
     row->addWidget(m_receipts, 1);
     layout->addLayout(row, 1);
 
