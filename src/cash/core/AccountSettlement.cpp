@@ -155,6 +155,12 @@ void AccountSettlement::discardParts()
     m_db.exec(QStringLiteral("delete from cadformapag where numped = ") + QString::number(m_order));
 }
 
+double AccountSettlement::commissionPercent(Database& db)
+{
+    const auto params = db.first(QStringLiteral("select ComissaoGarcon from cadparametros"));
+    return params ? params->number(QStringLiteral("ComissaoGarcon")) : 0;
+}
+
 bool AccountSettlement::printsBillFirst()
 {
     const auto params = m_db.first(QStringLiteral("select * from cadparametros"));
@@ -280,7 +286,7 @@ std::vector<AccountSettlement::Receipt> AccountSettlement::receipts(const std::o
                        r.integer(QStringLiteral("codmoeda")), r.text(QStringLiteral("documento")),
                        r.text(QStringLiteral("autorizacao")), r.text(QStringLiteral("numcheque")),
                        r.text(QStringLiteral("numbanco")), r.text(QStringLiteral("NossoNumero")),
-                       value.times(percent / 100.0).rounded(2), QString::number(percent, 'f', 2)});
+                       commission(value, percent), QString::number(percent, 'f', 2)});
     }
     for (const Row& a : m_db.select(QStringLiteral("select * from adiantamento where numped=") +
                                     QString::number(m_order) + QStringLiteral(" order by id"))) {

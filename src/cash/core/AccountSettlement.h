@@ -141,6 +141,10 @@ public:
     // Due date of instalment k (1, 2, ...): k months after the first due date typed, on the last
     // day of a shorter month, and a Sunday moved to the Monday after.
     static QDate dueDate(const QDate& typed, int k);
+    // The waiters' percentage of the parameters as the number it is: 12,5 % stays 12.5.
+    static double commissionPercent(Database& db);
+    // What a receipt of `value` carries as commission at `percent`, to the centavo.
+    static Money commission(Money value, double percent) { return value.times(percent / 100.0).rounded(2); }
 
 private:
     Result settleLocked(const SettlementClosing& closing);

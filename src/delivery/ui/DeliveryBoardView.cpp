@@ -361,10 +361,6 @@ private:
     void settle(qint64 batch)
     {
         if (waiterRefused()) return;
-        if (!m_hooks.settleBatch) {
-            Dialogs::inform(QStringLiteral("A prestação de contas da entrega ainda não está disponível."));
-            return;
-        }
         paused([&] { m_hooks.settleBatch(batch); });
         guarded([this] {
             fillBatches();
@@ -395,6 +391,13 @@ void attachDeliveryBoard(QWidget* root, Database& db, const DeliveryBoardHooks& 
             openDeliveryOrder(root->window(), db,
                               deliveryOrderHandOver(db, app ? AccountKind::App : AccountKind::Delivery, order,
                                                     [refresh] { refresh->click(); }));
+        };
+    if (!h.settleBatch)
+        h.settleBatch = [root, &db, refresh](qint64 batch) {
+            CourierSettlementHandOver handOver;
+            handOver.batch = batch;
+            handOver.refreshOrders = [refresh] { refresh->click(); };
+            openCourierSettlement(root->window(), db, handOver);
         };
     // The order window's own cancellation: refused once a courier has the order or it is paid; the
     // kitchen gets the cancellation of what it was sent, and nothing stays open behind the order.

@@ -13,7 +13,7 @@ class Database;
 
 // What the board opens; each is run with the main window's timers paused.
 // An empty one is the delivery subsystem's own: the order window, the order's cancellation, the
-// courier's run.
+// courier's run and its settlement.
 struct DeliveryBoardHooks {
     std::function<void(qint64 order, bool app)> openOrder;
     std::function<void(const AccountRef& order)> cancelOrder;

@@ -2,6 +2,7 @@
 
 #include "delivery/ui/TfrmDelivery.h"
 #include "delivery/ui/TfrmGerarEntrega.h"
+#include "delivery/ui/TfrmPrestacaoEntregas.h"
 #include "delivery/ui/TfrmProcCliente.h"
 #include "delivery/ui/TfrmTxEntrega.h"
 #include "foundation/core/Session.h"
@@ -55,6 +56,13 @@ void openDeliveryOrder(QWidget* parent, Database& db, const DeliveryOrderHandOve
 void openDispatch(QWidget* parent, Database& db, AccountKind kind)
 {
     TfrmGerarEntrega window(db, kind, parent);
+    window.exec();
+}
+
+void openCourierSettlement(QWidget* parent, Database& db, const CourierSettlementHandOver& handOver)
+{
+    TfrmPrestacaoEntregas window(db, handOver, parent);
+    window.reload();
     window.exec();
 }
 

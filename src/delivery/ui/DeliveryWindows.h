@@ -45,5 +45,15 @@ DeliveryOrderHandOver deliveryOrderHandOver(Database& db, AccountKind kind, qint
 
 // "Montagem de Entrega": a courier's run of delivery or app orders (`kind`) put together.
 void openDispatch(QWidget* parent, Database& db, AccountKind kind);
+// What the board hands to the settlement of a courier's run.
+struct CourierSettlementHandOver {
+    qint64 batch = 0; // cadlote.codlote
+    // The board's order list, once an order was paid and finished.
+    std::function<void()> refreshOrders;
+    // The main screen's account panel, cleared once an order was paid.
+    std::function<void()> clearAccountPanel;
+};
+// "PRESTAÇÃO DE CONTAS DA ENTREGA".
+void openCourierSettlement(QWidget* parent, Database& db, const CourierSettlementHandOver& handOver);
 
 } // namespace vb
