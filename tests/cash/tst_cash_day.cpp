@@ -6,6 +6,9 @@
 #include "cash/core/CashClosing.h"
 #include "cash/core/CashMovements.h"
 #include "cash/core/CashSummary.h"
+#include "delivery/core/CourierSettlement.h"
+#include "delivery/core/DeliveryOrder.h"
+#include "delivery/core/DispatchBatch.h"
 #include "foundation/core/Session.h"
 #include "service/core/AccountView.h"
 #include "service/core/ComandaJoin.h"
@@ -37,11 +40,105 @@ class TstCashDay : public QObject {
     Q_OBJECT
 private slots:
     void aWholeDayReconciles();
+
+private:
+    // Delivery orders taken on both workstations, couriers' runs built from them on both at once,
+    // and the couriers back with cash, cards and change.
+    void deliveries(Database& a, Database& b);
 };
+
+void TstCashDay::deliveries(Database& a, Database& b)
+{
+    a.exec("insert into cadcliente (codcli, cliente, bairro, cidade, uf) values (11, 'ANA', 'CENTRO', "
+           "'CAMPINAS', 'SP'), (12, 'BETO', 'CAMBUI', 'CAMPINAS', 'SP')");
+    a.exec("insert into cadtaxaentrega (codtaxa, descricao, valor, VlEntregador) values (1, 'CENTRO', 6, 3)");
+    a.exec("insert into cadfunc (codfunc, nome, Apelido, Motorista, Ativo) values (7, 'JOSE MOTOS', 'ZE', 'S', "
+           "'S'), (8, 'RUI MOTOS', 'RUI', 'S', 'S')");
+    std::vector<qint64> taken;
+    for (int i = 0; i < 13; ++i) {
+        Database& db = i % 2 ? b : a;
+        DeliveryOrder orders(db);
+        const AccountRef ref = orders.start(AccountKind::Delivery, 11 + i % 2, "0", "1", "CAIXA");
+        EntryAccount account{ref, "0", "DELIVERY"};
+        account.service = false;
+        ConsumptionEntry entry(db);
+        std::vector<qint64> written{
+            entry.saveLine(account, *entry.loadByCodprod(2, "CODPROD"), 1 + i % 2, "", "O")->lineKey};
+        if (i % 4 == 1) {
+            const auto pizza = entry.savePizza(account,
+                                               {{3, 0.5, Money::fromCents(5000), Money::fromCents(2500)},
+                                                {4, 0.5, Money::fromCents(4400), Money::fromCents(2200)}},
+                                               7000 + i, "GRANDE", "O");
+            written.insert(written.end(), pizza.lineKeys.begin(), pizza.lineKeys.end());
+        }
+        DeliveryTerms terms;
+        terms.customer = 11 + i % 2;
+        terms.fee = 1;
+        if (i % 5 == 2) terms.discount = Money::fromCents(250);
+        if (i % 3 == 0) terms.changeFor = Money::fromCents(20000);
+        orders.apply(ref, terms);
+        if (i == 12) {
+            // Taken by telephone and called off.
+            orders.cancel(ref);
+            continue;
+        }
+        orders.close(ref, written);
+        taken.push_back(ref.order);
+    }
+
+    // Both workstations build a run at once from the same waiting orders: each order ends in one.
+    DispatchBatch here(a), there(b);
+    const qint64 runs[] = {here.create(AccountKind::Delivery, 7, "CAIXA"),
+                           there.create(AccountKind::Delivery, 8, "CAIXA")};
+    const std::vector<DispatchOrder> waiting = here.waiting();
+    QCOMPARE(waiting.size(), taken.size());
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        DispatchBatch& first = i % 2 ? there : here;
+        DispatchBatch& second = i % 2 ? here : there;
+        first.add(runs[i % 2], waiting[i].order);
+        QVERIFY_THROWS_EXCEPTION(DispatchRefused, second.add(runs[1 - i % 2], waiting[i].order));
+    }
+    here.leave(runs[0]);
+    there.leave(runs[1]);
+
+    const Cashier cashier{"1", "CAIXA", "1"};
+    for (int r = 0; r < 2; ++r) {
+        Database& db = r ? b : a;
+        CourierSettlement run(db, runs[r]);
+        int k = 0;
+        for (const RunOrder& order : run.orders()) {
+            CourierOrderPayment payment(db, runs[r], order);
+            const auto methods = payment.methods();
+            const auto of = [&](const char* type) {
+                return *std::find_if(methods.begin(), methods.end(),
+                                     [type](const PaymentMethod& m) { return m.type == QLatin1String(type); });
+            };
+            NewPayment pay;
+            pay.firstDue = QDate::currentDate();
+            if (++k % 3 == 0) {
+                // Half on the card in two instalments, the rest in cash.
+                pay.method = of("CC");
+                pay.instalments = 2;
+                pay.amount = payment.totals().balance.share(2, 1);
+                QCOMPARE(payment.add(pay), CourierOrderPayment::AddResult::Added);
+                pay.instalments = 1;
+            }
+            pay.method = of(k % 4 == 0 ? "PX" : "D");
+            pay.amount = payment.totals().balance;
+            QCOMPARE(payment.add(pay), CourierOrderPayment::AddResult::Added);
+            QCOMPARE(payment.close(cashier), CourierOrderPayment::Outcome::Closed);
+        }
+        QCOMPARE(run.close("1").outcome, CourierSettlement::Closing::Closed);
+    }
+    QCOMPARE(count(a, "pedido where tipocomanda = 'D' and faturado = 'S' and status = 'F'"), int(taken.size()));
+    QCOMPARE(count(a, "pedido where tipocomanda = 'D' and VlTroco > 0 and faturado = 'S'"), 4);
+    QCOMPARE(count(a, "cadlote where dtprestacaodecontas is null"), 0);
+}
 
 // One day of a restaurant on two workstations: tables, comandas and counter orders with service,
 // cover, pizzas, combos, lines cancelled and moved, comandas joined, accounts emptied, advances, discounts,
-// instalments, split payments and some on the house, withdrawals and supplies; then the closing. The figures
+// instalments, split payments and some on the house, delivery orders sent out in couriers' runs and
+// settled on their return, withdrawals and supplies; then the closing. The figures
 // of the reports and of the panel are what the receipts and the drawer hold, to the centavo.
 void TstCashDay::aWholeDayReconciles()
 {
@@ -149,6 +246,7 @@ void TstCashDay::aWholeDayReconciles()
         QCOMPARE(s.add(pay, balance), AccountSettlement::AddResult::Added);
         QCOMPARE(s.settle({ref, "1", 0, "1", "CAIXA", "1"}).outcome, AccountSettlement::Outcome::Settled);
     }
+    deliveries(a, *b);
     for (const auto& [kind, cents] :
          {std::pair{CashMovementKind::Withdrawal, 12345}, std::pair{CashMovementKind::Supply, 20000},
           std::pair{CashMovementKind::Withdrawal, 5055}}) {
@@ -185,6 +283,9 @@ void TstCashDay::aWholeDayReconciles()
     QCOMPARE(open.receiptsTotal, money);
     QCOMPARE(open.total, money + drawer);
     QCOMPARE(CashSummary(*b).panel().total, open.total);
+    QCOMPARE(open.ordersDelivery, 12);
+    QCOMPARE(open.deliveryFee, Money::fromCents(12 * 600));
+    QCOMPARE(open.change, sumOf(a, "select sum(VlTroco) from pedido where tipocomanda = 'D' and faturado = 'S'"));
 
     QCOMPARE(CashClosing(*b).close(), CashClosing::Result::Closed);
     const CashReport closed = CashSummary(a).report(CashScope::day(QDate::currentDate()));
