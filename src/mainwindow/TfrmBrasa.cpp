@@ -192,7 +192,9 @@ QWidget* TfrmBrasa::buildTabs()
     m_pages->addTab(caixa, QStringLiteral("CAIXA | DIVERSOS"));
     m_pages->addTab(couriersPage(), QStringLiteral("ENTREGADORES"));
     m_pages->setStyleSheet(tabStyle(1.0));
-    attachDeliveryBoard(m_pages, db, {});
+    DeliveryBoardHooks boardHooks;
+    boardHooks.clearAccountPanel = [this] { m_panel->clear(); };
+    attachDeliveryBoard(m_pages, db, boardHooks);
 
     ServiceDesk::Host host;
     host.window = this;

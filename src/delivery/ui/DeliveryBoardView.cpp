@@ -393,10 +393,11 @@ void attachDeliveryBoard(QWidget* root, Database& db, const DeliveryBoardHooks& 
                                                     [refresh] { refresh->click(); }));
         };
     if (!h.settleBatch)
-        h.settleBatch = [root, &db, refresh](qint64 batch) {
+        h.settleBatch = [root, &db, refresh, clear = h.clearAccountPanel](qint64 batch) {
             CourierSettlementHandOver handOver;
             handOver.batch = batch;
             handOver.refreshOrders = [refresh] { refresh->click(); };
+            handOver.clearAccountPanel = clear;
             openCourierSettlement(root->window(), db, handOver);
         };
     // The order window's own cancellation: refused once a courier has the order or it is paid; the

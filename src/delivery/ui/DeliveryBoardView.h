@@ -20,6 +20,8 @@ struct DeliveryBoardHooks {
     std::function<void(qint64 batch)> settleBatch;
     // "Gerar Entrega" on DELIVERY (delivery orders) and CONTROLE DE ENTREGAS (app orders).
     std::function<void(bool app)> dispatch;
+    // The main screen's account panel, cleared once an order of a courier's run is paid.
+    std::function<void()> clearAccountPanel;
 };
 
 // Brings the delivery tabs below `root` to life: the lists and their "Atualizar Lista", the app
