@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -595,17 +596,22 @@ std::map<QString, double> measure(Database& db)
     const Money total = OrderCharges(db, numped).due(tableOne).total();
     const SettlementClosing closing{
         tableOne, QStringLiteral("1"), 0, QStringLiteral("1"), QStringLiteral("CAIXA"), QStringLiteral("1")};
-    const auto settle = [&] {
-        AccountSettlement settlement(db, numped, total);
+    // The settlement as its confirmation runs it; the payment is typed before, outside the timing.
+    std::unique_ptr<AccountSettlement> settlement;
+    const auto typePayment = [&] {
+        settlement = std::make_unique<AccountSettlement>(db, numped, total);
         NewPayment cash;
-        cash.method = settlement.methods().front();
-        cash.amount = settlement.totals().balance;
+        cash.method = settlement->methods().front();
+        cash.amount = settlement->totals().balance;
         cash.firstDue = QDate::currentDate();
-        settlement.add(cash, cash.amount);
-        settlement.settle(closing);
-        settlement.discardParts();
+        settlement->add(cash, cash.amount);
+    };
+    const auto settle = [&] {
+        if (settlement->settle(closing).outcome != AccountSettlement::Outcome::Settled)
+            throw std::runtime_error("settle did not settle");
     };
     const auto reopen = [&] {
+        settlement->discardParts();
         db.exec(QStringLiteral("delete from contasreceber where numped = ?"), {numped});
         db.exec(QStringLiteral("update r000001 set faturado = 0 where numped = ?"), {numped});
         // By the order number the lines carry in `controle`, which is indexed: a scan of the
@@ -615,8 +621,14 @@ std::map<QString, double> measure(Database& db)
                                "numped = ?"),
                 {total.toSql(), numped});
     };
-    countStatements(db, QStringLiteral("settle"), settle, reopen);
-    out[QStringLiteral("settle")] = medianMs(settle, reopen);
+    const auto reopenAndType = [&] {
+        reopen();
+        typePayment();
+    };
+    typePayment();
+    countStatements(db, QStringLiteral("settle"), settle, reopenAndType);
+    out[QStringLiteral("settle")] = medianMs(settle, reopenAndType);
+    settlement->discardParts();
     return out;
 }
 

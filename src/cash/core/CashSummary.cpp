@@ -55,66 +55,71 @@ struct Figures {
 
 Figures read(Database& db, const CashScope& scope)
 {
+    // The five sums in one trip: the summary is read again whenever its page is shown.
     Figures f;
     const QVariantList binds = scope.binds();
-    for (const Row& r : db.select(
-             QStringLiteral("select ifnull(p.tipocomanda, '') t, count(*) n, ") +
-                 sumOf(QStringLiteral("ifnull(p.vltotal, 0)"), QStringLiteral("gross")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.vlliquido, 0)"), QStringLiteral("net")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.TaxGarcon, 0)"), QStringLiteral("service")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.TaxEntrega, 0)"), QStringLiteral("delivery")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.TaxCouvert, 0)"), QStringLiteral("cover")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.VlOutras, 0)"), QStringLiteral("complements")) + ", " +
-                 sumOf(QStringLiteral("abs(ifnull(p.vldesconto, 0))"), QStringLiteral("discount")) + ", " +
-                 sumOf(QStringLiteral("ifnull(p.VlTroco, 0)"), QStringLiteral("changegiven")) +
-                 QStringLiteral(" from ") + orderSet(scope) +
-                 QStringLiteral(" join pedido p on p.numped = s.numped group by ifnull(p.tipocomanda, '')"),
-             binds)) {
-        ByType& t = f.orders[r.text(QStringLiteral("t"))];
-        t.count = int(r.integer(QStringLiteral("n")));
-        t.gross = money(r, QStringLiteral("gross"));
-        t.net = money(r, QStringLiteral("net"));
-        t.service = money(r, QStringLiteral("service"));
-        t.delivery = money(r, QStringLiteral("delivery"));
-        t.cover = money(r, QStringLiteral("cover"));
-        t.complements = money(r, QStringLiteral("complements"));
-        t.discount = money(r, QStringLiteral("discount"));
-        t.change = money(r, QStringLiteral("changegiven"));
-    }
-    for (const Row& r : db.select(
-             QStringLiteral("select ifnull(m.tipo, '') mt, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
-                 QStringLiteral(" from contasreceber r join pedido p on p.numped = r.numped left join "
-                                "cadmoeda m on m.codmoeda = r.moeda where ") +
-                 scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
-                 QStringLiteral(" and ifnull(p.tipocomanda, '') <> '' group by ifnull(m.tipo, '')"),
-             binds))
-        f.receipts[r.text(QStringLiteral("mt"))] = money(r, QStringLiteral("v"));
+    SqlText text{
+        QStringLiteral("select ifnull(p.tipocomanda, '') t, count(*) n, ") +
+            sumOf(QStringLiteral("ifnull(p.vltotal, 0)"), QStringLiteral("gross")) + ", " +
+            sumOf(QStringLiteral("ifnull(p.vlliquido, 0)"), QStringLiteral("net")) + ", " +
+            sumOf(QStringLiteral("ifnull(p.TaxGarcon, 0)"), QStringLiteral("service")) + ", " +
+            sumOf(QStringLiteral("ifnull(p.TaxEntrega, 0)"), QStringLiteral("delivery")) + ", " +
+            sumOf(QStringLiteral("ifnull(p.TaxCouvert, 0)"), QStringLiteral("cover")) + ", " +
+            sumOf(QStringLiteral("ifnull(p.VlOutras, 0)"), QStringLiteral("complements")) + ", " +
+            sumOf(QStringLiteral("abs(ifnull(p.vldesconto, 0))"), QStringLiteral("discount")) + ", " +
+            sumOf(QStringLiteral("ifnull(p.VlTroco, 0)"), QStringLiteral("changegiven")) +
+            QStringLiteral(" from ") + orderSet(scope) +
+            QStringLiteral(" join pedido p on p.numped = s.numped group by ifnull(p.tipocomanda, '')"),
+        binds};
+    text.then({QStringLiteral("select ifnull(m.tipo, '') mt, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
+                   QStringLiteral(" from contasreceber r join pedido p on p.numped = r.numped left join "
+                                  "cadmoeda m on m.codmoeda = r.moeda where ") +
+                   scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" and ") +
+                   notOnTheHouse +
+                   QStringLiteral(" and ifnull(p.tipocomanda, '') <> '' group by ifnull(m.tipo, '')"),
+               binds});
     // On the house: every such receipt of the cash is shown; the part of orders that also took
     // money comes out of their sales.
-    for (const Row& r : db.select(
-             QStringLiteral("select ifnull(p.tipocomanda, '') t, exists(select 1 from contasreceber r2 left "
-                            "join cadmoeda m on m.codmoeda = r2.moeda where r2.numped = r.numped and ") +
-                 scope.condition(QStringLiteral("r2.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
-                 QStringLiteral(") mixed, count(*) n, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
-                 // The method is matched in the index before any order is read.
-                 QStringLiteral(" from contasreceber r left join pedido p on p.numped = r.numped where "
-                                "r.moeda in (select codmoeda from cadmoeda where tipo = 'PC') and ") +
-                 scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" group by t, mixed"),
-             twice(binds))) {
-        const Money v = money(r, QStringLiteral("v"));
-        f.onTheHouse += v;
-        f.onTheHouseCount += int(r.integer(QStringLiteral("n")));
-        if (r.integer(QStringLiteral("mixed")) != 0) f.orders[r.text(QStringLiteral("t"))].onTheHouse += v;
+    text.then(
+        {QStringLiteral("select ifnull(p.tipocomanda, '') t, exists(select 1 from contasreceber r2 left "
+                        "join cadmoeda m on m.codmoeda = r2.moeda where r2.numped = r.numped and ") +
+             scope.condition(QStringLiteral("r2.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
+             QStringLiteral(") mixed, count(*) n, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
+             // The method is matched in the index before any order is read.
+             QStringLiteral(" from contasreceber r left join pedido p on p.numped = r.numped where "
+                            "r.moeda in (select codmoeda from cadmoeda where tipo = 'PC') and ") +
+             scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" group by t, mixed"),
+         twice(binds)});
+    for (const char* table : {"cadabastecimento", "cadsangria"})
+        text.then({QStringLiteral("select ") + sumOf(QStringLiteral("ifnull(Valor, 0)"), "v") +
+                       QStringLiteral(" from ") + QLatin1String(table) + QStringLiteral(" where ") +
+                       scope.condition(QStringLiteral("DtEncerramentoCaixa")),
+                   binds});
+    const Database::Results r = db.execAll(text);
+
+    for (const Row& row : r.rows.at(0)) {
+        ByType& t = f.orders[row.text(QStringLiteral("t"))];
+        t.count = int(row.integer(QStringLiteral("n")));
+        t.gross = money(row, QStringLiteral("gross"));
+        t.net = money(row, QStringLiteral("net"));
+        t.service = money(row, QStringLiteral("service"));
+        t.delivery = money(row, QStringLiteral("delivery"));
+        t.cover = money(row, QStringLiteral("cover"));
+        t.complements = money(row, QStringLiteral("complements"));
+        t.discount = money(row, QStringLiteral("discount"));
+        t.change = money(row, QStringLiteral("changegiven"));
     }
-    const auto movements = [&](const QString& table) {
-        return money(*db.first(QStringLiteral("select ") + sumOf(QStringLiteral("ifnull(Valor, 0)"), "v") +
-                                   QStringLiteral(" from ") + table + QStringLiteral(" where ") +
-                                   scope.condition(QStringLiteral("DtEncerramentoCaixa")),
-                               binds),
-                     QStringLiteral("v"));
-    };
-    f.supplies = movements(QStringLiteral("cadabastecimento"));
-    f.withdrawals = movements(QStringLiteral("cadsangria"));
+    for (const Row& row : r.rows.at(1))
+        f.receipts[row.text(QStringLiteral("mt"))] = money(row, QStringLiteral("v"));
+    for (const Row& row : r.rows.at(2)) {
+        const Money v = money(row, QStringLiteral("v"));
+        f.onTheHouse += v;
+        f.onTheHouseCount += int(row.integer(QStringLiteral("n")));
+        if (row.integer(QStringLiteral("mixed")) != 0)
+            f.orders[row.text(QStringLiteral("t"))].onTheHouse += v;
+    }
+    f.supplies = money(r.rows.at(3).front(), QStringLiteral("v"));
+    f.withdrawals = money(r.rows.at(4).front(), QStringLiteral("v"));
     return f;
 }
 

@@ -206,6 +206,26 @@ void Database::execAll(const QString& sql, const QVariantList& binds, Results& o
     if (q.lastError().isValid()) fail(q.lastError(), text);
 }
 
+size_t Database::statementCount(const SqlText& text)
+{
+    size_t count = text.sql.trimmed().isEmpty() ? 0 : 1;
+    QChar inQuote;
+    for (qsizetype i = 0; i < text.sql.size(); ++i) {
+        const QChar c = text.sql.at(i);
+        if (!inQuote.isNull()) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == inQuote)
+                inQuote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            inQuote = c;
+        } else if (c == QLatin1Char(';')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 Database::Results Database::execAll(const QString& sql, const QVariantList& binds)
 {
     Results out;

@@ -93,6 +93,8 @@ public:
     Results execAll(const QString& sql, const QVariantList& binds = {});
     void execAll(const SqlText& text, Results& out) { execAll(text.sql, text.binds, out); }
     Results execAll(const SqlText& text) { return execAll(text.sql, text.binds); }
+    // How many statements a text holds: its semicolons outside quotes, plus one.
+    static size_t statementCount(const SqlText& text);
 
     // Texts sent to the server by every connection of this process since it started, connects
     // excluded: each one waits for the server's answer, so over a slow network this is the count
