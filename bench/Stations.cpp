@@ -24,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kRefreshEvery = std::chrono::seconds(5);
-// Tables the working stations share, two stations to a table, so they meet on the same accounts.
+// Tables the working stations go round, two for each station: each starts at its own and moves one
+// on per visit, so a station mostly has a table to itself, as a waiter does, and now and then meets
+// another at the same account, opening or settling it.
 constexpr qint64 kFirstTable = 100;
 constexpr int kLinesPerVisit = 3;
 
@@ -57,7 +59,7 @@ public:
             while (Clock::now() < m_end) {
                 refreshWhenDue();
                 if (m_working)
-                    workAt(kFirstTable + (m_index + visit++) % m_tables);
+                    workAt(kFirstTable + (2 * m_index + visit++) % m_tables);
                 else
                     std::this_thread::sleep_until(std::min(m_nextRefresh, m_end));
             }
@@ -192,7 +194,7 @@ Outcome phase(const Database& settings, int stations, int seconds)
     std::atomic<int> finished{0};
     for (int i = 0; i < stations; ++i)
         threads.emplace_back([&, i] {
-            Station s(settings, i, i < working, std::max(1, working / 2), end);
+            Station s(settings, i, i < working, 2 * working, end);
             outcomes[size_t(i)] = s.run();
             ++finished;
         });
