@@ -153,49 +153,6 @@ EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
     return v;
 }
 
-ConsumptionEntry::Found ConsumptionEntry::find(const QString& typed, const QString& searchField)
-{
-    const std::pair<QString, FoundBy> searches[] = {
-        {QStringLiteral("select * from cadprod where cadprod.") + searchColumn(searchField) +
-             QStringLiteral(" = ? and excluido='N' order by descricao"),
-         FoundBy::Code},
-        {QStringLiteral("select * from cadprod where ean13 = ? and excluido='N' order by descricao"),
-         FoundBy::Barcode},
-        {QStringLiteral(
-             "select * from cadprod where upper(descricao) like ? and excluido='N' order by descricao"),
-         FoundBy::Name},
-    };
-    for (const auto& [sql, by] : searches) {
-        const QString value =
-            by == FoundBy::Name ? QLatin1Char('%') + Database::escapeLike(typed.toUpper()) + QLatin1Char('%')
-                                : typed;
-        const Rows rows = m_db.select(sql, {value});
-        if (rows.empty()) continue;
-        Found found;
-        found.by = by;
-        for (const Row& r : rows)
-            found.products.push_back(SaleProduct::fromRow(r, searchField));
-        return found;
-    }
-    return {};
-}
-
-std::optional<SaleProduct> ConsumptionEntry::loadByCode(const QString& code, const QString& searchField)
-{
-    const auto row = m_db.first(QStringLiteral("select * from cadprod where cadprod.") +
-                                    searchColumn(searchField) + QStringLiteral(" = ?"),
-                                {code});
-    if (!row) return std::nullopt;
-    return SaleProduct::fromRow(*row, searchField);
-}
-
-std::optional<SaleProduct> ConsumptionEntry::loadByCodprod(qint64 codprod, const QString& searchField)
-{
-    const auto row = m_db.first(QStringLiteral("select * from cadprod where codprod = ?"), {codprod});
-    if (!row) return std::nullopt;
-    return SaleProduct::fromRow(*row, searchField);
-}
-
 SqlText ConsumptionEntry::ratesText(qint64 openOrder, const EntryAccount* account) const
 {
     // The general service percent and cover value, and the account waiter's own percent, in one
@@ -643,69 +600,63 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
     return out;
 }
 
-std::vector<std::pair<SaleProduct, double>>
-ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchField)
-{
-    std::vector<std::pair<SaleProduct, double>> out;
-    const Rows defaults = m_db.select(QStringLiteral("select cadprod.*, cadprodpadrao.QtVenda qtvenda"
-                                                     " from cadprodpadrao, cadprod"
-                                                     " where cadprod.codprod = cadprodpadrao.CodProd"
-                                                     " and cadprodpadrao.ComandaInicial <= ?"
-                                                     " and cadprodpadrao.ComandaFinal >= ?"
-                                                     " and cadprod.punit > 0"
-                                                     " order by cadprodpadrao.CodProdPadrao"),
-                                      {comanda, comanda});
-    for (const Row& r : defaults) {
-        const bool held =
-            m_db.first(QStringLiteral("select codigo from r000002 where cod_mesa = ? and tipo='C' and "
-                                      "cod_produto = ? and cancelado = 0 and faturado<1 limit 1"),
-                       {comanda, r.integer(QStringLiteral("codprod"))})
-                .has_value();
-        if (!held)
-            out.emplace_back(SaleProduct::fromRow(r, searchField), r.number(QStringLiteral("qtvenda")));
-    }
-    return out;
-}
-
 void ConsumptionEntry::close(const EntryAccount& account, const std::vector<qint64>& written)
 {
-    releaseTickets(account);
-    confirm(account, written);
+    // A line an earlier failed save could not take back must not reach the kitchen.
+    removeUnfinished();
+    // Both steps in one trip; the server stops at a statement that fails, so the confirmation never
+    // runs before the tickets are released.
+    SqlText text = releaseText(account);
+    m_db.execAll(text.then(confirmText(account, written)));
+}
+
+SqlText ConsumptionEntry::releaseText(const EntryAccount& account) const
+{
+    // Only this account's held tickets: a comanda with the same number as this table may still be
+    // being entered at another station.
+    return {QStringLiteral("update imprimir set impressao='N' where mesa=") +
+                QString::number(account.ref.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
+            {account.ref.letter()}};
 }
 
 void ConsumptionEntry::releaseTickets(const EntryAccount& account)
 {
     // A line an earlier failed save could not take back must not reach the kitchen.
     removeUnfinished();
-    // Only this account's held tickets: a comanda with the same number as this table may still be
-    // being entered at another station.
-    m_db.exec(QStringLiteral("update imprimir set impressao='N' where mesa=") +
-                  QString::number(account.ref.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
-              {account.ref.letter()});
+    m_db.execAll(releaseText(account));
 }
 
-void ConsumptionEntry::confirm(const EntryAccount& account, const std::vector<qint64>& written)
+SqlText ConsumptionEntry::confirmText(const EntryAccount& account, const std::vector<qint64>& written) const
 {
     // Another workstation's entry on the same account may still be open: its lines stay new, so it
     // can still take them back without a trace.
+    SqlText text;
     if (!written.empty())
-        m_db.exec(QStringLiteral("update r000002 set Novo='N' where Novo='S' and codigo in (") +
-                  keyList(written) + QLatin1Char(')'));
+        text.then({QStringLiteral("update r000002 set Novo='N' where Novo='S' and codigo in (") +
+                       keyList(written) + QLatin1Char(')'),
+                   {}});
 
     // One statement books every order line of the order that has a recipe and no booking yet:
     // two workstations closing the same account at once cannot both find a line unbooked. The
     // quantity is rounded half away from zero as a decimal, not as the double it is stored in.
-    m_db.exec(QStringLiteral("insert into cadcomposicaoitens (coditem, codprodvenda, codproduso, qtde)"
-                             " select PEDIDOITENS.coditem, PEDIDOITENS.codprod, cadcomposicao.codproduso,"
-                             " round(cast(PEDIDOITENS.qt as decimal(20,6))"
-                             " * cast(cadcomposicao.qtde as decimal(20,6)), 3)"
-                             " from PEDIDOITENS join cadcomposicao"
-                             " on cadcomposicao.codprodvenda = PEDIDOITENS.codprod"
-                             " where PEDIDOITENS.numped=") +
-              account.ref.orderText() +
-              QStringLiteral(" and not exists (select 1 from cadcomposicaoitens booked"
-                             " where booked.coditem = PEDIDOITENS.coditem)"
-                             " order by PEDIDOITENS.coditem, cadcomposicao.codcompo"));
+    return text.then(
+        {QStringLiteral("insert into cadcomposicaoitens (coditem, codprodvenda, codproduso, qtde)"
+                        " select PEDIDOITENS.coditem, PEDIDOITENS.codprod, cadcomposicao.codproduso,"
+                        " round(cast(PEDIDOITENS.qt as decimal(20,6))"
+                        " * cast(cadcomposicao.qtde as decimal(20,6)), 3)"
+                        " from PEDIDOITENS join cadcomposicao"
+                        " on cadcomposicao.codprodvenda = PEDIDOITENS.codprod"
+                        " where PEDIDOITENS.numped=") +
+             account.ref.orderText() +
+             QStringLiteral(" and not exists (select 1 from cadcomposicaoitens booked"
+                            " where booked.coditem = PEDIDOITENS.coditem)"
+                            " order by PEDIDOITENS.coditem, cadcomposicao.codcompo"),
+         {}});
+}
+
+void ConsumptionEntry::confirm(const EntryAccount& account, const std::vector<qint64>& written)
+{
+    m_db.execAll(confirmText(account, written));
 }
 
 } // namespace vb

@@ -179,6 +179,8 @@ public:
     void close(const EntryAccount& account, const std::vector<qint64>& written);
     void releaseTickets(const EntryAccount& account);
     void confirm(const EntryAccount& account, const std::vector<qint64>& written);
+    SqlText releaseText(const EntryAccount& account) const;
+    SqlText confirmText(const EntryAccount& account, const std::vector<qint64>& written) const;
 
 private:
     struct Rates {
