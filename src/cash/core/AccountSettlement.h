@@ -143,7 +143,6 @@ public:
     static QDate dueDate(const QDate& typed, int k);
 
 private:
-    Result settleLocked(const SettlementClosing& closing);
     // The settlement's writes; each step leaves in `undo` how to take it back.
     bool write(const SettlementClosing& closing, const AccountDue& due, const Row& order,
                std::vector<std::function<void()>>& undo);

@@ -198,17 +198,29 @@ void OrderCharges::clearCover(std::optional<int> people)
     recomputeNet();
 }
 
+SqlText OrderCharges::paidText() const
+{
+    return {QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
+                           "where numped=") +
+                m_order + QStringLiteral(")") + where(),
+            {}};
+}
+
+SqlText OrderCharges::paidDiscountText() const
+{
+    // The discount the receipts took off, recorded as they record it, so the order and its
+    // receipts never disagree on its sign.
+    return {QStringLiteral("update pedido set vldesconto=(select ifnull(sum(vldesc),0) from contasreceber "
+                           "where numped=") +
+                m_order + QStringLiteral(")") + where(),
+            {}};
+}
+
 void OrderCharges::writePaid()
 {
-    m_db.exec(QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
-                             "where numped=") +
-              m_order + QStringLiteral(")") + where());
-    // The discount the receipts took off, recorded as they record it, so the order and its
-    // receipts never disagree on its sign. Installations whose pedido lacks vldesconto still settle.
-    m_db.execIgnoringError(
-        QStringLiteral("update pedido set vldesconto=(select ifnull(sum(vldesc),0) from contasreceber "
-                       "where numped=") +
-        m_order + QStringLiteral(")") + where());
+    m_db.execAll(paidText());
+    // Installations whose pedido lacks vldesconto still settle.
+    m_db.execIgnoringError(paidDiscountText().sql);
 }
 
 QString OrderCharges::openLines(const AccountRef& account) const

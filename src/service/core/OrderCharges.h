@@ -97,6 +97,10 @@ public:
     // Once the order is paid: its net is what its receipts add up to, and its discount what they
     // took off.
     void writePaid();
+    // writePaid's two statements as text; the discount's may fail on installations whose pedido
+    // lacks vldesconto, and the settlement goes on without it.
+    SqlText paidText() const;
+    SqlText paidDiscountText() const;
 
     // The cover charge per person of the parameters.
     Money coverPerPerson();
