@@ -1,7 +1,12 @@
 // Times the statements the main screen runs all day against a small and a very large history, to
 // show that their cost follows the open accounts and not the years of billed ones.
 //
-// Usage: veltro-bench [small-lines] [large-lines] [rounds]   (defaults 1000, 1000000 and 7)
+// Usage: veltro-bench [--rtt MS] [small-lines] [large-lines] [rounds]   (defaults 1000, 1000000 and 7)
+//        veltro-bench --stations N [--seconds S] [small-lines] [large-lines]
+// --rtt MS: afterwards, every path once more on the large history, straight and through a relay that
+// delays each direction by MS/2, printed side by side.
+// --stations N: only the large history, worked on by N workstations at once for S seconds (default
+// 60) after one alone; see Stations.h.
 // Each history has a database of its own and the two are timed in turns, small then large, once per
 // round. A path's ratio is the median of its per-round ratios, so load from elsewhere that comes
 // and goes during the run falls on both histories alike instead of on whichever was being timed.
@@ -11,6 +16,7 @@
 // when it ends, also after an error or a Ctrl-C; only a killed bench leaves them behind.
 #include "cash/core/AccountSettlement.h"
 #include "cash/core/CashSummary.h"
+#include "DelayRelay.h"
 #include "delivery/core/DeliveryBoard.h"
 #include "delivery/core/DeliveryOrder.h"
 #include "foundation/core/AppConfig.h"
@@ -19,7 +25,9 @@
 #include "foundation/core/Tfrmmodulo.h"
 #include "mainscreen/core/AccountReload.h"
 #include "mainscreen/core/CounterOrders.h"
+#include "mainscreen/core/MainScreen.h"
 #include "mainscreen/core/TableMap.h"
+#include "printing/core/Bill.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ComandaJoin.h"
 #include "service/core/ComboSale.h"
@@ -27,12 +35,14 @@
 #include "service/core/LineTransfer.h"
 #include "service/core/OrderCharges.h"
 #include "service/core/PizzaSale.h"
+#include "Stations.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,27 +262,43 @@ void bulkLoad(Database& db, const std::function<void()>& load)
         db.exec(trigger.createStatement);
 }
 
-// Statements one run of each path sends, from the server's own count of this connection's
-// statements; the same on both histories, so it is counted once.
-std::map<QString, qint64> statementCounts;
+// What one run of each path costs in trips to the server (texts sent, each waiting for its answer)
+// and in statements the server ran (several may travel in one text); the same on both histories,
+// so counted once.
+struct Cost {
+    quint64 roundTrips = 0;
+    qint64 serverStatements = 0;
+};
+std::map<QString, Cost> statementCounts;
 
 qint64 questions(Database& db)
 {
     return db.first(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"))->integer(QStringLiteral("Value"));
 }
 
-// Counts the statements of one run of `run` under `path` (the first time it is asked), then
-// `after` puts back what the run changed.
+// Counts one run of `run` under `path` (the first time it is asked), then `after` puts back what the
+// run changed.
 void countStatements(Database& db, const QString& path, const std::function<void()>& run,
                      const std::function<void()>& after = {})
 {
     if (statementCounts.count(path) == 0) {
         const qint64 before = questions(db);
+        const quint64 tripsBefore = Database::roundTrips();
         run();
+        const quint64 trips = Database::roundTrips() - tripsBefore;
         // The second SHOW counts itself.
-        statementCounts[path] = questions(db) - before - 1;
+        statementCounts[path] = {trips, questions(db) - before - 1};
         if (after) after();
     }
+}
+
+QString costText(const QString& path)
+{
+    const auto cost = statementCounts.find(path);
+    if (cost == statementCounts.end()) return QString();
+    return QStringLiteral(" statements=%1 server_statements=%2")
+        .arg(cost->second.roundTrips)
+        .arg(cost->second.serverStatements);
 }
 
 // `after` runs untimed after each run, to put things back as they were.
@@ -318,12 +344,37 @@ std::map<QString, double> measure(Database& db)
     const auto open = AccountOpening(db).findOpen(table, AccountKind::Table);
     const AccountRef tableOne{AccountKind::Table, table, open ? open->ref.order : 0};
     std::map<QString, double> out;
-    out[QStringLiteral("refresh")] = medianMs([&db] { TableMap(db).refresh(); });
+    const auto refresh = [&db] { TableMap(db).refresh(); };
+    countStatements(db, QStringLiteral("refresh"), refresh);
+    out[QStringLiteral("refresh")] = medianMs(refresh);
     out[QStringLiteral("initial_colouring")] = medianMs([&db] { TableMap(db).initialColouring(); });
-    out[QStringLiteral("reload")] =
-        medianMs([&] { AccountReload(db).readAndRecompute(tableOne, session.searchFieldName); });
+    const auto reload = [&] { AccountReload(db).readAndRecompute(tableOne, session.searchFieldName); };
+    countStatements(db, QStringLiteral("reload"), reload);
+    out[QStringLiteral("reload")] = medianMs(reload);
     out[QStringLiteral("open_lookup")] =
         medianMs([&db] { AccountOpening(db).findOpen(table, AccountKind::Table); });
+
+    // A free table opened as its button opens it: looked up, then opened for the waiter chosen.
+    // The opening's hold lasts until the entry closes and is let go outside the timing; the empty
+    // account is removed again, so every run opens the same free table.
+    {
+        constexpr qint64 freeTable = 150;
+        AccountOpening::Opened opened;
+        const auto openTable = [&] {
+            AccountOpening opening(db);
+            if (opening.findOpen(freeTable, AccountKind::Table))
+                throw std::runtime_error("open_table found its table open");
+            opened = opening.openForWaiter(freeTable, AccountKind::Table, QStringLiteral("3"),
+                                           QString::number(freeTable));
+        };
+        const auto remove = [&] {
+            opened.hold.reset();
+            if (!AccountOpening(db).removeIfEmpty({AccountKind::Table, freeTable, opened.order}))
+                throw std::runtime_error("open_table could not remove its account");
+        };
+        countStatements(db, QStringLiteral("open_table"), openTable, remove);
+        out[QStringLiteral("open_table")] = medianMs(openTable, remove);
+    }
 
     // One line saved on a table that already has ten, as the consumption entry saves it; the line
     // is taken away again outside the timing so every save meets the same table.
@@ -343,6 +394,36 @@ std::map<QString, double> measure(Database& db)
         db, QStringLiteral("line_save"),
         [&] { saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->lineKey; },
         [&] { db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved}); });
+
+    // The entry closed after one line: its ticket released to the kitchen and the line confirmed.
+    // The line is saved before and taken away after, outside the timing.
+    {
+        const auto close = [&] { entry.close(account, {saved}); };
+        const auto before = [&] {
+            saved = entry.saveLine(account, beer, 2, QString(), QStringLiteral("O"))->lineKey;
+        };
+        const auto takeBack = [&] {
+            db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved});
+            before();
+        };
+        before();
+        countStatements(db, QStringLiteral("entry_close"), close, takeBack);
+        out[QStringLiteral("entry_close")] = medianMs(close, takeBack);
+        db.exec(QStringLiteral("delete from r000002 where codigo = ?"), {saved});
+    }
+
+    // The bill printed from the panel: the order brought up to date, the print settings read and the
+    // bill composed (what reaches the printer is not waited on).
+    {
+        const auto bill = [&] {
+            Bill(db).prepare(tableOne.order);
+            MainScreen(db).readPrintSettings(session);
+            Bill(db).compose({tableOne, QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("CODPROD")},
+                             session.printWidth, QDateTime::currentDateTime());
+        };
+        countStatements(db, QStringLiteral("bill"), bill);
+        out[QStringLiteral("bill")] = medianMs(bill);
+    }
 
     // A pizza of two flavours written when its window closes, on the same table; its flavours are
     // recorded again and its lines taken away outside the timing (the trigger takes their order
@@ -463,23 +544,24 @@ std::map<QString, double> measure(Database& db)
     };
     AccountRef joined = comandaOfTwo(301);
     comandaOfTwo(302);
-    out[QStringLiteral("join")] = medianMs(
-        [&] {
-            ComandaJoin(db).join({301, 302});
-        },
-        [&] {
-            db.exec(QStringLiteral("delete from r000002 where controle = ?; "
-                                   "delete from pedidoitens where numped = ?; "
-                                   "delete r000001, pedido from r000001 join "
-                                   "pedido on pedido.numped = r000001.NumPed "
-                                   "where r000001.NumPed = ?"),
-                    {joined.order, joined.order, joined.order});
-            joined = comandaOfTwo(301);
-            comandaOfTwo(302);
-        });
+    const auto remake = [&] {
+        db.exec(QStringLiteral("delete from r000002 where controle = ?; "
+                               "delete from pedidoitens where numped = ?; "
+                               "delete r000001, pedido from r000001 join "
+                               "pedido on pedido.numped = r000001.NumPed "
+                               "where r000001.NumPed = ?"),
+                {joined.order, joined.order, joined.order});
+        joined = comandaOfTwo(301);
+        comandaOfTwo(302);
+    };
+    const auto join = [&] { ComandaJoin(db).join({301, 302}); };
+    countStatements(db, QStringLiteral("join"), join, remake);
+    out[QStringLiteral("join")] = medianMs(join, remake);
 
     // The counter tab's list, every five seconds on each workstation that shows it.
-    out[QStringLiteral("counter_orders")] = medianMs([&db] { CounterOrders(db).open(); });
+    const auto counter = [&db] { CounterOrders(db).open(); };
+    countStatements(db, QStringLiteral("counter_orders"), counter);
+    out[QStringLiteral("counter_orders")] = medianMs(counter);
 
     // Two lines of table 1 moved to table 5, as the account view moves the lines ticked; moved back
     // outside the timing, so every run meets the same two tables.
@@ -487,17 +569,10 @@ std::map<QString, double> measure(Database& db)
     const AccountRef tableFive{AccountKind::Table, 5, five ? five->ref.order : 0};
     const std::vector<qint64> two = {tableOne.order * kLinesPerAccount,
                                      tableOne.order * kLinesPerAccount + 1};
-    const auto questions = [&db] {
-        return db.first(QStringLiteral("show session status like 'Questions'"))
-            ->integer(QStringLiteral("Value"));
-    };
-    const qint64 before = questions();
-    LineTransfer(db).moveLines(tableOne, tableFive, two);
-    // The status query itself is one of them.
-    std::fprintf(stderr, "path=transfer statements=%lld\n", questions() - before - 1);
-    LineTransfer(db).moveLines(tableFive, tableOne, two);
-    out[QStringLiteral("transfer")] = medianMs([&] { LineTransfer(db).moveLines(tableOne, tableFive, two); },
-                                               [&] { LineTransfer(db).moveLines(tableFive, tableOne, two); });
+    const auto transfer = [&] { LineTransfer(db).moveLines(tableOne, tableFive, two); };
+    const auto moveBack = [&] { LineTransfer(db).moveLines(tableFive, tableOne, two); };
+    countStatements(db, QStringLiteral("transfer"), transfer, moveBack);
+    out[QStringLiteral("transfer")] = medianMs(transfer, moveBack);
 
     // The summary page of the open cash: its panel, its report and today's orders; and the cash
     // report of the last month's closings. They only read.
@@ -521,27 +596,39 @@ std::map<QString, double> measure(Database& db)
     const Money total = OrderCharges(db, numped).due(tableOne).total();
     const SettlementClosing closing{
         tableOne, QStringLiteral("1"), 0, QStringLiteral("1"), QStringLiteral("CAIXA"), QStringLiteral("1")};
-    out[QStringLiteral("settle")] = medianMs(
-        [&] {
-            AccountSettlement settlement(db, numped, total);
-            NewPayment cash;
-            cash.method = settlement.methods().front();
-            cash.amount = settlement.totals().balance;
-            cash.firstDue = QDate::currentDate();
-            settlement.add(cash, cash.amount);
-            settlement.settle(closing);
-            settlement.discardParts();
-        },
-        [&] {
-            db.exec(QStringLiteral("delete from contasreceber where numped = ?"), {numped});
-            db.exec(QStringLiteral("update r000001 set faturado = 0 where numped = ?"), {numped});
-            // By the order number the lines carry in `controle`, which is indexed: a scan of the
-            // whole history here would push the timed statements' pages out of the caches.
-            db.exec(QStringLiteral("update r000002 set faturado = 0 where controle = ?"), {numped});
-            db.exec(QStringLiteral("update pedido set faturado = 'N', dtfatura = null, vlliquido = ? where "
-                                   "numped = ?"),
-                    {total.toSql(), numped});
-        });
+    // The settlement as its confirmation runs it; the payment is typed before, outside the timing.
+    std::unique_ptr<AccountSettlement> settlement;
+    const auto typePayment = [&] {
+        settlement = std::make_unique<AccountSettlement>(db, numped, total);
+        NewPayment cash;
+        cash.method = settlement->methods().front();
+        cash.amount = settlement->totals().balance;
+        cash.firstDue = QDate::currentDate();
+        settlement->add(cash, cash.amount);
+    };
+    const auto settle = [&] {
+        if (settlement->settle(closing).outcome != AccountSettlement::Outcome::Settled)
+            throw std::runtime_error("settle did not settle");
+    };
+    const auto reopen = [&] {
+        settlement->discardParts();
+        db.exec(QStringLiteral("delete from contasreceber where numped = ?"), {numped});
+        db.exec(QStringLiteral("update r000001 set faturado = 0 where numped = ?"), {numped});
+        // By the order number the lines carry in `controle`, which is indexed: a scan of the
+        // whole history here would push the timed statements' pages out of the caches.
+        db.exec(QStringLiteral("update r000002 set faturado = 0 where controle = ?"), {numped});
+        db.exec(QStringLiteral("update pedido set faturado = 'N', dtfatura = null, vlliquido = ? where "
+                               "numped = ?"),
+                {total.toSql(), numped});
+    };
+    const auto reopenAndType = [&] {
+        reopen();
+        typePayment();
+    };
+    typePayment();
+    countStatements(db, QStringLiteral("settle"), settle, reopenAndType);
+    out[QStringLiteral("settle")] = medianMs(settle, reopenAndType);
+    settlement->discardParts();
     return out;
 }
 
@@ -709,11 +796,26 @@ void createSeeded(Database& server, const Credentials& credentials, DropOnExit& 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 smallLines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000;
-    const qint64 largeLines = argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 1000000;
-    const int rounds = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 7;
-    if (rounds < 1) {
-        std::fprintf(stderr, "usage: veltro-bench [small-lines] [large-lines] [rounds], rounds at least 1\n");
+    QStringList args = app.arguments().mid(1);
+    int rttMs = 0, stations = 0, seconds = 60;
+    const auto option = [&args](const QString& name, int& value) {
+        const qsizetype at = args.indexOf(name);
+        if (at < 0) return true;
+        bool ok = at + 1 < args.size();
+        if (ok) value = args.at(at + 1).toInt(&ok);
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+        return ok && value > 0;
+    };
+    const bool optionsOk = option(QStringLiteral("--rtt"), rttMs) &&
+                           option(QStringLiteral("--stations"), stations) &&
+                           option(QStringLiteral("--seconds"), seconds);
+    const qint64 smallLines = args.size() > 0 ? args.at(0).toLongLong() : 1000;
+    const qint64 largeLines = args.size() > 1 ? args.at(1).toLongLong() : 1000000;
+    const int rounds = args.size() > 2 ? args.at(2).toInt() : 7;
+    if (rounds < 1 || !optionsOk) {
+        std::fprintf(stderr, "usage: veltro-bench [--rtt MS] [small-lines] [large-lines] [rounds]\n"
+                             "       veltro-bench --stations N [--seconds S] [small-lines] [large-lines]\n"
+                             "rounds at least 1; MS, N and S above 0\n");
         return 2;
     }
     // About 20 warm-up and 201 timed runs per path and history over the whole bench, as one long
@@ -754,6 +856,12 @@ int main(int argc, char** argv)
         Tfrmmodulo largeModulo(QStringLiteral("bench-large"));
         Database& smallDb = smallModulo.Conexao();
         Database& largeDb = largeModulo.Conexao();
+        if (stations > 0) {
+            // Only the large history: the crowd is measured where history would hurt most.
+            createSeeded(server, credentials, dropped, largeDb, name + QStringLiteral("_large"), largeLines);
+            largeDb.disconnect();
+            return runStations(largeDb, stations, seconds) ? 0 : 1;
+        }
         createSeeded(server, credentials, dropped, smallDb, name + QStringLiteral("_small"), smallLines);
         createSeeded(server, credentials, dropped, largeDb, name + QStringLiteral("_large"), largeLines);
 
@@ -779,9 +887,27 @@ int main(int argc, char** argv)
         for (const auto& [path, perRound] : ratios)
             std::printf("path=%s small_ms=%.3f large_ms=%.3f ratio=%.2f%s\n", qPrintable(path),
                         median(smallMs.at(path)), median(largeMs.at(path)), median(perRound),
-                        statementCounts.count(path)
-                            ? qPrintable(QStringLiteral(" statements=%1").arg(statementCounts.at(path)))
-                            : "");
+                        qPrintable(costText(path)));
+
+        if (rttMs > 0) {
+            // The large history once more, straight and through the relay, side by side. Fewer runs:
+            // every trip now costs the delay, and the median of a few is steady at that scale.
+            DelayRelay relay(largeDb.server(), largeDb.port(), rttMs);
+            Tfrmmodulo farModulo(QStringLiteral("bench-far"));
+            Database& far = farModulo.Conexao();
+            far.useSettingsOf(largeDb);
+            far.setServer(QStringLiteral("127.0.0.1"));
+            far.setPort(relay.port());
+            far.connect();
+            timedRuns = 11;
+            warmUpRuns = 2;
+            const auto near = measure(largeDb);
+            const auto away = measure(far);
+            for (const auto& [path, ms] : near)
+                std::printf("path=%s ms_rtt0=%.3f ms_rtt%d=%.3f%s\n", qPrintable(path), ms, rttMs,
+                            away.at(path), qPrintable(costText(path)));
+            far.disconnect();
+        }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement().left(300)));
         rc = 1;

@@ -141,6 +141,7 @@ private Q_SLOTS:
     void splitAndDueDates_data();
     void splitAndDueDates();
     void oneMethod();
+    void orderTableWithoutDiscountColumnStillSettles();
     void twoMethods();
     void instalmentsWithDiscount();
     void refusedDiscounts_data();
@@ -308,6 +309,17 @@ void AccountSettlementTest::oneMethod()
     QCOMPARE(r.integer("codcaixa"), 2);
     QCOMPARE(r.date("dtvencimento"), QDate::currentDate().addMonths(1));
     QCOMPARE(r.number("vlcomissao"), 11.0);
+}
+
+// Installations whose pedido predates vldesconto: the discount is not recorded, and the rest of the
+// settlement is, the account released.
+void AccountSettlementTest::orderTableWithoutDiscountColumnStillSettles()
+{
+    ScriptedDialogs dialogs;
+    t->db().exec("alter table pedido drop column vldesconto");
+    QVERIFY(settle([](TfrmFechamentoCaixa* w) { pay(w, {"DINHEIRO"}); }));
+    QCOMPARE(dialogs.texts(), QStringList{"Mesa liberada com sucesso"});
+    checkSettled();
 }
 
 void AccountSettlementTest::twoMethods()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void errorInLaterStatementOfTextIsReported();
     void likePatternMatchesLiterally();
     void insertReturnsOwnKey();
+    void textOfSeveralAnswersEachStatementInOneTrip();
     void lostConnectionReconnectsForNextStatement();
     void unreachableServerFailsToConnect();
     void sessionIsStrictWhateverTheServerDefault();
@@ -145,6 +146,48 @@ void DatabaseTest::insertReturnsOwnKey()
     const auto max = db.first("select max(codigo) m from r000002");
     QCOMPARE(id, max->integer("m"));
     QCOMPARE(db.first("select count(*) n from imprimir where codigo = ?", {id})->integer("n"), 1LL);
+}
+
+void DatabaseTest::textOfSeveralAnswersEachStatementInOneTrip()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    // The line's trigger writes the ticket queue: the keys handed back and LAST_INSERT_ID() are still
+    // the line's own, so an order line written in the same text is tied to its line.
+    db.exec("insert into imprimir (codigo) values (0)");
+    const quint64 before = Database::roundTrips();
+    const auto out =
+        db.execAll("insert into r000002 (cod_produto, qtde, cod_mesa, tipo) values (1, 1, 5, ?); "
+                   "insert into pedidoitens (codprod, PkR000002) values (1, LAST_INSERT_ID()); "
+                   "update r000002 set qtde = 2 where cod_mesa = 5; "
+                   "select codigo, qtde from r000002 where cod_mesa = 5",
+                   {"M"});
+    QCOMPARE(Database::roundTrips() - before, quint64(1));
+    QCOMPARE(out.rows.size(), size_t(4));
+    const qint64 line = out.insertIds[0];
+    QVERIFY(line > 0);
+    QCOMPARE(db.first("select PkR000002 from pedidoitens where coditem = ?", {out.insertIds[1]})
+                 ->integer("PkR000002"),
+             line);
+    QCOMPARE(out.affected[2], 1);
+    QCOMPARE(out.rows[3].size(), size_t(1));
+    QCOMPARE(out.rows[3].front().integer("codigo"), line);
+    QCOMPARE(out.rows[3].front().number("qtde"), 2.0);
+
+    // A failure half-way is thrown, and what the statements before it did is left for the caller
+    // to take back.
+    Database::Results partial;
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, db.execAll({"insert into r000002 (cod_produto, qtde, cod_mesa, tipo) values (1, 1, 6, 'M'); "
+                             "insert into tabela_que_nao_existe values (1); "
+                             "insert into r000002 (cod_produto, qtde, cod_mesa, tipo) values (1, 1, 7, 'M')",
+                             {}},
+                            partial));
+    QCOMPARE(partial.insertIds.size(), size_t(1));
+    QCOMPARE(db.first("select cod_mesa from r000002 where codigo = ?", {partial.insertIds[0]})
+                 ->integer("cod_mesa"),
+             6LL);
+    QVERIFY(!db.first("select 1 from r000002 where cod_mesa = 7"));
 }
 
 void DatabaseTest::lostConnectionReconnectsForNextStatement()

@@ -170,23 +170,22 @@ bool AccountSettlement::printsBillFirst()
 AccountSettlement::Result AccountSettlement::settle(const SettlementClosing& closing)
 {
     // The window holds this lock while it is open; taken again here it is only counted once more,
-    // and it still guards the writes when the connection was made again meanwhile.
-    OrderLock lock(m_db, m_order);
-    if (!lock.held()) return {Outcome::Busy, {}};
-    return settleLocked(closing);
-}
-
-AccountSettlement::Result AccountSettlement::settleLocked(const SettlementClosing& closing)
-{
+    // and it still guards the writes when the connection was made again meanwhile. The account and
+    // what it owes come in the same trip, read under it.
     const AccountRef& account = closing.account;
-    const auto order = m_db.first(
-        QStringLiteral("select pedido.* from r000001, pedido where pedido.numped = r000001.numped"
-                       " and r000001.numped=") +
-            QString::number(m_order) + QStringLiteral(" and r000001.codigo=") +
-            QString::number(account.number) + QStringLiteral(" and r000001.tipo=? and r000001.faturado<1"),
-        {account.letter()});
-    if (!order) return {Outcome::Closed, {}};
-    const AccountDue now = due(account);
+    SqlText reads{QStringLiteral("select pedido.* from r000001, pedido where pedido.numped = r000001.numped"
+                                 " and r000001.numped=") +
+                      QString::number(m_order) + QStringLiteral(" and r000001.codigo=") +
+                      QString::number(account.number) +
+                      QStringLiteral(" and r000001.tipo=? and r000001.faturado<1"),
+                  {account.letter()}};
+    reads.then(OrderCharges(m_db, m_order).dueText(account));
+    Database::Results first;
+    OrderLock lock(m_db, m_order, 0, reads, first);
+    if (!lock.held()) return {Outcome::Busy, {}};
+    if (first.rows.at(0).empty()) return {Outcome::Closed, {}};
+    const Row order = first.rows.at(0).front();
+    const AccountDue now = OrderCharges::dueFrom(first.rows.at(1));
     if (m_covered ? now != *m_covered : now.total() != m_accountTotal) return {Outcome::Changed, now};
 
     std::vector<std::function<void()>> undo;
@@ -196,7 +195,7 @@ AccountSettlement::Result AccountSettlement::settleLocked(const SettlementClosin
     };
     bool released = false;
     try {
-        released = write(closing, now, *order, undo);
+        released = write(closing, now, order, undo);
     } catch (...) {
         takeBack();
         throw;
@@ -241,10 +240,21 @@ bool AccountSettlement::write(const SettlementClosing& closing, const AccountDue
         m_db.execIgnoringError(QStringLiteral("update pedido set vldesconto=? where numped=") + p,
                                {order.value(QStringLiteral("vldesconto"))});
     });
-    m_db.exec(QStringLiteral("update pedido set faturado='S', dtfatura=CURRENT_DATE where numped=") + p);
-    OrderCharges(m_db, m_order).writePaid();
+    // Billed and paid in one trip; the discount's statement comes last, as its failure on an
+    // installation whose pedido lacks vldesconto is passed over.
+    const OrderCharges charges(m_db, m_order);
+    SqlText paid{QStringLiteral("update pedido set faturado='S', dtfatura=CURRENT_DATE where numped=") + p,
+                 {}};
+    paid.then(charges.paidText()).then(charges.paidDiscountText());
+    Database::Results done;
+    try {
+        m_db.execAll(paid, done);
+    } catch (const DbError&) {
+        if (done.rows.size() < 2) throw;
+    }
 
     // Only the lines the payment covered; one saved meanwhile stays open and keeps the account open.
+    SqlText release;
     if (!due.lines.empty()) {
         QStringList keys;
         for (const qint64 key : due.lines)
@@ -255,20 +265,21 @@ bool AccountSettlement::write(const SettlementClosing& closing, const AccountDue
             m_db.execIgnoringError(QStringLiteral("update r000002 set faturado=0") + covered +
                                    QStringLiteral(" and faturado=1"));
         });
-        m_db.exec(QStringLiteral("update r000002 set faturado=1") + covered +
-                  QStringLiteral(" and faturado<1"));
+        release.then(
+            {QStringLiteral("update r000002 set faturado=1") + covered + QStringLiteral(" and faturado<1"),
+             {}});
     }
 
-    // The release itself, in one statement: the account closes only while no line it did not pay
-    // for is open on it.
-    return m_db.execCount(
-               QStringLiteral("update r000001 set faturado=1 where numped=") + p +
-                   QStringLiteral(" and codigo=") + QString::number(account.number) +
-                   QStringLiteral(" and tipo=? and faturado<1 and not exists (select 1 from r000002 where "
-                                  "r000002.controle=") +
-                   p + QStringLiteral(" and r000002.cod_mesa=") + QString::number(account.number) +
-                   QStringLiteral(" and r000002.tipo=? and r000002.faturado<1 and r000002.cancelado=0)"),
-               {account.letter(), account.letter()}) == 1;
+    // The release itself, in one statement sent with the lines': the account closes only while no
+    // line it did not pay for is open on it. Nothing follows it in the trip, as its count decides.
+    release.then({QStringLiteral("update r000001 set faturado=1 where numped=") + p +
+                      QStringLiteral(" and codigo=") + QString::number(account.number) +
+                      QStringLiteral(" and tipo=? and faturado<1 and not exists (select 1 from r000002 where "
+                                     "r000002.controle=") +
+                      p + QStringLiteral(" and r000002.cod_mesa=") + QString::number(account.number) +
+                      QStringLiteral(" and r000002.tipo=? and r000002.faturado<1 and r000002.cancelado=0)"),
+                  {account.letter(), account.letter()}});
+    return m_db.execAll(release).affected.back() == 1;
 }
 
 std::vector<AccountSettlement::Receipt> AccountSettlement::receipts(const std::optional<Row>& params)

@@ -147,7 +147,6 @@ public:
     static Money commission(Money value, double percent) { return value.times(percent / 100.0).rounded(2); }
 
 private:
-    Result settleLocked(const SettlementClosing& closing);
     // The settlement's writes; each step leaves in `undo` how to take it back.
     bool write(const SettlementClosing& closing, const AccountDue& due, const Row& order,
                std::vector<std::function<void()>>& undo);

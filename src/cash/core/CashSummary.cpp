@@ -54,33 +54,39 @@ struct Figures {
 // The cash's receipts are read once per order: whether any was money (the order belongs to the
 // cash then) and what was on the house; each order is then looked up once. A month holds
 // thousands of receipts, so reading them again per receipt costs more than the rest together.
-void readOrders(Database& db, const CashScope& scope, Figures& f)
+SqlText ordersOf(const CashScope& scope)
 {
     const QString sold = QStringLiteral("x.money = 1 and p.numped is not null");
     const auto soldSum = [&](const QString& expression, const QString& name) {
         return sumWhere(sold, expression, name) + QStringLiteral(", ");
     };
-    const QString sql =
-        QStringLiteral("select ifnull(p.tipocomanda, '') t, ifnull(sum(") + sold + QStringLiteral("), 0) n, ") +
-        soldSum(QStringLiteral("ifnull(p.vltotal, 0)"), QStringLiteral("gross")) +
-        soldSum(QStringLiteral("ifnull(p.vlliquido, 0)"), QStringLiteral("net")) +
-        soldSum(QStringLiteral("ifnull(p.TaxGarcon, 0)"), QStringLiteral("service")) +
-        soldSum(QStringLiteral("ifnull(p.TaxEntrega, 0)"), QStringLiteral("delivery")) +
-        soldSum(QStringLiteral("ifnull(p.TaxCouvert, 0)"), QStringLiteral("cover")) +
-        soldSum(QStringLiteral("ifnull(p.VlOutras, 0)"), QStringLiteral("complements")) +
-        soldSum(QStringLiteral("abs(ifnull(p.vldesconto, 0))"), QStringLiteral("discount")) +
-        soldSum(QStringLiteral("ifnull(p.VlTroco, 0)"), QStringLiteral("changegiven")) +
-        sumWhere(QStringLiteral("x.money = 1"), QStringLiteral("x.house"), QStringLiteral("housemixed")) +
-        QStringLiteral(", concat(ifnull(sum(x.house), 0)) house, ifnull(sum(x.housecount), 0) housecount "
-                       "from (select r.numped, max(r.numped is not null and ") +
-        notOnTheHouse +
-        QStringLiteral(") money, sum(not (") + notOnTheHouse +
-        QStringLiteral(")) housecount, sum(case when m.tipo = 'PC' then cast(r.vlliq as decimal(22,4)) end) "
-                       "house from contasreceber r left join cadmoeda m on m.codmoeda = r.moeda where ") +
-        scope.condition(QStringLiteral("r.cxencerrado")) +
-        QStringLiteral(" group by r.numped) x left join pedido p on p.numped = x.numped "
-                       "group by ifnull(p.tipocomanda, '')");
-    for (const Row& r : db.select(sql, scope.binds())) {
+    return {
+        QStringLiteral("select ifnull(p.tipocomanda, '') t, ifnull(sum(") + sold +
+            QStringLiteral("), 0) n, ") +
+            soldSum(QStringLiteral("ifnull(p.vltotal, 0)"), QStringLiteral("gross")) +
+            soldSum(QStringLiteral("ifnull(p.vlliquido, 0)"), QStringLiteral("net")) +
+            soldSum(QStringLiteral("ifnull(p.TaxGarcon, 0)"), QStringLiteral("service")) +
+            soldSum(QStringLiteral("ifnull(p.TaxEntrega, 0)"), QStringLiteral("delivery")) +
+            soldSum(QStringLiteral("ifnull(p.TaxCouvert, 0)"), QStringLiteral("cover")) +
+            soldSum(QStringLiteral("ifnull(p.VlOutras, 0)"), QStringLiteral("complements")) +
+            soldSum(QStringLiteral("abs(ifnull(p.vldesconto, 0))"), QStringLiteral("discount")) +
+            soldSum(QStringLiteral("ifnull(p.VlTroco, 0)"), QStringLiteral("changegiven")) +
+            sumWhere(QStringLiteral("x.money = 1"), QStringLiteral("x.house"), QStringLiteral("housemixed")) +
+            QStringLiteral(", concat(ifnull(sum(x.house), 0)) house, ifnull(sum(x.housecount), 0) housecount "
+                           "from (select r.numped, max(r.numped is not null and ") +
+            notOnTheHouse + QStringLiteral(") money, sum(not (") + notOnTheHouse +
+            QStringLiteral(")) housecount, sum(case when m.tipo = 'PC' then cast(r.vlliq as decimal(22,4)) "
+                           "end) house from contasreceber r left join cadmoeda m on m.codmoeda = r.moeda "
+                           "where ") +
+            scope.condition(QStringLiteral("r.cxencerrado")) +
+            QStringLiteral(" group by r.numped) x left join pedido p on p.numped = x.numped "
+                           "group by ifnull(p.tipocomanda, '')"),
+        scope.binds()};
+}
+
+void readOrders(const Rows& rows, Figures& f)
+{
+    for (const Row& r : rows) {
         ByType& t = f.orders[r.text(QStringLiteral("t"))];
         t.count = int(r.integer(QStringLiteral("n")));
         t.gross = money(r, QStringLiteral("gross"));
@@ -101,28 +107,34 @@ void readOrders(Database& db, const CashScope& scope, Figures& f)
 
 Figures read(Database& db, const CashScope& scope)
 {
-    Figures f;
+    // The three sums in one trip: the summary is read again whenever its page is shown.
     const QVariantList binds = scope.binds();
-    readOrders(db, scope, f);
-    for (const Row& r : db.select(
-             QStringLiteral("select ifnull(m.tipo, '') mt, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
-                 QStringLiteral(" from contasreceber r join pedido p on p.numped = r.numped left join "
-                                "cadmoeda m on m.codmoeda = r.moeda where ") +
-                 scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" and ") + notOnTheHouse +
-                 QStringLiteral(" and ifnull(p.tipocomanda, '') <> '' group by ifnull(m.tipo, '')"),
-             binds))
-        f.receipts[r.text(QStringLiteral("mt"))] = money(r, QStringLiteral("v"));
+    SqlText text = ordersOf(scope);
+    text.then({QStringLiteral("select ifnull(m.tipo, '') mt, ") + sumOf(QStringLiteral("r.vlliq"), "v") +
+                   QStringLiteral(" from contasreceber r join pedido p on p.numped = r.numped left join "
+                                  "cadmoeda m on m.codmoeda = r.moeda where ") +
+                   scope.condition(QStringLiteral("r.cxencerrado")) + QStringLiteral(" and ") +
+                   notOnTheHouse +
+                   QStringLiteral(" and ifnull(p.tipocomanda, '') <> '' group by ifnull(m.tipo, '')"),
+               binds});
     const auto movements = [&](const QString& table) {
         return QStringLiteral("(select ") + sumOf(QStringLiteral("ifnull(Valor, 0)"), QString()) +
                QStringLiteral(" from ") + table + QStringLiteral(" where ") +
                scope.condition(QStringLiteral("DtEncerramentoCaixa")) + QStringLiteral(")");
     };
-    const Row m = *db.first(QStringLiteral("select ") + movements(QStringLiteral("cadabastecimento")) +
-                                QStringLiteral(" supplies, ") + movements(QStringLiteral("cadsangria")) +
-                                QStringLiteral(" withdrawals"),
-                            twice(binds));
-    f.supplies = money(m, QStringLiteral("supplies"));
-    f.withdrawals = money(m, QStringLiteral("withdrawals"));
+    text.then({QStringLiteral("select ") + movements(QStringLiteral("cadabastecimento")) +
+                   QStringLiteral(" supplies, ") + movements(QStringLiteral("cadsangria")) +
+                   QStringLiteral(" withdrawals"),
+               twice(binds)});
+    const Database::Results r = db.execAll(text);
+
+    Figures f;
+    readOrders(r.rows.at(0), f);
+    for (const Row& row : r.rows.at(1))
+        f.receipts[row.text(QStringLiteral("mt"))] = money(row, QStringLiteral("v"));
+    const Row& drawer = r.rows.at(2).front();
+    f.supplies = money(drawer, QStringLiteral("supplies"));
+    f.withdrawals = money(drawer, QStringLiteral("withdrawals"));
     return f;
 }
 

@@ -257,12 +257,15 @@ Money DeliveryOrder::priceFor(AccountKind kind, qint64 codprod, const Money& pri
 
 DeliveryTotals DeliveryOrder::compute(const AccountRef& account, const DeliveryTerms& terms)
 {
-    const AccountDue due = OrderCharges(m_db, account.order).due(account);
-    // The fee and whether the method is cash, as the registers hold them now.
-    const Row r =
-        *m_db.first(QStringLiteral("select (select ifnull(valor,0) from cadtaxaentrega where codtaxa=?) fee,"
-                                   " (select tipo from cadmoeda where codmoeda=?) tipo"),
-                    {terms.fee, terms.payment});
+    // The order's sums, and the fee and whether the method is cash as the registers hold them now,
+    // in one trip.
+    SqlText read = OrderCharges(m_db, account.order).dueText(account);
+    read.then({QStringLiteral("select (select ifnull(valor,0) from cadtaxaentrega where codtaxa=?) fee,"
+                              " (select tipo from cadmoeda where codmoeda=?) tipo"),
+               {terms.fee, terms.payment}});
+    const Database::Results answers = m_db.execAll(read);
+    const AccountDue due = OrderCharges::dueFrom(answers.rows.at(0));
+    const Row& r = answers.rows.at(1).front();
     DeliveryTotals t;
     t.products = due.products;
     t.complements = due.complements;
@@ -285,15 +288,17 @@ DeliveryTotals DeliveryOrder::apply(const AccountRef& account, const DeliveryTer
 {
     const DeliveryTotals t = compute(account, terms);
     const QString order = account.orderText();
-    m_db.exec(QStringLiteral(
-                  "update pedido set codcli=?, codtaxa=?, codmoeda=?, codmotorista=?, obs1=? where numped=") +
-                  order +
-                  QStringLiteral("; update pedido, pedidoitens set pedidoitens.codcli=pedido.codcli, "
-                                 "pedidoitens.mesa=pedido.mesa where pedido.numped=") +
-                  order + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
-              {terms.customer, terms.fee, terms.payment, terms.courier, terms.remark});
-    OrderCharges(m_db, account.order)
-        .writeDelivery(t.products, t.complements, t.fee, t.discount, t.total, t.changeFor, t.change);
+    SqlText write{
+        QStringLiteral(
+            "update pedido set codcli=?, codtaxa=?, codmoeda=?, codmotorista=?, obs1=? where numped=") +
+            order +
+            QStringLiteral("; update pedido, pedidoitens set pedidoitens.codcli=pedido.codcli, "
+                           "pedidoitens.mesa=pedido.mesa where pedido.numped=") +
+            order + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
+        {terms.customer, terms.fee, terms.payment, terms.courier, terms.remark}};
+    m_db.execAll(write.then(
+        OrderCharges(m_db, account.order)
+            .deliveryText(t.products, t.complements, t.fee, t.discount, t.total, t.changeFor, t.change)));
     return t;
 }
 

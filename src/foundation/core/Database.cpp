@@ -35,6 +35,8 @@ QString DbError::technicalText() const
         .arg(m_code.isEmpty() ? QStringLiteral("?") : m_code, m_message);
 }
 
+std::atomic<quint64> Database::s_roundTrips{0};
+
 Database::Database(const QString& connectionName)
     : m_name(connectionName)
 {
@@ -159,6 +161,7 @@ Database::Result Database::run(const QString& sql, const QVariantList& binds, bo
     Result result;
     QSqlQuery q(handle());
     q.setForwardOnly(true);
+    s_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (!q.exec(text)) fail(q.lastError(), text);
     if (wantRows && q.isSelect()) {
         while (q.next())
@@ -172,6 +175,62 @@ Database::Result Database::run(const QString& sql, const QVariantList& binds, bo
     }
     if (q.lastError().isValid()) fail(q.lastError(), text);
     return result;
+}
+
+void Database::execAll(const QString& sql, const QVariantList& binds, Results& out)
+{
+    out = Results();
+    const QString text = binds.isEmpty() ? sql : bind(sql, binds);
+    if (!isConnected()) {
+        if (m_inLostHandler)
+            throw DbError(QStringLiteral("Sem conexão com o banco de dados"), QStringLiteral("2006"), text);
+        connect();
+    }
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    s_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    if (!q.exec(text)) fail(q.lastError(), text);
+    do {
+        Rows rows;
+        const bool isSelect = q.isSelect();
+        if (isSelect) {
+            while (q.next())
+                rows.emplace_back(q.record());
+            if (q.lastError().isValid()) fail(q.lastError(), text);
+        }
+        out.rows.push_back(std::move(rows));
+        out.affected.push_back(isSelect ? -1 : q.numRowsAffected());
+        out.insertIds.push_back(isSelect ? 0 : q.lastInsertId().toLongLong());
+    } while (q.nextResult());
+    // A statement that failed ends the loop above without a result of its own.
+    if (q.lastError().isValid()) fail(q.lastError(), text);
+}
+
+size_t Database::statementCount(const SqlText& text)
+{
+    size_t count = text.sql.trimmed().isEmpty() ? 0 : 1;
+    QChar inQuote;
+    for (qsizetype i = 0; i < text.sql.size(); ++i) {
+        const QChar c = text.sql.at(i);
+        if (!inQuote.isNull()) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == inQuote)
+                inQuote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            inQuote = c;
+        } else if (c == QLatin1Char(';')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+Database::Results Database::execAll(const QString& sql, const QVariantList& binds)
+{
+    Results out;
+    execAll(sql, binds, out);
+    return out;
 }
 
 void Database::exec(const QString& sql, const QVariantList& binds)

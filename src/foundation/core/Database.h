@@ -4,12 +4,29 @@
 #include "foundation/core/Row.h"
 #include "foundation/core/Tls.h"
 
+#include <atomic>
 #include <functional>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <vector>
 
 namespace vb {
+
+// One statement or several, with the values bound into them, built where the statement belongs and
+// sent in one trip with the others a caller joins to it.
+struct SqlText {
+    QString sql;
+    QVariantList binds;
+
+    SqlText& then(const SqlText& next)
+    {
+        if (!sql.isEmpty() && !next.sql.isEmpty()) sql += QStringLiteral("; ");
+        sql += next.sql;
+        binds += next.binds;
+        return *this;
+    }
+};
 
 // The one way the program talks to MySQL. Every statement is sent as text; values from outside
 // (a screen, a file, the database itself) are written as '?' and bound here through the driver's
@@ -62,6 +79,28 @@ public:
     // Runs a statement and returns the number of rows it changed.
     int execCount(const QString& sql, const QVariantList& binds = {});
 
+    // What each statement of a text of several returned, in order.
+    struct Results {
+        std::vector<Rows> rows;        // empty for a statement that returns none
+        std::vector<int> affected;     // rows changed, -1 for a select
+        std::vector<qint64> insertIds; // the auto-increment key it wrote, 0 when none
+    };
+    // Runs a text of several statements in one trip to the server and hands back every statement's
+    // answer. The server stops at the first statement that fails: `out` then holds what the
+    // statements before it returned (an insert's key, so the caller can take back what it wrote)
+    // when the error is thrown.
+    void execAll(const QString& sql, const QVariantList& binds, Results& out);
+    Results execAll(const QString& sql, const QVariantList& binds = {});
+    void execAll(const SqlText& text, Results& out) { execAll(text.sql, text.binds, out); }
+    Results execAll(const SqlText& text) { return execAll(text.sql, text.binds); }
+    // How many statements a text holds: its semicolons outside quotes, plus one.
+    static size_t statementCount(const SqlText& text);
+
+    // Texts sent to the server by every connection of this process since it started, connects
+    // excluded: each one waits for the server's answer, so over a slow network this is the count
+    // that costs.
+    static quint64 roundTrips() { return s_roundTrips.load(std::memory_order_relaxed); }
+
     // The escaping function: a text as a quoted SQL literal.
     QString quote(const QString& text) const;
     // Replaces each '?' outside quotes and comments with the literal of the matching value.
@@ -94,6 +133,7 @@ private:
     std::function<void(Database&)> m_afterConnect;
     std::function<void(Database&)> m_connectionLost;
     bool m_inLostHandler = false;
+    static std::atomic<quint64> s_roundTrips;
 };
 
 } // namespace vb

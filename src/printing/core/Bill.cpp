@@ -76,13 +76,21 @@ QString serviceTitle(AccountKind kind)
 void Bill::prepare(qint64 order)
 {
     const QString p = QString::number(order);
-    OrderCharges(m_db, order).writeFromItems(/*stampLeaving*/ true);
-    m_db.exec(QStringLiteral("update pedidoitens, pedido set  pedidoitens.dtpedido= pedido.dtpedido"
-                             " where pedidoitens.numped= pedido.numped and pedido.numped=") +
-              p);
-    m_db.exec(
-        QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrPed) where numped=") +
-        p);
+    // Two trips: the order lines pointed at the order and their sums read, then every write.
+    const OrderCharges charges(m_db, order);
+    SqlText read = charges.pointItemsText();
+    const auto sums =
+        OrderCharges::itemSumsFrom(m_db.execAll(read.then(charges.itemSumsText())).rows.back().front());
+    SqlText write = charges.fromItemsText(sums, /*stampLeaving*/ true);
+    write.then({QStringLiteral("update pedidoitens, pedido set  pedidoitens.dtpedido= pedido.dtpedido"
+                               " where pedidoitens.numped= pedido.numped and pedido.numped=") +
+                    p,
+                {}});
+    write.then(
+        {QStringLiteral("update pedido set HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrPed) where numped=") +
+             p,
+         {}});
+    m_db.execAll(write);
 }
 
 Printout Bill::compose(const Input& in, int width, const QDateTime& now)
@@ -96,53 +104,92 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
         out.plain << plain;
     };
 
-    QString operatorName;
-    if (const auto own = m_db.first(QStringLiteral("select nome from cadfunc where codfunc = ") +
-                                    text::digitsOnly(in.waiterCode)))
-        operatorName = fromDatabase(own->text(QStringLiteral("nome")));
-    else if (const auto user = m_db.first(QStringLiteral("select nome from cadfunc where codfunc = ") +
-                                          text::digitsOnly(in.userEmployee)))
-        operatorName = fromDatabase(user->text(QStringLiteral("nome")));
-
-    const Rows lines = m_db.select(
-        QStringLiteral(
-            "select r000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) produto, "
-            "cadprod.pizza, pedido.HrPed, pedido.HrSaidaCli, pedido.HrPermanencia"
-            " from r000002, cadprod, r000001, pedidoitens, pedido"
-            " where r000002.cod_produto = cadprod.codprod"
-            " and r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
-            " and pedidoitens.PkR000002 = r000002.codigo and pedido.numped = pedidoitens.numped"
-            " and r000001.tipo=? and r000002.tipo=? and pedido.numped=") +
-            p + QStringLiteral(" and R000002.controle=") + p + QStringLiteral(" and R000002.cod_mesa=") + n +
-            QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"
-                           " group by r000002.codigo order by r000002.codigo"),
-        {type, type});
-    const auto order = m_db.first(QStringLiteral("select * from pedido where numped=") + p);
-    const Row times = lines.empty() ? order.value_or(Row()) : lines.front();
-
-    const auto extras = m_db.first(
-        QStringLiteral(
-            "select ifnull(sum(cadcomplementoitens.valor),0) valor from r000002, r000001, pedidoitens, "
-            "cadcomplementoitens where r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
-            " and pedidoitens.PkR000002 = r000002.codigo and cadcomplementoitens.PkR000002 = r000002.codigo"
-            " and r000001.tipo=? and r000002.tipo=? and pedidoitens.numped=") +
-            p + QStringLiteral(" and r000002.cod_mesa=") + n +
-            QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"),
-        {type, type});
-    const Money complements = extras ? money(*extras, "valor") : Money();
-
-    Money advance;
-    try {
-        if (const auto a = m_db.first(
-                QStringLiteral("select ifnull(sum(vlliq),0) valor  from  adiantamento  where  numped =") + p))
-            advance = money(*a, "valor");
-    } catch (const DbError&) {
-        // An advance that cannot be read counts as none.
-    }
+    // Everything the bill shows but its detailed lines and the payments, in one trip. The advance
+    // comes last: an advance that cannot be read counts as none, and the rest is read all the same.
+    const auto employee = [](const QString& code) {
+        const QString digits = text::digitsOnly(code);
+        return SqlText{QStringLiteral("select nome from cadfunc where ") +
+                           (digits.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("codfunc = ") + digits),
+                       {}};
+    };
+    SqlText read = employee(in.waiterCode);
+    read.then(employee(in.userEmployee));
+    read.then({QStringLiteral(
+                   "select r000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) produto, "
+                   "cadprod.pizza, pedido.HrPed, pedido.HrSaidaCli, pedido.HrPermanencia"
+                   " from r000002, cadprod, r000001, pedidoitens, pedido"
+                   " where r000002.cod_produto = cadprod.codprod"
+                   " and r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+                   " and pedidoitens.PkR000002 = r000002.codigo and pedido.numped = pedidoitens.numped"
+                   " and r000001.tipo=? and r000002.tipo=? and pedido.numped=") +
+                   p + QStringLiteral(" and R000002.controle=") + p +
+                   QStringLiteral(" and R000002.cod_mesa=") + n +
+                   QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"
+                                  " group by r000002.codigo order by r000002.codigo"),
+               {type, type}});
+    read.then({QStringLiteral("select * from pedido where numped=") + p, {}});
+    read.then(
+        {QStringLiteral(
+             "select ifnull(sum(cadcomplementoitens.valor),0) valor from r000002, r000001, pedidoitens, "
+             "cadcomplementoitens where r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+             " and pedidoitens.PkR000002 = r000002.codigo and cadcomplementoitens.PkR000002 = r000002.codigo"
+             " and r000001.tipo=? and r000002.tipo=? and pedidoitens.numped=") +
+             p + QStringLiteral(" and r000002.cod_mesa=") + n +
+             QStringLiteral(" and r000002.cancelado = 0 and r000001.faturado<1 and r000002.faturado<1"),
+         {type, type}});
     // The discount the cashier gave on the parts typed so far: the bill printed while paying shows
     // it, so what it asks for is what the payments below add up to.
-    const auto given = m_db.first(
-        QStringLiteral("select ifnull(sum(vldesconto),0) valor from cadformapag where numped=") + p);
+    read.then(
+        {QStringLiteral("select ifnull(sum(vldesconto),0) valor from cadformapag where numped=") + p, {}});
+    read.then({QStringLiteral("select impSintetico from cadparametros"), {}});
+    read.then(productSummaryText(in.account.order, in.searchField));
+    read.then({QStringLiteral("select cadfunc.nome from cadfunc,pedidoitens where pedidoitens.numped= ") + p +
+                   QStringLiteral(" and cadfunc.codfunc=pedidoitens.codfunc group by cadfunc.codfunc "
+                                  "order by cadfunc.nome"),
+               {}});
+    read.then({QStringLiteral("select fantasia, telefone, telefone2, fax from cadempresa"), {}});
+    read.then(PixSettings::readText());
+    read.then(
+        {QStringLiteral("select ifnull(sum(vlliq),0) valor  from  adiantamento  where  numped =") + p, {}});
+    enum {
+        Own,
+        User,
+        Lines,
+        Order,
+        Extras,
+        Given,
+        Params,
+        Summary,
+        WaiterNames,
+        Company,
+        Pix,
+        PixCompany,
+        Advance
+    };
+    Database::Results r;
+    try {
+        m_db.execAll(read, r);
+    } catch (const DbError&) {
+        if (r.rows.size() < Advance) throw;
+    }
+    const auto firstOf = [&r](int i) {
+        return r.rows.at(i).empty() ? std::optional<Row>() : r.rows.at(i).front();
+    };
+
+    QString operatorName;
+    if (const auto own = firstOf(Own))
+        operatorName = fromDatabase(own->text(QStringLiteral("nome")));
+    else if (const auto user = firstOf(User))
+        operatorName = fromDatabase(user->text(QStringLiteral("nome")));
+    const Rows& lines = r.rows.at(Lines);
+    const auto order = firstOf(Order);
+    const Row times = lines.empty() ? order.value_or(Row()) : lines.front();
+    const auto extras = firstOf(Extras);
+    const Money complements = extras ? money(*extras, "valor") : Money();
+    Money advance;
+    if (r.rows.size() > Advance)
+        if (const auto a = firstOf(Advance)) advance = money(*a, "valor");
+    const auto given = firstOf(Given);
     const Money discount = given ? money(*given, "valor") : Money();
     const Row o = order.value_or(Row());
 
@@ -183,16 +230,16 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kRule, layout::rule(width));
 
     // Items.
-    const auto params = m_db.first(QStringLiteral("select impSintetico from cadparametros"));
+    const auto params = firstOf(Params);
     const bool detailed = params && params->text(QStringLiteral("impSintetico")) == QLatin1String("N");
     if (detailed) {
         for (const PrintedLine& l :
              orderItemLines(m_db, lines, {in.account.number, type, in.account.order}, width, kFnCe))
             both(l.printer, l.plain);
     } else {
-        for (const ProductSummary& r : readProductSummary(m_db, in.account.order, in.searchField)) {
+        for (const ProductSummary& s : productSummaryFrom(r.rows.at(Summary))) {
             const QString itemLine = layout::valueLine(
-                quantityText(r.quantity) + QStringLiteral("x ") + itemName(r.product), r.total, width);
+                quantityText(s.quantity) + QStringLiteral("x ") + itemName(s.product), s.total, width);
             both(kFnCe + itemLine, itemLine);
         }
     }
@@ -231,12 +278,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
 
     // Waiters and the establishment.
     both(kFnAe + QStringLiteral("<N>GARCON: </N>"), QStringLiteral("GARCON: "));
-    for (const Row& w :
-         m_db.select(QStringLiteral("select cadfunc.nome from cadfunc,pedidoitens where "
-                                    "pedidoitens.numped= ") +
-                     p +
-                     QStringLiteral(" and cadfunc.codfunc=pedidoitens.codfunc group by cadfunc.codfunc "
-                                    "order by cadfunc.nome")))
+    for (const Row& w : r.rows.at(WaiterNames))
         both(kFnAe + QStringLiteral("        ") + fromDatabase(w.text(QStringLiteral("nome"))),
              QStringLiteral("        ") + fromDatabase(w.text(QStringLiteral("nome"))));
     both(kFnCe, QString());
@@ -244,7 +286,8 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
          layout::centred(QStringLiteral("OBRIGADO PELA PREFERENCIA"), width));
     both(kFnCe, QString());
     // With the establishment's key set, the customer pays what is left by scanning the bill.
-    if (const auto pix = PixSettings::read(m_db).payload(toReceive, p.toLongLong())) {
+    if (const auto pix =
+            PixSettings::from(r.rows.at(Pix), r.rows.at(PixCompany)).payload(toReceive, p.toLongLong())) {
         both(kRule, layout::rule(width));
         both(kFnCe + QStringLiteral("<N>PAGUE COM PIX</N>"),
              layout::centred(QStringLiteral("PAGUE COM PIX"), width));
@@ -257,9 +300,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
         both(kFnCe, QString());
     }
     both(kRule, layout::rule(width));
-    const auto company =
-        m_db.first(QStringLiteral("select fantasia, telefone, telefone2, fax from cadempresa"));
-    const Row c = company.value_or(Row());
+    const Row c = firstOf(Company).value_or(Row());
     QString phones;
     if (text::plainDigits(c.text(QStringLiteral("telefone"))).toLongLong() > 0)
         phones += fromDatabase(c.text(QStringLiteral("telefone")));

@@ -17,6 +17,13 @@ public:
     AccountLock(Database& db, const AccountRef& account, int waitSeconds, const QString& busyMessage)
         : AccountLock(db, account.number, account.letter(), waitSeconds, busyMessage)
     {}
+    // With the first reads made under the lock sent in the same trip (see ServerLock).
+    AccountLock(Database& db, qint64 number, const QString& type, int waitSeconds, const QString& busyMessage,
+                const SqlText& reads, Database::Results& answers);
+    AccountLock(Database& db, const AccountRef& account, int waitSeconds, const QString& busyMessage,
+                const SqlText& reads, Database::Results& answers)
+        : AccountLock(db, account.number, account.letter(), waitSeconds, busyMessage, reads, answers)
+    {}
 };
 
 } // namespace vb

@@ -32,42 +32,58 @@ QString openingName(qint64 number, AccountKind kind)
 const QString kBusy = QStringLiteral("Esta conta está sendo aberta em outro terminal. Tente novamente.");
 } // namespace
 
-std::optional<OpenAccount> AccountOpening::findOpen(qint64 number, AccountKind kind)
+SqlText AccountOpening::findOpenText(qint64 number, AccountKind kind)
 {
-    const auto row = m_db.first(QStringLiteral("select *, ") + kHoldsSomething +
-                                    QStringLiteral(" as holds from r000001 where codigo = ? and "
-                                                   "r000001.tipo=? and r000001.faturado<1"),
-                                {number, kindLetter(kind)});
-    if (!row) return std::nullopt;
-    OpenAccount a = OpenAccount::fromRow(*row, kind);
+    return {QStringLiteral("select *, ") + kHoldsSomething +
+                QStringLiteral(" as holds from r000001 where codigo = ? and "
+                               "r000001.tipo=? and r000001.faturado<1"),
+            {number, kindLetter(kind)}};
+}
+
+std::optional<OpenAccount> AccountOpening::openFrom(const Rows& rows, qint64 number, AccountKind kind)
+{
+    if (rows.empty()) return std::nullopt;
+    const Row& row = rows.front();
+    OpenAccount a = OpenAccount::fromRow(row, kind);
     // Whether another workstation is opening it is asked only of an account that holds nothing.
     a.left =
-        row->integer(QStringLiteral("holds")) == 0 && ServerLock(m_db, openingName(number, kind), 0).held();
+        row.integer(QStringLiteral("holds")) == 0 && ServerLock(m_db, openingName(number, kind), 0).held();
     return a;
+}
+
+std::optional<OpenAccount> AccountOpening::findOpen(qint64 number, AccountKind kind)
+{
+    return openFrom(m_db.execAll(findOpenText(number, kind)).rows.front(), number, kind);
 }
 
 AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind kind,
                                                     const QString& waiterCode, const QString& mesa)
 {
     const QString type = kindLetter(kind);
-    AccountLock lock(m_db, number, type, LockWaitSeconds, kBusy);
-    if (const auto open = findOpen(number, kind)) return {open->controle, open->ref.order, false, nullptr};
+    Database::Results found;
+    AccountLock lock(m_db, number, type, LockWaitSeconds, kBusy, findOpenText(number, kind), found);
+    if (const auto open = openFrom(found.rows.front(), number, kind))
+        return {open->controle, open->ref.order, false, nullptr};
 
+    // The account, its order and the link between them in one trip, the lock let go with them: each
+    // takes the key the one before it wrote from the server, not from a read.
     const QString waiter = text::digitsOnly(waiterCode);
+    const Database::Results written = lock.releaseAfter(
+        {QStringLiteral("insert into r000001 (codigo, data, hora, cod_funcionario, tipo) "
+                        "values (?, current_date, current_time, ") +
+             waiter +
+             QStringLiteral(", ?); set @vb_controle = LAST_INSERT_ID(); "
+                            "insert into pedido (dtpedido, hrpedido, codfunc, codcli, tipopedido, "
+                            "Estatistica, STATUS, HrPed, mesa, tipocomanda, controle) values "
+                            "(current_date, current_time, ") +
+             waiter + QStringLiteral(", 1, 'I', 'S', 'I', current_timestamp, ") + text::digitsOnly(mesa) +
+             QStringLiteral(", ?, @vb_controle); "
+                            "update r000001 set numped = LAST_INSERT_ID() where controle = @vb_controle"),
+         {number, type, type}});
     Opened o;
     o.created = true;
-    o.controle = m_db.insert(QStringLiteral("insert into r000001 (codigo, data, hora, cod_funcionario, tipo) "
-                                            "values (?, current_date, current_time, ") +
-                                 waiter + QStringLiteral(", ?)"),
-                             {number, type});
-    o.order =
-        m_db.insert(QStringLiteral("insert into pedido (dtpedido, hrpedido, codfunc, codcli, tipopedido, "
-                                   "Estatistica, STATUS, HrPed, mesa, tipocomanda, controle) values "
-                                   "(current_date, current_time, ") +
-                        waiter + QStringLiteral(", 1, 'I', 'S', 'I', current_timestamp, ") +
-                        text::digitsOnly(mesa) + QStringLiteral(", ?, ?)"),
-                    {type, o.controle});
-    m_db.exec(QStringLiteral("update r000001 set numped = ? where controle = ?"), {o.order, o.controle});
+    o.controle = written.insertIds.at(0);
+    o.order = written.insertIds.at(2);
     return o;
 }
 

@@ -76,6 +76,10 @@ public:
     static constexpr int LockWaitSeconds = 10;
 
 private:
+    // findOpen as a read to send with others, and what it makes of the answer.
+    static SqlText findOpenText(qint64 number, AccountKind kind);
+    std::optional<OpenAccount> openFrom(const Rows& rows, qint64 number, AccountKind kind);
+
     std::optional<Row> order(qint64 numped);
     Database& m_db;
 };

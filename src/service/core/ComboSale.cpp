@@ -96,22 +96,45 @@ Money ComboSale::price(const std::vector<Item>& items, int count)
 
 qint64 ComboSale::newNumber()
 {
-    // The row names no account, so no pizza being composed ever takes it over.
-    const qint64 key = m_db.insert(QStringLiteral("INSERT INTO r00002aux (cod_mesa, cod_produto, tipo, dono, "
-                                                  "cancelado) values (0, 0, 'K', 'COMBO', 1)"));
-    m_db.execIgnoringError(QStringLiteral("delete from r00002aux where codigo = ?"), {key});
-    return key;
+    return newNumbers(1).front();
+}
+
+std::vector<qint64> ComboSale::newNumbers(size_t count)
+{
+    // The rows name no account, so no pizza being composed ever takes one over. Each is taken away
+    // again in the same trip; one left behind by a failed delete is harmless.
+    SqlText text;
+    for (size_t i = 0; i < count; ++i)
+        text.then(
+            {QStringLiteral("INSERT INTO r00002aux (cod_mesa, cod_produto, tipo, dono, cancelado) values "
+                            "(0, 0, 'K', 'COMBO', 1); delete from r00002aux where codigo = LAST_INSERT_ID()"),
+             {}});
+    Database::Results out;
+    try {
+        m_db.execAll(text, out);
+    } catch (const DbError&) {
+        // Every number was drawn when only the last delete failed.
+        if (out.insertIds.size() < 2 * count - 1) throw;
+    }
+    std::vector<qint64> numbers;
+    for (size_t i = 0; i < count; ++i)
+        numbers.push_back(out.insertIds.at(2 * i));
+    return numbers;
 }
 
 ComboSale::Sold ComboSale::sell(const EntryAccount& account, qint64 combo, const std::vector<Item>& chosen,
                                 int count, const QString& obs, const QString& printState)
 {
+    // The combo's number and one for each of its pizzas, drawn together.
+    const std::vector<qint64> numbers = newNumbers(
+        1 + size_t(std::count_if(chosen.begin(), chosen.end(), [](const Item& i) { return i.pizza; })));
+    size_t next = 0;
     std::vector<ConsumptionEntry::ComboLine> lines;
     for (const Item& item : chosen)
         lines.push_back({item.codprod, Money::fromDouble(item.quantity * count), item.unitPrice, item.pizza,
-                         item.size, item.pizza ? newNumber() : 0});
+                         item.size, item.pizza ? numbers.at(next++) : 0});
     Sold sold;
-    sold.control = newNumber();
+    sold.control = numbers.at(next);
     sold.saved = ConsumptionEntry(m_db).saveCombo(account, lines, combo, sold.control, obs, printState);
     return sold;
 }

@@ -56,6 +56,8 @@ public:
     // at once. Pizza numbers come from the same keys, so a combo's pizza never shares its number
     // with another pizza.
     qint64 newNumber();
+    // `count` numbers in one trip.
+    std::vector<qint64> newNumbers(size_t count);
 
 private:
     Database& m_db;

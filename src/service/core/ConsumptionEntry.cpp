@@ -68,143 +68,124 @@ ConsumptionEntry::CoverRule ConsumptionEntry::coverRule(const QDate& reference)
     return {true, int(row->integer(QStringLiteral("QtCovert")))};
 }
 
-EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
+SqlText ConsumptionEntry::readText(const EntryAccount& account) const
 {
     const QString n = QString::number(account.ref.number);
     const QString p = account.ref.orderText();
     const QString type = account.ref.letter();
-    const QString f = searchColumn(account.searchField);
-    EntryValues v;
-
-    const Rows lines = m_db.select(
-        QStringLiteral("select cadprod.") + f +
-            QStringLiteral(
-                " as cod_produto, r000002.*, CONCAT(cadprod.descricao,' ', ifnull(r000002.tamanho,' ')) "
-                "produto, pedidoitens.coditem, cadfunc.apelido garcom_item"
-                " from r000002"
-                " join cadprod on r000002.cod_produto = cadprod.codprod"
-                " join r000001 on r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
-                " join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
-                " and pedidoitens.TipoMesa = r000002.tipo"
-                " left join cadfunc on cadfunc.codfunc = pedidoitens.codfunc"
-                " where r000002.cancelado = 0 and r000002.cod_mesa = ") +
-            n + QStringLiteral(" and r000002.controle=") + p +
-            QStringLiteral(
-                " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?"
-                " group by r000002.codigo order by r000002.codigo"),
-        {type, type});
-    for (const Row& r : lines)
-        v.lines.push_back(ConsumptionLine::fromRow(r));
-    readComplements(m_db, v.lines);
-
-    // The complements value is the sum of what the lines just read carry.
-    for (const ConsumptionLine& line : v.lines)
-        for (const auto& extra : line.complements)
-            v.complements += extra.value;
-
-    v.waiterName = Waiters(m_db).nickname(account.waiterCode);
-
+    const QString openLines =
+        QStringLiteral(" from r000002"
+                       " join cadprod on r000002.cod_produto = cadprod.codprod"
+                       " join r000001 on r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+                       " join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
+                       " and pedidoitens.TipoMesa = r000002.tipo"
+                       " left join cadfunc on cadfunc.codfunc = pedidoitens.codfunc"
+                       " where r000002.cancelado = 0 and r000002.cod_mesa = ") +
+        n + QStringLiteral(" and r000002.controle=") + p +
+        QStringLiteral(
+            " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?");
+    SqlText text{
+        QStringLiteral("select cadprod.") + searchColumn(account.searchField) +
+            QStringLiteral(" as cod_produto, r000002.*, CONCAT(cadprod.descricao,' ', "
+                           "ifnull(r000002.tamanho,' ')) produto, pedidoitens.coditem, cadfunc.apelido "
+                           "garcom_item") +
+            openLines + QStringLiteral(" group by r000002.codigo order by r000002.codigo"),
+        {type, type}};
+    // The complements of the very lines read above, in the same trip.
+    text.then({complementsOf(QStringLiteral("select r000002.codigo") + openLines), {type, type}});
+    text.then(Waiters::nicknameText(account.waiterCode));
     // The order's own lines only: a line left behind by an earlier customer of the same number
     // is not this customer's to pay. Whether the account is still open on this order comes in the
     // same trip, so a window left open after another workstation closed it never writes into the
     // closed order.
-    const Row products = *m_db.first(
-        QStringLiteral("select ifnull(sum(total),0) as soma, (select count(*) from r000001 where codigo = ") +
-            n + QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + p +
-            QStringLiteral(") as aberta from r000002 where cod_mesa = ") + n +
-            QStringLiteral(" and controle=") + p +
-            QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
-                           "R000002.faturado<1"),
-        {type, type});
+    text.then({QStringLiteral(
+                   "select ifnull(sum(total),0) as soma, (select count(*) from r000001 where codigo = ") +
+                   n + QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + p +
+                   QStringLiteral(") as aberta from r000002 where cod_mesa = ") + n +
+                   QStringLiteral(" and controle=") + p +
+                   QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and  "
+                                  "R000002.faturado<1"),
+               {type, type}});
+    return text;
+}
+
+EntryValues ConsumptionEntry::valuesFrom(const EntryAccount& account, const Database::Results& read,
+                                         size_t at) const
+{
+    EntryValues v;
+    for (const Row& r : read.rows.at(at))
+        v.lines.push_back(ConsumptionLine::fromRow(r));
+    assignComplements(v.lines, read.rows.at(at + 1));
+    // The complements value is the sum of what the lines just read carry.
+    for (const ConsumptionLine& line : v.lines)
+        for (const auto& extra : line.complements)
+            v.complements += extra.value;
+    v.waiterName = Waiters::nicknameFrom(read.rows.at(at + 2));
+    const Row& products = read.rows.at(at + 3).front();
     v.products = money(products, "soma");
     v.accountOpen = products.integer(QStringLiteral("aberta")) > 0;
+    (void)account;
+    return v;
+}
 
-    if (v.accountOpen)
-        OrderCharges(m_db, account.ref.order)
-            .setProductsAndComplements(v.products, v.complements,
-                                       account.shown ? std::optional<int>(account.people) : std::nullopt);
-
+EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
+{
+    EntryValues v = valuesFrom(account, m_db.execAll(readText(account)), 0);
     // A closed order's charges were settled with it; they are not this window's account any more.
-    if (v.accountOpen) {
-        if (const auto charges =
-                m_db.first(QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
-                                          "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
-                           p)) {
-            v.service = money(*charges, "TaxGarcon");
-            v.cover = money(*charges, "TaxCouvert");
-        }
+    if (!v.accountOpen) {
+        v.total = v.products + v.service + v.cover + v.complements;
+        return v;
+    }
+    SqlText write =
+        OrderCharges(m_db, account.ref.order)
+            .productsAndComplementsText(v.products, v.complements,
+                                        account.shown ? std::optional<int>(account.people) : std::nullopt);
+    write.then({QStringLiteral("select vlliquido,vlcomissao,ifnull(TaxGarcon,0) TaxGarcon,"
+                               "ifnull(TaxCouvert,0) TaxCouvert  from pedido where numped=") +
+                    account.ref.orderText(),
+                {}});
+    const Database::Results written = m_db.execAll(write);
+    if (!written.rows.back().empty()) {
+        v.service = money(written.rows.back().front(), "TaxGarcon");
+        v.cover = money(written.rows.back().front(), "TaxCouvert");
     }
     v.total = v.products + v.service + v.cover + v.complements;
     return v;
 }
 
-ConsumptionEntry::Found ConsumptionEntry::find(const QString& typed, const QString& searchField)
-{
-    const std::pair<QString, FoundBy> searches[] = {
-        {QStringLiteral("select * from cadprod where cadprod.") + searchColumn(searchField) +
-             QStringLiteral(" = ? and excluido='N' order by descricao"),
-         FoundBy::Code},
-        {QStringLiteral("select * from cadprod where ean13 = ? and excluido='N' order by descricao"),
-         FoundBy::Barcode},
-        {QStringLiteral(
-             "select * from cadprod where upper(descricao) like ? and excluido='N' order by descricao"),
-         FoundBy::Name},
-    };
-    for (const auto& [sql, by] : searches) {
-        const QString value =
-            by == FoundBy::Name ? QLatin1Char('%') + Database::escapeLike(typed.toUpper()) + QLatin1Char('%')
-                                : typed;
-        const Rows rows = m_db.select(sql, {value});
-        if (rows.empty()) continue;
-        Found found;
-        found.by = by;
-        for (const Row& r : rows)
-            found.products.push_back(SaleProduct::fromRow(r, searchField));
-        return found;
-    }
-    return {};
-}
-
-std::optional<SaleProduct> ConsumptionEntry::loadByCode(const QString& code, const QString& searchField)
-{
-    const auto row = m_db.first(QStringLiteral("select * from cadprod where cadprod.") +
-                                    searchColumn(searchField) + QStringLiteral(" = ?"),
-                                {code});
-    if (!row) return std::nullopt;
-    return SaleProduct::fromRow(*row, searchField);
-}
-
-std::optional<SaleProduct> ConsumptionEntry::loadByCodprod(qint64 codprod, const QString& searchField)
-{
-    const auto row = m_db.first(QStringLiteral("select * from cadprod where codprod = ?"), {codprod});
-    if (!row) return std::nullopt;
-    return SaleProduct::fromRow(*row, searchField);
-}
-
-ConsumptionEntry::Rates ConsumptionEntry::rates(qint64 openOrder, const EntryAccount* account)
+SqlText ConsumptionEntry::ratesText(qint64 openOrder, const EntryAccount* account) const
 {
     // The general service percent and cover value, and the account waiter's own percent, in one
     // read; and, when asked, whether the account is still open on the order.
-    QString sql = QStringLiteral("select (select ComissaoGarcon from cadparametros limit 1) geral,"
-                                 " (select VlCovert from cadparametros limit 1) covert,"
-                                 " (select ifnull(percomiss,0) from cadfunc where codfunc in ("
-                                 " select ifnull(codfunc,0) from pedido where numped=") +
-                  QString::number(openOrder) + QStringLiteral(") limit 1) own");
-    QVariantList binds;
+    SqlText text{QStringLiteral("select (select ComissaoGarcon from cadparametros limit 1) geral,"
+                                " (select VlCovert from cadparametros limit 1) covert,"
+                                " (select ifnull(percomiss,0) from cadfunc where codfunc in ("
+                                " select ifnull(codfunc,0) from pedido where numped=") +
+                     QString::number(openOrder) + QStringLiteral(") limit 1) own"),
+                 {}};
     if (account) {
-        sql += QStringLiteral(", (select count(*) from r000001 where codigo = ") +
-               QString::number(account->ref.number) +
-               QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + account->ref.orderText() +
-               QStringLiteral(") aberta");
-        binds << account->ref.letter();
+        text.sql += QStringLiteral(", (select count(*) from r000001 where codigo = ") +
+                    QString::number(account->ref.number) +
+                    QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + account->ref.orderText() +
+                    QStringLiteral(") aberta");
+        text.binds << account->ref.letter();
     }
-    const Row r = *m_db.first(sql, binds);
+    return text;
+}
+
+ConsumptionEntry::Rates ConsumptionEntry::ratesFrom(const Row& r, qint64 openOrder, bool withAccount)
+{
     Rates rates;
     rates.percent = r.number(QStringLiteral("own")) > 0 ? r.number(QStringLiteral("own"))
                                                         : r.number(QStringLiteral("geral"));
     rates.coverPerPerson = money(r, "covert");
-    rates.open = account && openOrder > 0 && r.integer(QStringLiteral("aberta")) > 0;
+    rates.open = withAccount && openOrder > 0 && r.integer(QStringLiteral("aberta")) > 0;
     return rates;
+}
+
+ConsumptionEntry::Rates ConsumptionEntry::rates(qint64 openOrder, const EntryAccount* account)
+{
+    return ratesFrom(m_db.execAll(ratesText(openOrder, account)).rows.front().front(), openOrder, account);
 }
 
 double ConsumptionEntry::commissionPercent(qint64 openOrder)
@@ -227,34 +208,54 @@ void ConsumptionEntry::requireOpen(const EntryAccount& account)
         throw EntryRefused(closedMessage());
 }
 
-void ConsumptionEntry::stampLastOrder(const EntryAccount& account)
+SqlText ConsumptionEntry::stampText(const EntryAccount& account) const
 {
-    // The order's times and the account's last order, in one trip to the server. MySQL assigns
-    // left to right, so the stay is measured from the arrival just set.
-    m_db.exec(
-        QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
-                       " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
-                       " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
-            account.ref.orderText() +
-            QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
-            QString::number(account.ref.number) + QStringLiteral(" and tipo=? and faturado<1"),
-        {account.ref.letter()});
+    // The order's times and the account's last order. MySQL assigns left to right, so the stay is
+    // measured from the arrival just set.
+    return {QStringLiteral("update pedido set HrChegada=ifnull(HrChegada,CURRENT_TIMESTAMP), Estatistica='S',"
+                           " HrSaidaCli=ifnull(HrSaidaCli,CURRENT_TIMESTAMP),"
+                           " HrPermanencia=TIMEDIFF(CURRENT_TIMESTAMP,HrChegada) where numped=") +
+                account.ref.orderText() +
+                QStringLiteral("; update r000001 set hora=current_time ,MandaConta='N' where codigo=") +
+                QString::number(account.ref.number) + QStringLiteral(" and tipo=? and faturado<1"),
+            {account.ref.letter()}};
+}
+
+ConsumptionEntry::Recount ConsumptionEntry::recount(const EntryAccount& account, const Rates& r,
+                                                    const Database::Results& read, size_t at) const
+{
+    // The account as read after the write tells whether a workstation that does not wait for the
+    // account closed it meanwhile; what was written then goes back out before its ticket is released.
+    Recount out;
+    out.values = valuesFrom(account, read, at);
+    if (!out.values.accountOpen) throw EntryRefused(closedMessage());
+    EntryValues& values = out.values;
+    // The service is what the order lines charge, each rounded on its own, as the bill, the panel
+    // and the settlement sum it; the whole at the rate would differ from them by a centavo.
+    values.service = account.service
+                         ? OrderCharges::itemSumsFrom(read.rows.at(at + kReadStatements).front()).commission
+                         : Money();
+    values.cover = coverCharge(account, r).rounded(2);
+    values.total = values.products + values.service + values.cover + values.complements;
+    const OrderCharges charges(m_db, account.ref.order);
+    out.writes =
+        charges.productsAndComplementsText(values.products, values.complements,
+                                           account.shown ? std::optional<int>(account.people) : std::nullopt);
+    out.writes.then(charges.afterSaveText(values.total, values.service, values.cover, account.ref.kind));
+    return out;
+}
+
+SqlText ConsumptionEntry::recountReads(const EntryAccount& account) const
+{
+    SqlText text = readText(account);
+    return text.then(OrderCharges(m_db, account.ref.order).itemSumsText());
 }
 
 EntryValues ConsumptionEntry::writeCharges(const EntryAccount& account, const Rates& r)
 {
-    // Reading the account a second time would only find the charges written here, so they are
-    // put into the figures directly.
-    EntryValues values = readAndRecompute(account);
-    if (!values.accountOpen) throw EntryRefused(closedMessage());
-    // The service is what the order lines charge, each rounded on its own, as the bill, the panel
-    // and the settlement sum it; the whole at the rate would differ from them by a centavo.
-    values.service = account.service ? OrderCharges(m_db, account.ref.order).itemSums().commission : Money();
-    values.cover = coverCharge(account, r).rounded(2);
-    values.total = values.products + values.service + values.cover + values.complements;
-    OrderCharges(m_db, account.ref.order)
-        .writeAfterSave(values.total, values.service, values.cover, account.ref.kind);
-    return values;
+    Recount c = recount(account, r, m_db.execAll(recountReads(account)), 0);
+    m_db.execAll(c.writes);
+    return c.values;
 }
 
 void ConsumptionEntry::withdraw(const EntryAccount& account, const Rates& r, qint64 lineKey) noexcept
@@ -284,6 +285,49 @@ void ConsumptionEntry::removeUnfinished()
     }
 }
 
+ConsumptionEntry::Written ConsumptionEntry::writeLines(const EntryAccount& account, const Rates& r,
+                                                       ServerLock& lock, const std::vector<NewLine>& lines,
+                                                       const SqlText& after)
+{
+    // Every line and its order line, the order's times, and the account read back, in one trip: the
+    // order line takes its line's own key from LAST_INSERT_ID(), which a trigger's inserts do not
+    // change. Then the charges and the lock's release in a second.
+    SqlText text;
+    for (const NewLine& line : lines)
+        text.then(line.line).then(line.item);
+    text.then(stampText(account));
+    const size_t read = 2 * lines.size() + 2;
+    text.then(recountReads(account));
+    Database::Results answers;
+    Written out;
+    try {
+        m_db.execAll(text, answers);
+        for (size_t i = 0; i < lines.size(); ++i)
+            out.keys.push_back(answers.insertIds.at(2 * i));
+        Recount c = recount(account, r, answers, read);
+        const size_t charges = Database::statementCount(c.writes);
+        Database::Results last;
+        try {
+            lock.releaseAfter(c.writes.then(after), last);
+        } catch (...) {
+            // Once the charges are written the lines are, and what follows them failed on its own.
+            if (last.rows.size() >= charges) out.written = true;
+            throw;
+        }
+        out.values = std::move(c.values);
+    } catch (...) {
+        if (out.written) throw;
+        // Up to where the server stopped, each line written is taken back, its order line with it.
+        if (out.keys.empty())
+            for (size_t i = 0; i < lines.size() && 2 * i < answers.insertIds.size(); ++i)
+                out.keys.push_back(answers.insertIds[2 * i]);
+        for (qint64 key : out.keys)
+            withdraw(account, r, key);
+        throw;
+    }
+    return out;
+}
+
 std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAccount& account,
                                                                   const SaleProduct& product, double quantity,
                                                                   const QString& obs,
@@ -296,8 +340,10 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     // The kitchen must not get a second ticket for what an earlier failed attempt wrote.
     removeUnfinished();
     // Settling or cancelling at another workstation waits for the line, or the line for them.
-    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
-    const Rates r = rates(account.ref.order, &account);
+    Database::Results first;
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage(),
+                     ratesText(account.ref.order, &account), first);
+    const Rates r = ratesFrom(first.rows.front().front(), account.ref.order, true);
     if (!r.open) throw EntryRefused(closedMessage());
     // The column keeps centavos: the total is rounded here, by the rule its order line follows,
     // not by the server.
@@ -306,89 +352,78 @@ std::optional<ConsumptionEntry::Saved> ConsumptionEntry::saveLine(const EntryAcc
     // Delivery lines carry no service, on the order line either.
     const double percent = account.service ? r.percent : 0;
 
-    Saved saved;
     // The line's own key ties its order line to it, whatever other workstations write meanwhile.
-    saved.lineKey = m_db.insert(
+    NewLine line;
+    line.line = {
         QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
             QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tipo=?, garcon=?, controle=") +
             order + QStringLiteral(", impresso=?, numped=") + order + QStringLiteral(", Novo='S', Obs=?"),
         {product.codprod, quantityKept.toSql(), product.price.toSql(), total.toSql(), type,
-         text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
-
-    try {
-        m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
-                      QStringLiteral(", codprod=?, mesa=") + number +
-                      QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
-                      QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?"),
-                  {product.codprod, quantityKept.toSql(), product.price.rounded(2).toSql(), percent,
-                   total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type, saved.lineKey});
-
-        stampLastOrder(account);
-
-        // Reading the account back also tells whether a workstation that does not wait for the
-        // account closed it meanwhile; the line then goes back out before its ticket is released.
-        saved.values = writeCharges(account, r);
-    } catch (...) {
-        withdraw(account, r, saved.lineKey);
-        throw;
-    }
-    return saved;
+         text::cleanText(account.waiterLabel), printState, text::cleanText(obs)}};
+    line.item = {
+        QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order + QStringLiteral(", codprod=?, mesa=") +
+            number + QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
+            QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=LAST_INSERT_ID()"),
+        {product.codprod, quantityKept.toSql(), product.price.rounded(2).toSql(), percent,
+         total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type}};
+    Written written = writeLines(account, r, lock, {line});
+    return Saved{written.keys.front(), std::move(written.values)};
 }
 
 ConsumptionEntry::PizzaSaved ConsumptionEntry::savePizza(const EntryAccount& account,
                                                          const std::vector<PizzaFlavour>& flavours,
                                                          qint64 pizza, const QString& size,
-                                                         const QString& printState)
+                                                         const QString& printState, const SqlText& after)
 {
     const QString number = QString::number(account.ref.number);
     const QString order = account.ref.orderText();
     const QString type = account.ref.letter();
     const QString group = QString::number(pizza);
     removeUnfinished();
-    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
-    const Rates r = rates(account.ref.order, &account);
+    SqlText reads = ratesText(account.ref.order, &account);
+    reads.then({QStringLiteral("select codigo from r000002 where codpizza = ") + group +
+                    QStringLiteral(" and cod_mesa = ") + number +
+                    QStringLiteral(" and tipo=? and controle = ") + order +
+                    QStringLiteral(" order by codigo"),
+                {type}});
+    Database::Results first;
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage(), reads, first);
+    const Rates r = ratesFrom(first.rows.front().front(), account.ref.order, true);
     if (!r.open) throw EntryRefused(closedMessage());
     const double percent = account.service ? r.percent : 0;
 
     PizzaSaved saved;
-    for (const Row& line : m_db.select(QStringLiteral("select codigo from r000002 where codpizza = ") +
-                                           group + QStringLiteral(" and cod_mesa = ") + number +
-                                           QStringLiteral(" and tipo=? and controle = ") + order +
-                                           QStringLiteral(" order by codigo"),
-                                       {type}))
+    for (const Row& line : first.rows.at(1))
         saved.lineKeys.push_back(line.integer(QStringLiteral("codigo")));
     if (!saved.lineKeys.empty()) {
         saved.values = readAndRecompute(account);
+        if (!after.sql.isEmpty()) lock.releaseAfter(after);
         return saved;
     }
 
-    try {
-        for (const PizzaFlavour& f : flavours) {
-            const Money share = Money::fromDouble(f.share).rounded(2);
-            const qint64 key = m_db.insert(
-                QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
-                    QStringLiteral(
-                        ", cod_produto=?, qtde=?, unitario=?, total=?, tamanho=?, tipo=?, codpizza=") +
-                    group + QStringLiteral(", garcon=?, impresso=?, numped=") + order +
-                    QStringLiteral(", controle=") + order + QStringLiteral(", Novo='S'"),
-                {f.codprod, share.toSql(), f.unitPrice.toSql(), f.total.toSql(), size, type,
-                 text::cleanText(account.waiterLabel), printState});
-            saved.lineKeys.push_back(key);
-            m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
-                          QStringLiteral(", codprod=?, mesa=") + number +
-                          QStringLiteral(", qt=?, punit=?, vlliq=?, perComissao=?, vlcomissao=?, TipoMesa=?,"
-                                         " PkR000002=?, codpizza=") +
-                          group + QStringLiteral(", codfunc=") + text::digitsOnly(account.waiterCode),
-                      {f.codprod, share.toSql(), f.unitPrice.rounded(2).toSql(), f.total.toSql(), percent,
-                       f.total.times(percent / 100.0).rounded(2).toSql(), type, key});
-        }
-        stampLastOrder(account);
-        saved.values = writeCharges(account, r);
-    } catch (...) {
-        for (qint64 key : saved.lineKeys)
-            withdraw(account, r, key);
-        throw;
+    std::vector<NewLine> lines;
+    for (const PizzaFlavour& f : flavours) {
+        const Money share = Money::fromDouble(f.share).rounded(2);
+        NewLine line;
+        line.line = {
+            QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
+                QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tamanho=?, tipo=?, codpizza=") +
+                group + QStringLiteral(", garcon=?, impresso=?, numped=") + order +
+                QStringLiteral(", controle=") + order + QStringLiteral(", Novo='S'"),
+            {f.codprod, share.toSql(), f.unitPrice.toSql(), f.total.toSql(), size, type,
+             text::cleanText(account.waiterLabel), printState}};
+        line.item = {QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
+                         QStringLiteral(", codprod=?, mesa=") + number +
+                         QStringLiteral(", qt=?, punit=?, vlliq=?, perComissao=?, vlcomissao=?, TipoMesa=?,"
+                                        " PkR000002=LAST_INSERT_ID(), codpizza=") +
+                         group + QStringLiteral(", codfunc=") + text::digitsOnly(account.waiterCode),
+                     {f.codprod, share.toSql(), f.unitPrice.rounded(2).toSql(), f.total.toSql(), percent,
+                      f.total.times(percent / 100.0).rounded(2).toSql(), type}};
+        lines.push_back(std::move(line));
     }
+    Written written = writeLines(account, r, lock, lines, after);
+    saved.lineKeys = std::move(written.keys);
+    saved.values = std::move(written.values);
     return saved;
 }
 
@@ -403,47 +438,46 @@ ConsumptionEntry::ComboSaved ConsumptionEntry::saveCombo(const EntryAccount& acc
     const QString tag = QStringLiteral(", codcombo=") + QString::number(combo) +
                         QStringLiteral(", combocontrol=") + QString::number(control);
     removeUnfinished();
-    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage());
-    const Rates r = rates(account.ref.order, &account);
+    Database::Results first;
+    AccountLock lock(m_db, account.ref, LockWaitSeconds, busyMessage(),
+                     ratesText(account.ref.order, &account), first);
+    const Rates r = ratesFrom(first.rows.front().front(), account.ref.order, true);
     if (!r.open) throw EntryRefused(closedMessage());
     // Delivery lines carry no service, on the order line either.
     const double percent = account.service ? r.percent : 0;
 
-    ComboSaved saved;
-    try {
-        for (const ComboLine& line : lines) {
-            const Money quantity = line.quantity.rounded(3);
-            const Money total = line.unitPrice.times(quantity.toDouble()).rounded(2);
-            const QString pizza = line.pizza
-                                      ? QStringLiteral(", codpizza=") +
-                                            QString::number(line.pizzaNumber > 0 ? line.pizzaNumber : control)
-                                      : QString();
-            const qint64 key = m_db.insert(
-                QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
-                    QStringLiteral(
-                        ", cod_produto=?, qtde=?, unitario=?, total=?, tamanho=?, tipo=?, garcon=?,"
-                        " controle=") +
-                    order + QStringLiteral(", impresso=?, numped=") + order +
-                    QStringLiteral(", Novo='S', Obs=?") + tag + pizza,
-                {line.codprod, quantity.toSql(), line.unitPrice.toSql(), total.toSql(),
-                 line.pizza ? QVariant(line.size) : QVariant(QVariant::fromValue(nullptr)), type,
-                 text::cleanText(account.waiterLabel), printState, text::cleanText(obs)});
-            saved.lineKeys.push_back(key);
-            m_db.exec(QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
-                          QStringLiteral(", codprod=?, mesa=") + number +
-                          QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
-                          QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, PkR000002=?") +
-                          tag + pizza,
-                      {line.codprod, quantity.toSql(), line.unitPrice.rounded(2).toSql(), percent,
-                       total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type, key});
-        }
-        stampLastOrder(account);
-        saved.values = writeCharges(account, r);
-    } catch (...) {
-        for (qint64 key : saved.lineKeys)
-            withdraw(account, r, key);
-        throw;
+    std::vector<NewLine> toWrite;
+    for (const ComboLine& line : lines) {
+        const Money quantity = line.quantity.rounded(3);
+        const Money total = line.unitPrice.times(quantity.toDouble()).rounded(2);
+        const QString pizza = line.pizza
+                                  ? QStringLiteral(", codpizza=") +
+                                        QString::number(line.pizzaNumber > 0 ? line.pizzaNumber : control)
+                                  : QString();
+        NewLine row;
+        row.line = {
+            QStringLiteral("INSERT INTO r000002  set cod_mesa=") + number +
+                QStringLiteral(", cod_produto=?, qtde=?, unitario=?, total=?, tamanho=?, tipo=?, garcon=?,"
+                               " controle=") +
+                order + QStringLiteral(", impresso=?, numped=") + order +
+                QStringLiteral(", Novo='S', Obs=?") + tag + pizza,
+            {line.codprod, quantity.toSql(), line.unitPrice.toSql(), total.toSql(),
+             line.pizza ? QVariant(line.size) : QVariant(QVariant::fromValue(nullptr)), type,
+             text::cleanText(account.waiterLabel), printState, text::cleanText(obs)}};
+        row.item = {QStringLiteral("INSERT INTO PEDIDOITENS SET numped=") + order +
+                        QStringLiteral(", codprod=?, mesa=") + number +
+                        QStringLiteral(", qt=?, punit=?, codfunc=") + text::digitsOnly(account.waiterCode) +
+                        QStringLiteral(", perComissao=?, vlcomissao=?, vlliq=?, TipoMesa=?, "
+                                       "PkR000002=LAST_INSERT_ID()") +
+                        tag + pizza,
+                    {line.codprod, quantity.toSql(), line.unitPrice.rounded(2).toSql(), percent,
+                     total.times(percent / 100.0).rounded(2).toSql(), total.toSql(), type}};
+        toWrite.push_back(std::move(row));
     }
+    ComboSaved saved;
+    Written written = writeLines(account, r, lock, toWrite);
+    saved.lineKeys = std::move(written.keys);
+    saved.values = std::move(written.values);
     return saved;
 }
 
@@ -566,69 +600,63 @@ ConsumptionEntry::Cancelled ConsumptionEntry::cancelLines(const EntryAccount& ac
     return out;
 }
 
-std::vector<std::pair<SaleProduct, double>>
-ConsumptionEntry::missingDefaultProducts(qint64 comanda, const QString& searchField)
-{
-    std::vector<std::pair<SaleProduct, double>> out;
-    const Rows defaults = m_db.select(QStringLiteral("select cadprod.*, cadprodpadrao.QtVenda qtvenda"
-                                                     " from cadprodpadrao, cadprod"
-                                                     " where cadprod.codprod = cadprodpadrao.CodProd"
-                                                     " and cadprodpadrao.ComandaInicial <= ?"
-                                                     " and cadprodpadrao.ComandaFinal >= ?"
-                                                     " and cadprod.punit > 0"
-                                                     " order by cadprodpadrao.CodProdPadrao"),
-                                      {comanda, comanda});
-    for (const Row& r : defaults) {
-        const bool held =
-            m_db.first(QStringLiteral("select codigo from r000002 where cod_mesa = ? and tipo='C' and "
-                                      "cod_produto = ? and cancelado = 0 and faturado<1 limit 1"),
-                       {comanda, r.integer(QStringLiteral("codprod"))})
-                .has_value();
-        if (!held)
-            out.emplace_back(SaleProduct::fromRow(r, searchField), r.number(QStringLiteral("qtvenda")));
-    }
-    return out;
-}
-
 void ConsumptionEntry::close(const EntryAccount& account, const std::vector<qint64>& written)
 {
-    releaseTickets(account);
-    confirm(account, written);
+    // A line an earlier failed save could not take back must not reach the kitchen.
+    removeUnfinished();
+    // Both steps in one trip; the server stops at a statement that fails, so the confirmation never
+    // runs before the tickets are released.
+    SqlText text = releaseText(account);
+    m_db.execAll(text.then(confirmText(account, written)));
+}
+
+SqlText ConsumptionEntry::releaseText(const EntryAccount& account) const
+{
+    // Only this account's held tickets: a comanda with the same number as this table may still be
+    // being entered at another station.
+    return {QStringLiteral("update imprimir set impressao='N' where mesa=") +
+                QString::number(account.ref.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
+            {account.ref.letter()}};
 }
 
 void ConsumptionEntry::releaseTickets(const EntryAccount& account)
 {
     // A line an earlier failed save could not take back must not reach the kitchen.
     removeUnfinished();
-    // Only this account's held tickets: a comanda with the same number as this table may still be
-    // being entered at another station.
-    m_db.exec(QStringLiteral("update imprimir set impressao='N' where mesa=") +
-                  QString::number(account.ref.number) + QStringLiteral(" and Tipo=? and impressao='O'"),
-              {account.ref.letter()});
+    m_db.execAll(releaseText(account));
 }
 
-void ConsumptionEntry::confirm(const EntryAccount& account, const std::vector<qint64>& written)
+SqlText ConsumptionEntry::confirmText(const EntryAccount& account, const std::vector<qint64>& written) const
 {
     // Another workstation's entry on the same account may still be open: its lines stay new, so it
     // can still take them back without a trace.
+    SqlText text;
     if (!written.empty())
-        m_db.exec(QStringLiteral("update r000002 set Novo='N' where Novo='S' and codigo in (") +
-                  keyList(written) + QLatin1Char(')'));
+        text.then({QStringLiteral("update r000002 set Novo='N' where Novo='S' and codigo in (") +
+                       keyList(written) + QLatin1Char(')'),
+                   {}});
 
     // One statement books every order line of the order that has a recipe and no booking yet:
     // two workstations closing the same account at once cannot both find a line unbooked. The
     // quantity is rounded half away from zero as a decimal, not as the double it is stored in.
-    m_db.exec(QStringLiteral("insert into cadcomposicaoitens (coditem, codprodvenda, codproduso, qtde)"
-                             " select PEDIDOITENS.coditem, PEDIDOITENS.codprod, cadcomposicao.codproduso,"
-                             " round(cast(PEDIDOITENS.qt as decimal(20,6))"
-                             " * cast(cadcomposicao.qtde as decimal(20,6)), 3)"
-                             " from PEDIDOITENS join cadcomposicao"
-                             " on cadcomposicao.codprodvenda = PEDIDOITENS.codprod"
-                             " where PEDIDOITENS.numped=") +
-              account.ref.orderText() +
-              QStringLiteral(" and not exists (select 1 from cadcomposicaoitens booked"
-                             " where booked.coditem = PEDIDOITENS.coditem)"
-                             " order by PEDIDOITENS.coditem, cadcomposicao.codcompo"));
+    return text.then(
+        {QStringLiteral("insert into cadcomposicaoitens (coditem, codprodvenda, codproduso, qtde)"
+                        " select PEDIDOITENS.coditem, PEDIDOITENS.codprod, cadcomposicao.codproduso,"
+                        " round(cast(PEDIDOITENS.qt as decimal(20,6))"
+                        " * cast(cadcomposicao.qtde as decimal(20,6)), 3)"
+                        " from PEDIDOITENS join cadcomposicao"
+                        " on cadcomposicao.codprodvenda = PEDIDOITENS.codprod"
+                        " where PEDIDOITENS.numped=") +
+             account.ref.orderText() +
+             QStringLiteral(" and not exists (select 1 from cadcomposicaoitens booked"
+                            " where booked.coditem = PEDIDOITENS.coditem)"
+                            " order by PEDIDOITENS.coditem, cadcomposicao.codcompo"),
+         {}});
+}
+
+void ConsumptionEntry::confirm(const EntryAccount& account, const std::vector<qint64>& written)
+{
+    m_db.execAll(confirmText(account, written));
 }
 
 } // namespace vb

@@ -5,6 +5,7 @@
 #include "foundation/core/Database.h"
 #include "foundation/core/DbError.h"
 #include "foundation/core/Money.h"
+#include "foundation/core/ServerLock.h"
 #include "service/core/ConsumptionLine.h"
 
 #include <optional>
@@ -127,8 +128,10 @@ public:
     // by the print state, new until the entry closes, and nothing left behind by a failure. A
     // pizza whose lines this account already holds (a retry after its working rows could not be
     // cleared) is not written again: its lines are handed back.
+    // `after`: writes that follow the pizza, sent in its last trip; their failure is thrown but
+    // leaves the pizza written.
     PizzaSaved savePizza(const EntryAccount& account, const std::vector<PizzaFlavour>& flavours, qint64 pizza,
-                         const QString& size, const QString& printState);
+                         const QString& size, const QString& printState, const SqlText& after = {});
 
     // One component of a combo: a product at the quantity and unit price the combo sells it at.
     struct ComboLine {
@@ -176,6 +179,8 @@ public:
     void close(const EntryAccount& account, const std::vector<qint64>& written);
     void releaseTickets(const EntryAccount& account);
     void confirm(const EntryAccount& account, const std::vector<qint64>& written);
+    SqlText releaseText(const EntryAccount& account) const;
+    SqlText confirmText(const EntryAccount& account, const std::vector<qint64>& written) const;
 
 private:
     struct Rates {
@@ -185,13 +190,45 @@ private:
     };
     // With an account, also whether it is still open on the order the window shows.
     Rates rates(qint64 openOrder, const EntryAccount* account = nullptr);
+    SqlText ratesText(qint64 openOrder, const EntryAccount* account) const;
+    static Rates ratesFrom(const Row& r, qint64 openOrder, bool withAccount);
     Money coverCharge(const EntryAccount& account, const Rates& rates) const;
     // EntryRefused unless the account is still open on the order the window shows.
     void requireOpen(const EntryAccount& account);
+
+    // What readAndRecompute reads, as one text of kReadStatements reads: the lines, their
+    // complements, the waiter's nickname, and the products with whether the account is open.
+    static constexpr size_t kReadStatements = 4;
+    SqlText readText(const EntryAccount& account) const;
+    EntryValues valuesFrom(const EntryAccount& account, const Database::Results& read, size_t at) const;
+    // readText and then the order lines' sums: what the charges after a change are computed from.
+    SqlText recountReads(const EntryAccount& account) const;
+    struct Recount {
+        EntryValues values;
+        SqlText writes; // the order's charges
+    };
+    // The figures from recountReads' answers at `at`; EntryRefused when the account closed.
+    Recount recount(const EntryAccount& account, const Rates& rates, const Database::Results& read,
+                    size_t at) const;
     // The order's charges after a line was written or taken back.
     EntryValues writeCharges(const EntryAccount& account, const Rates& rates);
     // The order's arrival, leaving and stay times and the account's last-order time, after a save.
-    void stampLastOrder(const EntryAccount& account);
+    SqlText stampText(const EntryAccount& account) const;
+
+    // A line to save: its insert into r000002 and its order line's, keyed by LAST_INSERT_ID().
+    struct NewLine {
+        SqlText line;
+        SqlText item;
+    };
+    struct Written {
+        std::vector<qint64> keys;
+        EntryValues values;
+        bool written = false; // the lines and the charges, when what followed them failed
+    };
+    // Writes the lines under `lock` with the order's times and charges, and lets the lock go with
+    // the last write; a failure anywhere takes back every line written.
+    Written writeLines(const EntryAccount& account, const Rates& rates, ServerLock& lock,
+                       const std::vector<NewLine>& lines, const SqlText& after = {});
     // Takes back a line whose save failed half-way; a line that cannot be taken back now is
     // remembered and taken back before anything else is written or released.
     void withdraw(const EntryAccount& account, const Rates& rates, qint64 lineKey) noexcept;

@@ -27,27 +27,38 @@ ConsumptionLine ConsumptionLine::fromRow(const Row& r)
     return line;
 }
 
+QString complementsOf(const QString& lineKeys)
+{
+    return QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "
+                          "cadcomplementoitens.valor from cadcomplementoitens"
+                          " left join cadcomplemento on cadcomplemento.CodCompl = "
+                          "cadcomplementoitens.codcompl"
+                          " where cadcomplementoitens.PkR000002 in (") +
+           lineKeys +
+           QStringLiteral(") group by cadcomplementoitens.codComplItem"
+                          " order by cadcomplementoitens.codComplItem");
+}
+
+void assignComplements(std::vector<ConsumptionLine>& lines, const Rows& extras)
+{
+    std::map<qint64, size_t> byKey;
+    for (size_t i = 0; i < lines.size(); ++i)
+        byKey[lines[i].lineKey] = i;
+    for (const Row& e : extras) {
+        const auto line = byKey.find(e.integer(QStringLiteral("PkR000002")));
+        if (line == byKey.end()) continue;
+        lines[line->second].complements.push_back(
+            {e.text(QStringLiteral("complemento")), Money::fromDouble(e.number(QStringLiteral("valor")))});
+    }
+}
+
 void readComplements(Database& db, std::vector<ConsumptionLine>& lines)
 {
     if (lines.empty()) return;
-    std::map<qint64, size_t> byKey;
     QStringList keys;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        byKey[lines[i].lineKey] = i;
-        keys << QString::number(lines[i].lineKey);
-    }
-    const Rows extras =
-        db.select(QStringLiteral("select cadcomplementoitens.PkR000002, cadcomplemento.complemento, "
-                                 "cadcomplementoitens.valor from cadcomplementoitens"
-                                 " left join cadcomplemento on cadcomplemento.CodCompl = "
-                                 "cadcomplementoitens.codcompl"
-                                 " where cadcomplementoitens.PkR000002 in (") +
-                  keys.join(QLatin1Char(',')) +
-                  QStringLiteral(") group by cadcomplementoitens.codComplItem"
-                                 " order by cadcomplementoitens.codComplItem"));
-    for (const Row& e : extras)
-        lines[byKey.at(e.integer(QStringLiteral("PkR000002")))].complements.push_back(
-            {e.text(QStringLiteral("complemento")), Money::fromDouble(e.number(QStringLiteral("valor")))});
+    for (const ConsumptionLine& line : lines)
+        keys << QString::number(line.lineKey);
+    assignComplements(lines, db.select(complementsOf(keys.join(QLatin1Char(',')))));
 }
 
 } // namespace vb

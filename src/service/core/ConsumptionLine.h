@@ -16,8 +16,8 @@ struct ConsumptionLine {
         Money value;
     };
     qint64 lineKey = 0; // r000002.codigo, which its order line carries in PkR000002
-    QString code;    // the product code by the search field (cod_produto of the query)
-    QString product; // description and size
+    QString code;       // the product code by the search field (cod_produto of the query)
+    QString product;    // description and size
     double quantity = 0;
     Money unitPrice;
     Money total;
@@ -39,5 +39,9 @@ struct ConsumptionLine {
 // Reads the complements of all the lines in one statement, rather than one per line: the lines
 // are read every time an account is chosen.
 void readComplements(Database& db, std::vector<ConsumptionLine>& lines);
+// The same read for the lines a subquery names (their keys), sent with the read of the lines
+// themselves; the answer is put on the lines with assignComplements.
+QString complementsOf(const QString& lineKeys);
+void assignComplements(std::vector<ConsumptionLine>& lines, const Rows& extras);
 
 } // namespace vb

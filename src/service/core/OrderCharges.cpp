@@ -25,60 +25,95 @@ void OrderCharges::recomputeNet()
     m_db.exec(netStatement());
 }
 
+SqlText OrderCharges::itemSumsText() const
+{
+    return {QStringLiteral("select ifnull(sum(vlliq),0) vlliq,ifnull(sum(punit),0) punit, "
+                           "ifnull(sum(punit*qt),0) total ,ifnull(sum(vlcomissao),0) "
+                           "vlcomissao from pedidoitens") +
+                where(),
+            {}};
+}
+
+OrderCharges::ItemSums OrderCharges::itemSumsFrom(const Row& sums)
+{
+    return {money(sums, "vlliq"), money(sums, "total"), money(sums, "vlcomissao")};
+}
+
 OrderCharges::ItemSums OrderCharges::itemSums()
 {
-    const Row sums =
-        *m_db.first(QStringLiteral("select ifnull(sum(vlliq),0) vlliq,ifnull(sum(punit),0) punit, "
-                                   "ifnull(sum(punit*qt),0) total ,ifnull(sum(vlcomissao),0) "
-                                   "vlcomissao from pedidoitens") +
-                    where());
-    return {money(sums, "vlliq"), money(sums, "total"), money(sums, "vlcomissao")};
+    return itemSumsFrom(*m_db.first(itemSumsText().sql));
+}
+
+SqlText OrderCharges::pointItemsText() const
+{
+    return {QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
+                           " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
+                m_order,
+            {}};
+}
+
+SqlText OrderCharges::fromItemsText(const ItemSums& sums, bool stampLeaving) const
+{
+    SqlText text{QStringLiteral("update pedido set vltotal=?, TaxGarcon=?, vlcomissao=?") +
+                     (stampLeaving ? QStringLiteral(", HrSaidaCli=CURRENT_TIMESTAMP") : QString()) + where(),
+                 {sums.net.toSql(), sums.commission.toSql(), sums.commission.toSql()}};
+    return text.then({netStatement(), {}});
 }
 
 OrderCharges::ItemSums OrderCharges::writeFromItems(bool stampLeaving)
 {
-    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
-                             " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
-              m_order);
-    const ItemSums sums = itemSums();
-    m_db.exec(QStringLiteral("update pedido set vltotal=?, TaxGarcon=?, vlcomissao=?") +
-                  (stampLeaving ? QStringLiteral(", HrSaidaCli=CURRENT_TIMESTAMP") : QString()) + where(),
-              {sums.net.toSql(), sums.commission.toSql(), sums.commission.toSql()});
-    recomputeNet();
+    SqlText read = pointItemsText();
+    const ItemSums sums = itemSumsFrom(m_db.execAll(read.then(itemSumsText())).rows.back().front());
+    m_db.execAll(fromItemsText(sums, stampLeaving));
     return sums;
+}
+
+SqlText OrderCharges::productsAndComplementsText(Money products, Money complements,
+                                                 std::optional<int> people) const
+{
+    if (people)
+        return {QStringLiteral("update pedido set vltotal=?, VlOutras=?, QtPessoas=?") + where() +
+                    accountPeopleToo(),
+                {products.toSql(), complements.toSql(), *people, *people}};
+    return {QStringLiteral("update pedido set vltotal=?, VlOutras=?") + where(),
+            {products.toSql(), complements.toSql()}};
 }
 
 void OrderCharges::setProductsAndComplements(Money products, Money complements, std::optional<int> people)
 {
-    if (people)
-        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?, QtPessoas=?") + where() +
-                      accountPeopleToo(),
-                  {products.toSql(), complements.toSql(), *people, *people});
-    else
-        m_db.exec(QStringLiteral("update pedido set vltotal=?, VlOutras=?") + where(),
-                  {products.toSql(), complements.toSql()});
+    m_db.execAll(productsAndComplementsText(products, complements, people));
+}
+
+SqlText OrderCharges::afterSaveText(Money net, Money service, Money cover, AccountKind kind) const
+{
+    return {QStringLiteral(
+                "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=?") +
+                where() +
+                QStringLiteral("; update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where "
+                               "pedido.numped=") +
+                m_order + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
+            {net.toSql(), service.toSql(), kindLetter(kind), cover.toSql(), service.toSql()}};
 }
 
 void OrderCharges::writeAfterSave(Money net, Money service, Money cover, AccountKind kind)
 {
-    m_db.exec(QStringLiteral(
-                  "update pedido set vlliquido=?, vlcomissao=?, tipocomanda=?, TaxCouvert=?, TaxGarcon=?") +
-                  where() +
-                  QStringLiteral("; update pedido,pedidoitens  set pedidoitens.codcli=pedido.codcli where "
-                                 "pedido.numped=") +
-                  m_order + QStringLiteral(" and pedidoitens.numped=pedido.numped"),
-              {net.toSql(), service.toSql(), kindLetter(kind), cover.toSql(), service.toSql()});
+    m_db.execAll(afterSaveText(net, service, cover, kind));
+}
+
+SqlText OrderCharges::deliveryText(Money products, Money complements, Money fee, Money discount, Money net,
+                                   Money changeFor, Money change) const
+{
+    return {QStringLiteral("update pedido set vltotal=?, VlOutras=?, TaxEntrega=?, vldesconto=?, vlliquido=?,"
+                           " TrocoPara=?, VlTroco=?, vlcomissao=0, TaxGarcon=0, TaxCouvert=0") +
+                where(),
+            {products.toSql(), complements.toSql(), fee.toSql(), discount.toSql(), net.toSql(),
+             changeFor.toSql(), change.toSql()}};
 }
 
 void OrderCharges::writeDelivery(Money products, Money complements, Money fee, Money discount, Money net,
                                  Money changeFor, Money change)
 {
-    m_db.exec(
-        QStringLiteral("update pedido set vltotal=?, VlOutras=?, TaxEntrega=?, vldesconto=?, vlliquido=?,"
-                       " TrocoPara=?, VlTroco=?, vlcomissao=0, TaxGarcon=0, TaxCouvert=0") +
-            where(),
-        {products.toSql(), complements.toSql(), fee.toSql(), discount.toSql(), net.toSql(), changeFor.toSql(),
-         change.toSql()});
+    m_db.execAll(deliveryText(products, complements, fee, discount, net, changeFor, change));
 }
 
 void OrderCharges::writeAfterCancel(const ItemSums& remaining, Money cover, AccountKind kind)
@@ -163,17 +198,29 @@ void OrderCharges::clearCover(std::optional<int> people)
     recomputeNet();
 }
 
+SqlText OrderCharges::paidText() const
+{
+    return {QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
+                           "where numped=") +
+                m_order + QStringLiteral(")") + where(),
+            {}};
+}
+
+SqlText OrderCharges::paidDiscountText() const
+{
+    // The discount the receipts took off, recorded as they record it, so the order and its
+    // receipts never disagree on its sign.
+    return {QStringLiteral("update pedido set vldesconto=(select ifnull(sum(vldesc),0) from contasreceber "
+                           "where numped=") +
+                m_order + QStringLiteral(")") + where(),
+            {}};
+}
+
 void OrderCharges::writePaid()
 {
-    m_db.exec(QStringLiteral("update pedido set vlliquido=(select ifnull(sum(vlliq),0) from contasreceber "
-                             "where numped=") +
-              m_order + QStringLiteral(")") + where());
-    // The discount the receipts took off, recorded as they record it, so the order and its
-    // receipts never disagree on its sign. Installations whose pedido lacks vldesconto still settle.
-    m_db.execIgnoringError(
-        QStringLiteral("update pedido set vldesconto=(select ifnull(sum(vldesc),0) from contasreceber "
-                       "where numped=") +
-        m_order + QStringLiteral(")") + where());
+    m_db.execAll(paidText());
+    // Installations whose pedido lacks vldesconto still settle.
+    m_db.execIgnoringError(paidDiscountText().sql);
 }
 
 QString OrderCharges::openLines(const AccountRef& account) const
@@ -201,32 +248,41 @@ void OrderCharges::writeComplements(const AccountRef& account)
               {account.letter()});
 }
 
-AccountDue OrderCharges::due(const AccountRef& account)
+SqlText OrderCharges::dueText(const AccountRef& account) const
 {
     const QString type = account.letter();
     const QString open = openLines(account);
-    // One trip: the lines come as "key:cancelled" pairs.
-    const auto r = m_db.first(
-        QStringLiteral("select (select ifnull(sum(vlliq),0) from pedidoitens") + where() +
-            QStringLiteral(") products, ifnull(TaxGarcon,0) service, ifnull(TaxCouvert,0) cover, ") +
-            complementsOfOpenLines(account) +
-            QStringLiteral(
-                " complements, (select group_concat(codigo, ':', ifnull(cancelado,0) order by codigo)"
-                " from r000002 where") +
-            open + QStringLiteral(") line_keys from pedido") + where(),
-        {type, type});
+    // The lines come as "key:cancelled" pairs.
+    return {QStringLiteral("select (select ifnull(sum(vlliq),0) from pedidoitens") + where() +
+                QStringLiteral(") products, ifnull(TaxGarcon,0) service, ifnull(TaxCouvert,0) cover, ") +
+                complementsOfOpenLines(account) +
+                QStringLiteral(
+                    " complements, (select group_concat(codigo, ':', ifnull(cancelado,0) order by codigo)"
+                    " from r000002 where") +
+                open + QStringLiteral(") line_keys from pedido") + where(),
+            {type, type}};
+}
+
+AccountDue OrderCharges::dueFrom(const Rows& rows)
+{
     AccountDue d;
-    if (!r) return d;
-    d.products = money(*r, "products");
-    d.service = money(*r, "service");
-    d.cover = money(*r, "cover");
-    d.complements = money(*r, "complements");
+    if (rows.empty()) return d;
+    const Row& r = rows.front();
+    d.products = money(r, "products");
+    d.service = money(r, "service");
+    d.cover = money(r, "cover");
+    d.complements = money(r, "complements");
     for (const QString& pair :
-         r->text(QStringLiteral("line_keys")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+         r.text(QStringLiteral("line_keys")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         d.lines.push_back(pair.section(QLatin1Char(':'), 0, 0).toLongLong());
         if (pair.section(QLatin1Char(':'), 1, 1).toInt() == 0) d.active.push_back(d.lines.back());
     }
     return d;
+}
+
+AccountDue OrderCharges::due(const AccountRef& account)
+{
+    return dueFrom(m_db.execAll(dueText(account)).rows.front());
 }
 
 Money OrderCharges::coverPerPerson()

@@ -54,6 +54,19 @@ public:
 
     // The products and complements the consumption entry counted; the people once it has them.
     void setProductsAndComplements(Money products, Money complements, std::optional<int> people);
+    // The same reads and writes as text, for a caller that sends them in one trip with others.
+    SqlText itemSumsText() const;
+    static ItemSums itemSumsFrom(const Row& sums);
+    SqlText productsAndComplementsText(Money products, Money complements, std::optional<int> people) const;
+    SqlText afterSaveText(Money net, Money service, Money cover, AccountKind kind) const;
+    // writeFromItems in two texts: the order lines pointed at the order, then (with the sums read
+    // after it) the products, service and net.
+    SqlText pointItemsText() const;
+    SqlText fromItemsText(const ItemSums& sums, bool stampLeaving) const;
+    SqlText dueText(const AccountRef& account) const;
+    SqlText deliveryText(Money products, Money complements, Money fee, Money discount, Money net,
+                         Money changeFor, Money change) const;
+    static AccountDue dueFrom(const Rows& rows);
     // The complements of the account's open lines on this order (VlOutras), and the net with them,
     // as the database holds them now: after extras are added to a line or taken from it.
     void writeComplements(const AccountRef& account);
@@ -84,6 +97,10 @@ public:
     // Once the order is paid: its net is what its receipts add up to, and its discount what they
     // took off.
     void writePaid();
+    // writePaid's two statements as text; the discount's may fail on installations whose pedido
+    // lacks vldesconto, and the settlement goes on without it.
+    SqlText paidText() const;
+    SqlText paidDiscountText() const;
 
     // The cover charge per person of the parameters.
     Money coverPerPerson();

@@ -11,6 +11,10 @@ public:
     OrderLock(Database& db, qint64 order, int waitSeconds = 0)
         : ServerLock(db, QStringLiteral("/pedido/") + QString::number(order), waitSeconds)
     {}
+    // With the first reads made under the lock sent in the same trip (see ServerLock).
+    OrderLock(Database& db, qint64 order, int waitSeconds, const SqlText& reads, Database::Results& answers)
+        : ServerLock(db, QStringLiteral("/pedido/") + QString::number(order), waitSeconds, reads, answers)
+    {}
 
     // What a workstation is told when another one holds the order, or has already closed it.
     static QString busyMessage()

@@ -239,12 +239,13 @@ PizzaSale::Saved PizzaSale::save(const EntryAccount& account, int flavours, cons
     saved.pizzaGroup = c.flavours.front().key;
     saved.first = c.flavours.front();
     ConsumptionEntry entry(m_db);
-    const auto written = entry.savePizza(account, lines, saved.pizzaGroup, c.flavours.front().size,
-                                         printState.isEmpty() ? QStringLiteral("O") : printState);
+    // Withdrawn flavours go too, once the pizza is written: in the same trip as its last writes.
+    const auto written = entry.savePizza(
+        account, lines, saved.pizzaGroup, c.flavours.front().size,
+        printState.isEmpty() ? QStringLiteral("O") : printState,
+        {QStringLiteral("delete from r00002aux where") + ofThis(), {m_account.letter(), m_owner}});
     saved.lineKeys = written.lineKeys;
     saved.values = written.values;
-    // Withdrawn flavours go too: the pizza is written.
-    m_db.exec(QStringLiteral("delete from r00002aux where") + ofThis(), {m_account.letter(), m_owner});
     return saved;
 }
 

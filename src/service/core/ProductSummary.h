@@ -19,5 +19,8 @@ struct ProductSummary {
 
 // The products of an order, by name.
 std::vector<ProductSummary> readProductSummary(Database& db, qint64 order, const QString& searchField);
+// The same read as text, for a caller that sends it with others, and its answer.
+SqlText productSummaryText(qint64 order, const QString& searchField);
+std::vector<ProductSummary> productSummaryFrom(const Rows& rows);
 
 } // namespace vb

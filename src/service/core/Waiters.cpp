@@ -49,11 +49,20 @@ std::optional<Waiters::Waiter> Waiters::findAny(const QString& typedCode)
     return fromRow(*row);
 }
 
+SqlText Waiters::nicknameText(const QString& code)
+{
+    return {QStringLiteral("select apelido nome from cadfunc where codfunc = ?"),
+            {text::digitsOnly(code).toLongLong()}};
+}
+
+QString Waiters::nicknameFrom(const Rows& rows)
+{
+    return rows.empty() ? QString() : rows.front().text(QStringLiteral("nome"));
+}
+
 QString Waiters::nickname(const QString& code)
 {
-    const auto row = m_db.first(QStringLiteral("select apelido nome from cadfunc where codfunc = ?"),
-                                {text::digitsOnly(code).toLongLong()});
-    return row ? row->text(QStringLiteral("nome")) : QString();
+    return nicknameFrom(m_db.execAll(nicknameText(code)).rows.front());
 }
 
 } // namespace vb

@@ -30,6 +30,9 @@ public:
     std::optional<Waiter> findAny(const QString& typedCode);
     // The nickname every window shows for an employee code; empty when there is none.
     QString nickname(const QString& code);
+    // The same read, for a caller that sends it in one trip with others, and its answer.
+    static SqlText nicknameText(const QString& code);
+    static QString nicknameFrom(const Rows& rows);
 
 private:
     Database& m_db;
