@@ -109,8 +109,7 @@ SqlText ConsumptionEntry::readText(const EntryAccount& account) const
     return text;
 }
 
-EntryValues ConsumptionEntry::valuesFrom(const EntryAccount& account, const Database::Results& read,
-                                         size_t at) const
+EntryValues ConsumptionEntry::valuesFrom(const Database::Results& read, size_t at)
 {
     EntryValues v;
     for (const Row& r : read.rows.at(at))
@@ -124,13 +123,12 @@ EntryValues ConsumptionEntry::valuesFrom(const EntryAccount& account, const Data
     const Row& products = read.rows.at(at + 3).front();
     v.products = money(products, "soma");
     v.accountOpen = products.integer(QStringLiteral("aberta")) > 0;
-    (void)account;
     return v;
 }
 
 EntryValues ConsumptionEntry::readAndRecompute(const EntryAccount& account)
 {
-    EntryValues v = valuesFrom(account, m_db.execAll(readText(account)), 0);
+    EntryValues v = valuesFrom(m_db.execAll(readText(account)), 0);
     // A closed order's charges were settled with it; they are not this window's account any more.
     if (!v.accountOpen) {
         v.total = v.products + v.service + v.cover + v.complements;
@@ -227,7 +225,7 @@ ConsumptionEntry::Recount ConsumptionEntry::recount(const EntryAccount& account,
     // The account as read after the write tells whether a workstation that does not wait for the
     // account closed it meanwhile; what was written then goes back out before its ticket is released.
     Recount out;
-    out.values = valuesFrom(account, read, at);
+    out.values = valuesFrom(read, at);
     if (!out.values.accountOpen) throw EntryRefused(closedMessage());
     EntryValues& values = out.values;
     // The service is what the order lines charge, each rounded on its own, as the bill, the panel

@@ -200,7 +200,7 @@ private:
     // complements, the waiter's nickname, and the products with whether the account is open.
     static constexpr size_t kReadStatements = 4;
     SqlText readText(const EntryAccount& account) const;
-    EntryValues valuesFrom(const EntryAccount& account, const Database::Results& read, size_t at) const;
+    static EntryValues valuesFrom(const Database::Results& read, size_t at);
     // readText and then the order lines' sums: what the charges after a change are computed from.
     SqlText recountReads(const EntryAccount& account) const;
     struct Recount {
