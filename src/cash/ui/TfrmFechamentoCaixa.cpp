@@ -3,6 +3,7 @@
 #include "cash/ui/PixQrPanel.h"
 
 #include "cash/ui/CashWindows.h"
+#include "cash/ui/PaymentPartsGrid.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
@@ -28,8 +29,6 @@
 namespace vb {
 
 namespace {
-enum PartColumn { ColCheck = 0, ColMethod = 1, ColInstalment = 2, ColValue = 3, ColKey = 4 };
-
 // A field is "0" and locked when the method does not use it.
 void useField(QLineEdit* field, bool used)
 {
@@ -223,19 +222,7 @@ void TfrmFechamentoCaixa::buildGrids(QVBoxLayout* layout)
 {
     QWidget* p = clientPanel();
     auto* row = new QHBoxLayout;
-    m_parts = listGrid(QStringLiteral("gridParcelas"),
-                       {QStringLiteral("X"), QStringLiteral("Forma de Pagamento"), QStringLiteral("Parcelas"),
-                        QStringLiteral("Total"), QString()},
-                       p);
-    m_parts->setColumnHidden(ColKey, true);
-    m_parts->horizontalHeader()->setSectionResizeMode(ColMethod, QHeaderView::Stretch);
-    setColumnWidths(m_parts->horizontalHeader(), {{ColCheck, 34}, {ColInstalment, 70}, {ColValue, 100}});
-    // A touch on the row ticks it, as the check box alone is small for a finger.
-    connect(m_parts, &QTableWidget::cellClicked, this, [this](int r, int column) {
-        if (column == ColCheck) return;
-        if (QTableWidgetItem* check = m_parts->item(r, ColCheck))
-            check->setCheckState(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    m_parts = paymentPartsGrid(p);
     row->addWidget(m_parts, 3);
 
     auto* right = new QVBoxLayout;
@@ -306,31 +293,8 @@ void TfrmFechamentoCaixa::recompute()
 {
     const std::vector<SettlementPart> parts = m_settlement.parts();
     m_totals = m_settlement.totals(parts);
-    m_parts->setRowCount(0);
-    for (const SettlementPart& part : parts) {
-        const int r = m_parts->rowCount();
-        m_parts->insertRow(r);
-        auto* check = new QTableWidgetItem;
-        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        check->setCheckState(Qt::Unchecked);
-        m_parts->setItem(r, ColCheck, check);
-        m_parts->setItem(r, ColMethod, new QTableWidgetItem(part.method));
-        auto* instalment = new QTableWidgetItem(QString::number(part.instalment));
-        instalment->setTextAlignment(Qt::AlignCenter);
-        m_parts->setItem(r, ColInstalment, instalment);
-        auto* value = new QTableWidgetItem(fmt::money(part.value));
-        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_parts->setItem(r, ColValue, value);
-        m_parts->setItem(r, ColKey, new QTableWidgetItem(QString::number(part.key)));
-    }
-    const std::vector<MethodTotal> perMethod = m_settlement.partsPerMethod();
-    m_perMethod->setRowCount(int(perMethod.size()));
-    for (int r = 0; r < int(perMethod.size()); ++r) {
-        m_perMethod->setItem(r, 0, new QTableWidgetItem(perMethod[size_t(r)].method));
-        auto* value = new QTableWidgetItem(fmt::money(perMethod[size_t(r)].value));
-        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_perMethod->setItem(r, 1, value);
-    }
+    fillPaymentParts(m_parts, parts);
+    fillPartsPerMethod(m_perMethod, m_settlement.partsPerMethod());
     m_balance->setText(fmt::money(m_totals.balance));
     m_amount->setText(fmt::money(m_totals.balance));
     m_discount->setText(fmt::money(Money()));
@@ -442,21 +406,13 @@ void TfrmFechamentoCaixa::addPayment()
 
 void TfrmFechamentoCaixa::checkAll(bool checked)
 {
-    for (int r = 0; r < m_parts->rowCount(); ++r)
-        m_parts->item(r, ColCheck)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    checkAllPaymentParts(m_parts, checked);
 }
 
 void TfrmFechamentoCaixa::cancelChecked()
 {
-    if (m_parts->rowCount() == 0) return;
-    if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento do(s) item(s) selecionado(s)?"),
-                                    QStringLiteral("Atenção"), Dialogs::Icon::Question,
-                                    Dialogs::Yes | Dialogs::No | Dialogs::NoPreselected) != Dialogs::Yes)
-        return;
-    std::vector<qint64> keys;
-    for (int r = 0; r < m_parts->rowCount(); ++r)
-        if (m_parts->item(r, ColCheck)->checkState() == Qt::Checked)
-            keys.push_back(m_parts->item(r, ColKey)->text().toLongLong());
+    const std::vector<qint64> keys = paymentPartsToCancel(m_parts);
+    if (keys.empty()) return;
     m_settlement.cancel(keys);
     recompute();
 }

@@ -1,5 +1,6 @@
 #include "delivery/ui/TfrmFechamentoCaixaDelivery.h"
 
+#include "cash/ui/PaymentPartsGrid.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/Formats.h"
 #include "foundation/core/Session.h"
@@ -23,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace vb {
-
-namespace {
-enum PartColumn { ColCheck = 0, ColMethod = 1, ColInstalment = 2, ColValue = 3, ColKey = 4 };
-
-QTableWidgetItem* amountItem(Money value)
-{
-    auto* item = new QTableWidgetItem(fmt::money(value));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-} // namespace
 
 TfrmFechamentoCaixaDelivery::TfrmFechamentoCaixaDelivery(Database& db, qint64 batch, const QString& courier,
                                                          const RunOrder& order, QWidget* parent)
@@ -193,19 +183,7 @@ void TfrmFechamentoCaixaDelivery::buildGrids(QVBoxLayout* layout)
 {
     QWidget* p = clientPanel();
     auto* row = new QHBoxLayout;
-    m_parts = listGrid(QStringLiteral("gridParcelas"),
-                       {QStringLiteral("X"), QStringLiteral("Forma de Pagamento"), QStringLiteral("Parcelas"),
-                        QStringLiteral("Total"), QStringLiteral("codforma")},
-                       p);
-    m_parts->setColumnHidden(ColKey, true);
-    m_parts->horizontalHeader()->setSectionResizeMode(ColMethod, QHeaderView::Stretch);
-    setColumnWidths(m_parts->horizontalHeader(), {{ColCheck, 34}, {ColInstalment, 70}, {ColValue, 100}});
-    // A touch on the row ticks it: the check box alone is small for a finger.
-    connect(m_parts, &QTableWidget::cellClicked, this, [this](int r, int column) {
-        if (column == ColCheck) return;
-        if (QTableWidgetItem* check = m_parts->item(r, ColCheck))
-            check->setCheckState(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    m_parts = paymentPartsGrid(p);
     row->addWidget(m_parts, 3);
 
     auto* right = new QVBoxLayout;
@@ -255,27 +233,8 @@ void TfrmFechamentoCaixaDelivery::recompute()
 {
     const std::vector<SettlementPart> parts = m_payment.parts();
     const CourierOrderPayment::Totals totals = m_payment.totals(parts);
-    m_parts->setRowCount(0);
-    for (const SettlementPart& part : parts) {
-        const int r = m_parts->rowCount();
-        m_parts->insertRow(r);
-        auto* check = new QTableWidgetItem;
-        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        check->setCheckState(Qt::Unchecked);
-        m_parts->setItem(r, ColCheck, check);
-        m_parts->setItem(r, ColMethod, new QTableWidgetItem(part.method));
-        auto* instalment = new QTableWidgetItem(QString::number(part.instalment));
-        instalment->setTextAlignment(Qt::AlignCenter);
-        m_parts->setItem(r, ColInstalment, instalment);
-        m_parts->setItem(r, ColValue, amountItem(part.value));
-        m_parts->setItem(r, ColKey, new QTableWidgetItem(QString::number(part.key)));
-    }
-    const std::vector<MethodTotal> perMethod = m_payment.partsPerMethod();
-    m_perMethod->setRowCount(int(perMethod.size()));
-    for (int r = 0; r < int(perMethod.size()); ++r) {
-        m_perMethod->setItem(r, 0, new QTableWidgetItem(perMethod[size_t(r)].method));
-        m_perMethod->setItem(r, 1, amountItem(perMethod[size_t(r)].value));
-    }
+    fillPaymentParts(m_parts, parts);
+    fillPartsPerMethod(m_perMethod, m_payment.partsPerMethod());
     m_partsTotal->setText(fmt::money(totals.parts));
     m_balance->setText(fmt::money(totals.balance));
     m_amount->setText(fmt::money(totals.balance));
@@ -330,21 +289,13 @@ void TfrmFechamentoCaixaDelivery::addPayment()
 
 void TfrmFechamentoCaixaDelivery::checkAll(bool checked)
 {
-    for (int r = 0; r < m_parts->rowCount(); ++r)
-        m_parts->item(r, ColCheck)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    checkAllPaymentParts(m_parts, checked);
 }
 
 void TfrmFechamentoCaixaDelivery::cancelChecked()
 {
-    if (m_parts->rowCount() == 0) return;
-    if (Dialogs::instance().message(QStringLiteral("Confirma o cancelamento do(s) item(s) selecionado(s)?"),
-                                    QStringLiteral("Atenção"), Dialogs::Icon::Question,
-                                    Dialogs::Yes | Dialogs::No | Dialogs::NoPreselected) != Dialogs::Yes)
-        return;
-    std::vector<qint64> keys;
-    for (int r = 0; r < m_parts->rowCount(); ++r)
-        if (m_parts->item(r, ColCheck)->checkState() == Qt::Checked)
-            keys.push_back(m_parts->item(r, ColKey)->text().toLongLong());
+    const std::vector<qint64> keys = paymentPartsToCancel(m_parts);
+    if (keys.empty()) return;
     m_payment.cancel(keys);
     recompute();
 }
