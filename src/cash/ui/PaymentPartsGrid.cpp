@@ -59,6 +59,17 @@ void fillPaymentParts(QTableWidget* grid, const std::vector<SettlementPart>& par
     }
 }
 
+QTableWidget* partsPerMethodGrid(QWidget* parent)
+{
+    QTableWidget* grid = listGrid(QStringLiteral("gridFormas"),
+                                  {QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR")}, parent);
+    // Totals, not records: a click marks a single cell.
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return grid;
+}
+
 void fillPartsPerMethod(QTableWidget* grid, const std::vector<MethodTotal>& perMethod)
 {
     grid->setRowCount(int(perMethod.size()));

@@ -14,6 +14,7 @@ namespace vb {
 QTableWidget* paymentPartsGrid(QWidget* parent);
 void fillPaymentParts(QTableWidget* grid, const std::vector<SettlementPart>& parts);
 // The parts summed per method, beside them.
+QTableWidget* partsPerMethodGrid(QWidget* parent);
 void fillPartsPerMethod(QTableWidget* grid, const std::vector<MethodTotal>& perMethod);
 void checkAllPaymentParts(QTableWidget* grid, bool checked);
 // The keys of the ticked parts, once the cashier confirms their cancellation; none otherwise.

@@ -226,12 +226,7 @@ void TfrmFechamentoCaixa::buildGrids(QVBoxLayout* layout)
     row->addWidget(m_parts, 3);
 
     auto* right = new QVBoxLayout;
-    m_perMethod = listGrid(QStringLiteral("gridFormas"),
-                           {QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR")}, p);
-    // Totals, not records: a click marks a single cell.
-    m_perMethod->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_perMethod->setFocusPolicy(Qt::NoFocus);
-    m_perMethod->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_perMethod = partsPerMethodGrid(p);
     right->addWidget(m_perMethod, 1);
 
     auto* instalments = new QGroupBox(QStringLiteral("Parcelamento"), p);
