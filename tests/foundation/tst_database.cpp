@@ -3,6 +3,7 @@
 
 #include "foundation/core/ColumnLimits.h"
 #include "foundation/core/Database.h"
+#include "foundation/core/ServerLock.h"
 #include "foundation/core/Tfrmmodulo.h"
 
 #include <atomic>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void likePatternMatchesLiterally();
     void insertReturnsOwnKey();
     void textOfSeveralAnswersEachStatementInOneTrip();
+    void severalLocksInOneTrip();
     void lostConnectionReconnectsForNextStatement();
     void unreachableServerFailsToConnect();
     void sessionIsStrictWhateverTheServerDefault();
@@ -188,6 +190,68 @@ void DatabaseTest::textOfSeveralAnswersEachStatementInOneTrip()
                  ->integer("cod_mesa"),
              6LL);
     QVERIFY(!db.first("select 1 from r000002 where cod_mesa = 7"));
+}
+
+void DatabaseTest::severalLocksInOneTrip()
+{
+    TestDatabase t;
+    Database& db = t.db();
+    const auto other = t.openClient("outra-estacao");
+    db.exec("insert into r000001 (codigo, tipo, faturado, NumPed) values (7, 'M', 0, 70)");
+    const auto requests = [](int wait) {
+        return std::vector<ServerLocks::Request>{
+            ServerLocks::Request::named("/a", wait),
+            // A name from the database, and one that comes out NULL: nothing to lock.
+            {"CONCAT('/pedido/', (select NumPed from r000001 where codigo = ? and tipo = 'M'))", {7}, 0},
+            {"CONCAT('/pedido/', (select NumPed from r000001 where codigo = ? and tipo = 'M'))", {8}, 0},
+            ServerLocks::Request::named("/b", wait)};
+    };
+    const auto heldElsewhere = [&](const QString& name) { return !ServerLock(*other, name, 0).held(); };
+
+    {
+        const quint64 before = Database::roundTrips();
+        Database::Results read;
+        ServerLocks locks(db, requests(1), {"select 42 answer", {}}, read);
+        QCOMPARE(Database::roundTrips() - before, quint64(1));
+        QVERIFY(locks.held());
+        QCOMPARE(locks.name(1), QString("/pedido/70"));
+        QCOMPARE(locks.name(2), QString());
+        QCOMPARE(read.rows.size(), size_t(1));
+        QCOMPARE(read.rows[0].front().integer("answer"), 42LL);
+        for (const char* name : {"/a", "/pedido/70", "/b"})
+            QVERIFY2(heldElsewhere(name), name);
+        // Written and let go in one trip.
+        Database::Results written;
+        const quint64 beforeRelease = Database::roundTrips();
+        locks.releaseAfter({"update r000001 set cod_funcionario = 3 where codigo = 7", {}}, written);
+        QCOMPARE(Database::roundTrips() - beforeRelease, quint64(1));
+        QCOMPARE(written.affected, std::vector<int>{1});
+        for (const char* name : {"/a", "/pedido/70", "/b"})
+            QVERIFY2(!heldElsewhere(name), name);
+    }
+
+    // Another workstation holds the order: what comes after it is not asked for, and what came
+    // before goes with the object.
+    {
+        ServerLock theirs(*other, "/pedido/70", 0);
+        QVERIFY(theirs.held());
+        Database::Results read;
+        {
+            ServerLocks locks(db, requests(0), {}, read);
+            QCOMPARE(locks.firstMissing(), 1);
+            QVERIFY(!locks.held());
+            QVERIFY(heldElsewhere("/a"));
+            QVERIFY(!heldElsewhere("/b"));
+        }
+        QVERIFY(!heldElsewhere("/a"));
+    }
+    // A read that fails lets go of what was taken.
+    QVERIFY_THROWS_EXCEPTION(DbError, [&] {
+        Database::Results read;
+        ServerLocks locks(db, requests(0), {"select * from tabela_que_nao_existe", {}}, read);
+    }());
+    for (const char* name : {"/a", "/pedido/70", "/b"})
+        QVERIFY2(!heldElsewhere(name), name);
 }
 
 void DatabaseTest::lostConnectionReconnectsForNextStatement()

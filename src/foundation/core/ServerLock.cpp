@@ -5,6 +5,11 @@ namespace vb {
 namespace {
 // The hash keeps the name within the server's 64 characters.
 const QString kLockName = QStringLiteral("CONCAT('vb', MD5(CONCAT(DATABASE(), ?)))");
+// The server's name of a lock whose name comes from `expr`.
+QString lockName(const QString& expr)
+{
+    return QStringLiteral("CONCAT('vb', MD5(CONCAT(DATABASE(), ") + expr + QStringLiteral(")))");
+}
 } // namespace
 
 ServerLock::ServerLock(Database& db, const QString& name, int waitSeconds)
@@ -69,6 +74,87 @@ ServerLock::~ServerLock()
     if (m_held)
         m_db.execIgnoringError(QStringLiteral("SELECT RELEASE_LOCK(") + kLockName + QStringLiteral(")"),
                                {m_name});
+}
+
+ServerLocks::ServerLocks(Database& db, const std::vector<Request>& requests, const SqlText& reads,
+                         Database::Results& answers)
+    : m_db(db)
+{
+    // @vb_held stays 1 while every lock so far was had: a request after one that was not is not
+    // asked for at all.
+    SqlText text{QStringLiteral("SET @vb_held = 1"), {}};
+    for (const Request& r : requests) {
+        QVariantList binds = r.binds;
+        binds += r.binds;
+        binds += r.binds;
+        binds << r.waitSeconds;
+        text.then({QStringLiteral("SELECT ") + r.nameSql + QStringLiteral(" AS name, IF(@vb_held = 1, IF(") +
+                       r.nameSql + QStringLiteral(" IS NULL, 1, @vb_held := GET_LOCK(") + lockName(r.nameSql) +
+                       QStringLiteral(", ?)), 0) AS ok"),
+                   binds});
+    }
+    const size_t count = requests.size();
+    m_names.assign(count, QString());
+    m_had.assign(count, false);
+    const auto readAnswers = [&] {
+        for (size_t i = 0; i + 1 < answers.rows.size() && i < count; ++i) {
+            const Rows& rows = answers.rows[i + 1];
+            if (rows.empty()) continue;
+            const QVariant name = rows.front().value(QStringLiteral("name"));
+            m_names[i] = name.isNull() ? QString() : name.toString();
+            m_had[i] = !name.isNull() && rows.front().integer(QStringLiteral("ok")) == 1;
+            if (rows.front().integer(QStringLiteral("ok")) != 1 && m_missing < 0) m_missing = int(i);
+        }
+    };
+    try {
+        m_db.execAll(text.then(reads), answers);
+    } catch (...) {
+        readAnswers();
+        // No object is left to let go of the locks taken before a read failed.
+        const SqlText release = releaseText();
+        if (!release.sql.isEmpty()) m_db.execIgnoringError(release.sql, release.binds);
+        throw;
+    }
+    readAnswers();
+    if (answers.rows.size() < count + 1 && m_missing < 0) m_missing = int(answers.rows.size()) - 1;
+    const auto firstRead = std::ptrdiff_t(std::min(answers.rows.size(), count + 1));
+    answers.rows.erase(answers.rows.begin(), answers.rows.begin() + firstRead);
+    answers.affected.erase(answers.affected.begin(), answers.affected.begin() + firstRead);
+    answers.insertIds.erase(answers.insertIds.begin(), answers.insertIds.begin() + firstRead);
+}
+
+SqlText ServerLocks::releaseText() const
+{
+    SqlText text;
+    QStringList calls;
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (m_had[i]) {
+            calls << QStringLiteral("RELEASE_LOCK(") + kLockName + QLatin1Char(')');
+            text.binds << m_names[i];
+        }
+    if (!calls.isEmpty()) text.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+    return text;
+}
+
+void ServerLocks::releaseAfter(const SqlText& writes, Database::Results& out)
+{
+    SqlText text = writes;
+    const SqlText release = releaseText();
+    if (release.sql.isEmpty()) {
+        m_db.execAll(text, out);
+        return;
+    }
+    m_db.execAll(text.then(release), out);
+    std::fill(m_had.begin(), m_had.end(), false);
+    out.rows.pop_back();
+    out.affected.pop_back();
+    out.insertIds.pop_back();
+}
+
+ServerLocks::~ServerLocks()
+{
+    const SqlText release = releaseText();
+    if (!release.sql.isEmpty()) m_db.execIgnoringError(release.sql, release.binds);
 }
 
 } // namespace vb

@@ -4,16 +4,14 @@ namespace vb {
 
 AccountLock::AccountLock(Database& db, qint64 number, const QString& type, int waitSeconds,
                          const QString& busyMessage)
-    : ServerLock(db, QStringLiteral("/conta/") + QString::number(number) + QLatin1Char('/') + type,
-                 waitSeconds)
+    : ServerLock(db, name(number, type), waitSeconds)
 {
     if (!held()) throw DbError(busyMessage, QStringLiteral("0"));
 }
 
 AccountLock::AccountLock(Database& db, qint64 number, const QString& type, int waitSeconds,
                          const QString& busyMessage, const SqlText& reads, Database::Results& answers)
-    : ServerLock(db, QStringLiteral("/conta/") + QString::number(number) + QLatin1Char('/') + type,
-                 waitSeconds, reads, answers)
+    : ServerLock(db, name(number, type), waitSeconds, reads, answers)
 {
     if (!held()) throw DbError(busyMessage, QStringLiteral("0"));
 }

@@ -24,6 +24,13 @@ public:
                 const SqlText& reads, Database::Results& answers)
         : AccountLock(db, account.number, account.letter(), waitSeconds, busyMessage, reads, answers)
     {}
+
+    // The name the lock of an account goes by, for a caller asking for several locks at once.
+    static QString name(qint64 number, const QString& type)
+    {
+        return QStringLiteral("/conta/") + QString::number(number) + QLatin1Char('/') + type;
+    }
+    static QString name(const AccountRef& account) { return name(account.number, account.letter()); }
 };
 
 } // namespace vb

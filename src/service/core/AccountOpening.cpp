@@ -59,32 +59,46 @@ std::optional<OpenAccount> AccountOpening::findOpen(qint64 number, AccountKind k
 AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind kind,
                                                     const QString& waiterCode, const QString& mesa)
 {
-    const QString type = kindLetter(kind);
     Database::Results found;
-    AccountLock lock(m_db, number, type, LockWaitSeconds, kBusy, findOpenText(number, kind), found);
+    AccountLock lock(m_db, number, kindLetter(kind), LockWaitSeconds, kBusy, findOpenText(number, kind), found);
     if (const auto open = openFrom(found.rows.front(), number, kind))
         return {open->controle, open->ref.order, false, nullptr};
+    return openedFrom(lock.releaseAfter(createText(number, kind, waiterCode, mesa)));
+}
 
-    // The account, its order and the link between them in one trip, the lock let go with them: each
-    // takes the key the one before it wrote from the server, not from a read.
+SqlText AccountOpening::createText(qint64 number, AccountKind kind, const QString& waiterCode,
+                                   const QString& mesa)
+{
+    // The account, its order and the link between them in one trip: each takes the key the one
+    // before it wrote from the server, not from a read.
+    const QString type = kindLetter(kind);
     const QString waiter = text::digitsOnly(waiterCode);
-    const Database::Results written = lock.releaseAfter(
-        {QStringLiteral("insert into r000001 (codigo, data, hora, cod_funcionario, tipo) "
-                        "values (?, current_date, current_time, ") +
-             waiter +
-             QStringLiteral(", ?); set @vb_controle = LAST_INSERT_ID(); "
-                            "insert into pedido (dtpedido, hrpedido, codfunc, codcli, tipopedido, "
-                            "Estatistica, STATUS, HrPed, mesa, tipocomanda, controle) values "
-                            "(current_date, current_time, ") +
-             waiter + QStringLiteral(", 1, 'I', 'S', 'I', current_timestamp, ") + text::digitsOnly(mesa) +
-             QStringLiteral(", ?, @vb_controle); "
-                            "update r000001 set numped = LAST_INSERT_ID() where controle = @vb_controle"),
-         {number, type, type}});
+    return {QStringLiteral("insert into r000001 (codigo, data, hora, cod_funcionario, tipo) "
+                           "values (?, current_date, current_time, ") +
+                waiter +
+                QStringLiteral(", ?); set @vb_controle = LAST_INSERT_ID(); "
+                               "insert into pedido (dtpedido, hrpedido, codfunc, codcli, tipopedido, "
+                               "Estatistica, STATUS, HrPed, mesa, tipocomanda, controle) values "
+                               "(current_date, current_time, ") +
+                waiter + QStringLiteral(", 1, 'I', 'S', 'I', current_timestamp, ") + text::digitsOnly(mesa) +
+                QStringLiteral(", ?, @vb_controle); "
+                               "update r000001 set numped = LAST_INSERT_ID() where controle = @vb_controle"),
+            {number, type, type}};
+}
+
+AccountOpening::Opened AccountOpening::openedFrom(const Database::Results& written)
+{
     Opened o;
     o.created = true;
     o.controle = written.insertIds.at(0);
     o.order = written.insertIds.at(2);
     return o;
+}
+
+AccountOpening::Opened AccountOpening::createHeld(qint64 number, AccountKind kind, const QString& waiterCode,
+                                                  const QString& mesa)
+{
+    return openedFrom(m_db.execAll(createText(number, kind, waiterCode, mesa)));
 }
 
 AccountOpening::Opened AccountOpening::openForWaiter(qint64 number, AccountKind kind,

@@ -37,6 +37,8 @@ public:
     {}
 
     std::optional<OpenAccount> findOpen(qint64 number, AccountKind kind);
+    // findOpen's read, to send with others; OpenAccount::fromRow makes the account of its row.
+    static SqlText findOpenText(qint64 number, AccountKind kind);
 
     struct Opened {
         qint64 controle = 0;
@@ -51,6 +53,8 @@ public:
     // is returned. The look-up and the creation hold a server lock named after the account, so
     // two workstations clicking the same free table get one account between them.
     Opened findOrCreate(qint64 number, AccountKind kind, const QString& waiterCode, const QString& mesa);
+    // Opens the account, for a caller that holds its lock and found it closed under it: one trip.
+    Opened createHeld(qint64 number, AccountKind kind, const QString& waiterCode, const QString& mesa);
     // Opens the account for a waiter who chose it on the map: as findOrCreate, and an account left
     // as it was opened is taken over with this waiter and this moment as its opening. The answer
     // holds the account's opening.
@@ -76,9 +80,10 @@ public:
     static constexpr int LockWaitSeconds = 10;
 
 private:
-    // findOpen as a read to send with others, and what it makes of the answer.
-    static SqlText findOpenText(qint64 number, AccountKind kind);
+    // What findOpen makes of findOpenText's answer.
     std::optional<OpenAccount> openFrom(const Rows& rows, qint64 number, AccountKind kind);
+    static SqlText createText(qint64 number, AccountKind kind, const QString& waiterCode, const QString& mesa);
+    static Opened openedFrom(const Database::Results& written);
 
     std::optional<Row> order(qint64 numped);
     Database& m_db;

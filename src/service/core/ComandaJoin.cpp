@@ -5,10 +5,8 @@
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/OrderCharges.h"
-#include "service/core/OrderLock.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace vb {
 
@@ -73,55 +71,57 @@ ComandaJoin::Joined ComandaJoin::join(const std::vector<qint64>& comandas)
     const qint64 target = comandas.front();
 
     // Every comanda is held, in one order on every workstation, so two joins sharing comandas
-    // never wait for each other in a circle.
+    // never wait for each other in a circle; then the order each one holds under its lock, which
+    // a settlement at another workstation holds while its window is open. The list was made a
+    // while ago: every comanda on it is read again under its lock, in the same trip.
     std::vector<qint64> held(comandas);
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());
-    std::vector<std::unique_ptr<AccountLock>> accountLocks;
-    for (const qint64 number : held)
-        accountLocks.push_back(std::make_unique<AccountLock>(m_db, number, QStringLiteral("C"),
-                                                             LockWaitSeconds, busyMessage(number)));
-
-    // The list was made a while ago: every comanda on it must still be the open account it was.
-    AccountOpening opening(m_db);
-    std::vector<AccountRef> sources;
+    std::vector<ServerLocks::Request> requests;
+    SqlText reads;
     for (const qint64 number : held) {
-        const auto open = opening.findOpen(number, AccountKind::Comanda);
-        if (!open) throw ComandaGone(number);
-        if (number == target)
-            out.target = open->ref;
+        requests.push_back(ServerLocks::Request::named(AccountLock::name(number, QStringLiteral("C")),
+                                                       LockWaitSeconds));
+        reads.then(AccountOpening::findOpenText(number, AccountKind::Comanda));
+    }
+    for (const qint64 number : held)
+        requests.push_back({QStringLiteral("CONCAT('/pedido/', (select NumPed from r000001 where codigo=?"
+                                           " and tipo='C' and faturado<1 order by controle limit 1))"),
+                            {number},
+                            0});
+    Database::Results read;
+    ServerLocks locks(m_db, requests, reads, read);
+    const int missing = locks.firstMissing();
+    if (missing >= 0 && size_t(missing) < held.size()) throw DbError(busyMessage(held[size_t(missing)]), QStringLiteral("0"));
+    std::vector<AccountRef> sources;
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (read.rows.at(i).empty()) throw ComandaGone(held[i]);
+        const AccountRef ref = OpenAccount::fromRow(read.rows[i].front(), AccountKind::Comanda).ref;
+        if (held[i] == target)
+            out.target = ref;
         else
-            sources.push_back(open->ref);
+            sources.push_back(ref);
     }
+    if (missing >= 0) throw DbError(busyMessage(held[size_t(missing) - held.size()]), QStringLiteral("0"));
 
-    // An order being settled at another workstation is not taken from under it.
-    std::vector<std::pair<qint64, qint64>> orders{{out.target.order, target}};
-    for (const AccountRef& s : sources)
-        orders.emplace_back(s.order, s.number);
-    std::sort(orders.begin(), orders.end());
-    std::vector<std::unique_ptr<OrderLock>> orderLocks;
-    for (const auto& [order, number] : orders) {
-        orderLocks.push_back(std::make_unique<OrderLock>(m_db, order));
-        if (!orderLocks.back()->held()) throw DbError(busyMessage(number), QStringLiteral("0"));
+    // Every source and the target's charges in one text, with the locks' release.
+    SqlText text;
+    std::vector<size_t> linesAt;
+    for (const AccountRef& source : sources) {
+        linesAt.push_back(Database::statementCount(text));
+        text.then(moveOntoText(source, out.target));
     }
-
-    for (const AccountRef& source : sources)
-        out.moved += moveOnto(source, out.target);
-
     // The target's products and complements as its lines now hold them; the service and cover
     // each comanda owed came with its lines.
-    OrderCharges charges(m_db, out.target.order);
-    const OrderCharges::ItemSums sums = charges.itemSums();
-    charges.setProductsAndComplements(sums.net, charges.due(out.target).complements, std::nullopt);
-    const Row order = *m_db.first(QStringLiteral("select ifnull(TaxCouvert,0) TaxCouvert,"
-                                                 " ifnull(QtPessoas,1) QtPessoas from pedido where numped=?"),
-                                  {out.target.order});
-    charges.setCover(money(order, "TaxCouvert"),
-                     std::clamp(int(order.integer(QStringLiteral("QtPessoas"))), 1, OrderCharges::MaxPeople));
+    text.then(OrderCharges(m_db, out.target.order).afterJoinText(out.target));
+    Database::Results written;
+    locks.releaseAfter(text, written);
+    for (const size_t at : linesAt)
+        out.moved += std::max(0, written.affected.at(at));
     return out;
 }
 
-int ComandaJoin::moveOnto(const AccountRef& source, const AccountRef& target)
+SqlText ComandaJoin::moveOntoText(const AccountRef& source, const AccountRef& target)
 {
     const QString s = QString::number(source.number);
     const QString os = source.orderText();
@@ -129,42 +129,40 @@ int ComandaJoin::moveOnto(const AccountRef& source, const AccountRef& target)
     const QString o = target.orderText();
 
     // Each line moves in one statement with everything that places it; the line trigger takes
-    // its order line along.
-    const int moved = m_db.execCount(QStringLiteral("update r000002 set cod_mesa=") + t +
-                                         QStringLiteral(", numped=") + o + QStringLiteral(", controle=") + o +
-                                         QStringLiteral(", complemento=?, transf_mesa=") + s +
-                                         QStringLiteral(" where cod_mesa=") + s +
-                                         QStringLiteral(" and tipo='C' and faturado<1 and controle=") + os,
-                                     {QStringLiteral("Transf. da Mesa ") + s});
-    // Order lines without a line of their own, and the advances, follow the order.
-    m_db.exec(QStringLiteral("update pedidoitens set numped=") + o + QStringLiteral(", mesa=") + t +
-              QStringLiteral(" where numped=") + os + QStringLiteral("; update adiantamento set numped=") +
-              o + QStringLiteral(" where numped=") + os);
+    // its order line along. Order lines without a line of their own, and the advances, follow the
+    // order.
+    SqlText text{QStringLiteral("update r000002 set cod_mesa=") + t + QStringLiteral(", numped=") + o +
+                     QStringLiteral(", controle=") + o + QStringLiteral(", complemento=?, transf_mesa=") + s +
+                     QStringLiteral(" where cod_mesa=") + s +
+                     QStringLiteral(" and tipo='C' and faturado<1 and controle=") + os +
+                     QStringLiteral("; update pedidoitens set numped=") + o + QStringLiteral(", mesa=") + t +
+                     QStringLiteral(" where numped=") + os + QStringLiteral("; update adiantamento set numped=") +
+                     o + QStringLiteral(" where numped=") + os,
+                 {QStringLiteral("Transf. da Mesa ") + s}};
 
     // What the source charged besides its products passes to the target in the same statement
     // that clears it from the source, so a second attempt finds nothing left to add.
-    const Row c = *m_db.first(QStringLiteral("select ifnull(TaxGarcon,0) TaxGarcon, ifnull(vlcomissao,0)"
-                                             " vlcomissao, ifnull(TaxCouvert,0) TaxCouvert,"
-                                             " ifnull(QtPessoas,0) QtPessoas from pedido where numped=?"),
-                              {source.order});
     const QString onTarget = QStringLiteral(" = case when numped=") + o + QStringLiteral(" then ");
-    m_db.exec(QStringLiteral("update pedido set TaxGarcon") + onTarget +
-                  QStringLiteral("ifnull(TaxGarcon,0)+? else 0 end, vlcomissao") + onTarget +
-                  QStringLiteral("ifnull(vlcomissao,0)+? else 0 end, TaxCouvert") + onTarget +
-                  QStringLiteral("ifnull(TaxCouvert,0)+? else 0 end, QtPessoas") + onTarget +
-                  QStringLiteral("ifnull(QtPessoas,0)+? else 0 end where numped in (") + o +
-                  QLatin1Char(',') + os + QLatin1Char(')'),
-              {money(c, "TaxGarcon").toSql(), money(c, "vlcomissao").toSql(), money(c, "TaxCouvert").toSql(),
-               c.integer(QStringLiteral("QtPessoas"))});
+    text.then({QStringLiteral("set @vb_garcon = 0, @vb_comissao = 0, @vb_couvert = 0, @vb_pessoas = 0;"
+                              " select ifnull(TaxGarcon,0), ifnull(vlcomissao,0), ifnull(TaxCouvert,0),"
+                              " ifnull(QtPessoas,0) into @vb_garcon, @vb_comissao, @vb_couvert, @vb_pessoas"
+                              " from pedido where numped=") +
+                   os + QStringLiteral("; update pedido set TaxGarcon") + onTarget +
+                   QStringLiteral("ifnull(TaxGarcon,0)+@vb_garcon else 0 end, vlcomissao") + onTarget +
+                   QStringLiteral("ifnull(vlcomissao,0)+@vb_comissao else 0 end, TaxCouvert") + onTarget +
+                   QStringLiteral("ifnull(TaxCouvert,0)+@vb_couvert else 0 end, QtPessoas") + onTarget +
+                   QStringLiteral("ifnull(QtPessoas,0)+@vb_pessoas else 0 end where numped in (") + o +
+                   QLatin1Char(',') + os + QLatin1Char(')'),
+               {}});
 
     // The source's header and order go together, and only while nothing is left on the order.
-    m_db.exec(QStringLiteral("delete r000001, pedido from r000001 left join pedido on pedido.numped ="
-                             " r000001.NumPed where r000001.NumPed=") +
-              os + QStringLiteral(" and r000001.codigo=") + s +
-              QStringLiteral(" and r000001.tipo='C' and r000001.faturado<1"
-                             " and not exists (select 1 from r000002 where r000002.controle=") +
-              os + QStringLiteral(" and r000002.faturado<1)"));
-    return moved;
+    return text.then({QStringLiteral("delete r000001, pedido from r000001 left join pedido on pedido.numped ="
+                                     " r000001.NumPed where r000001.NumPed=") +
+                          os + QStringLiteral(" and r000001.codigo=") + s +
+                          QStringLiteral(" and r000001.tipo='C' and r000001.faturado<1"
+                                         " and not exists (select 1 from r000002 where r000002.controle=") +
+                          os + QStringLiteral(" and r000002.faturado<1)"),
+                      {}});
 }
 
 } // namespace vb

@@ -57,8 +57,8 @@ public:
 
 private:
     // Moves one source account onto the target, each statement leaving what a second attempt can
-    // finish; returns the lines moved.
-    int moveOnto(const AccountRef& source, const AccountRef& target);
+    // finish; its first statement's count is the lines moved.
+    static SqlText moveOntoText(const AccountRef& source, const AccountRef& target);
 
     Database& m_db;
 };

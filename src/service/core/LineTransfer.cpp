@@ -30,16 +30,29 @@ QString keyList(const std::vector<qint64>& keys)
 }
 
 // The open header of an account on a given order, or on whichever order it has.
-std::optional<Row> openHeader(Database& db, const AccountRef& account, bool onItsOrder)
+SqlText openHeaderText(const AccountRef& account, bool onItsOrder)
 {
-    return db.first(
-        QStringLiteral("select r000001.*, ifnull(pedido.QtPessoas,1) pessoas,"
-                       " ifnull(pedido.TaxCouvert,0) couvert from r000001"
-                       " left join pedido on pedido.numped = r000001.NumPed"
-                       " where r000001.codigo=? and r000001.tipo=? and r000001.faturado<1") +
-            (onItsOrder ? QStringLiteral(" and r000001.NumPed=") + account.orderText() : QString()) +
-            QStringLiteral(" order by r000001.controle limit 1"),
-        {account.number, account.letter()});
+    return {QStringLiteral("select r000001.*, ifnull(pedido.QtPessoas,1) pessoas,"
+                           " ifnull(pedido.TaxCouvert,0) couvert from r000001"
+                           " left join pedido on pedido.numped = r000001.NumPed"
+                           " where r000001.codigo=? and r000001.tipo=? and r000001.faturado<1") +
+                (onItsOrder ? QStringLiteral(" and r000001.NumPed=") + account.orderText() : QString()) +
+                QStringLiteral(" order by r000001.controle limit 1"),
+            {account.number, account.letter()}};
+}
+
+// The order of the header openHeaderText finds on whichever order the account has, as a value.
+SqlText openOrderText(const AccountRef& account)
+{
+    return {QStringLiteral("(select NumPed from r000001 where codigo=? and tipo=? and faturado<1"
+                           " order by controle limit 1)"),
+            {account.number, account.letter()}};
+}
+
+std::optional<Row> firstOf(const Rows& rows)
+{
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
 }
 
 struct SourceLine {
@@ -139,33 +152,46 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
     const bool exists = (to.kind == AccountKind::Table && to.number >= 1 && to.number <= TableCount) ||
                         (to.kind == AccountKind::Comanda && to.number >= 1 && to.number <= 999999999);
     if (!exists) return {Outcome::NoSuchDestination, to, false, false, {}};
+    if (from.order <= 0) return {Outcome::SourceClosed, to, false, false, {}};
 
     // Always the same order, whichever way the lines go: two workstations moving between the same
-    // two accounts in opposite directions wait for each other instead of each holding one.
+    // two accounts in opposite directions wait for each other instead of each holding one. A
+    // settlement holds its order for as long as its window is open: both orders are asked for too,
+    // the destination's as the account holds it under its lock.
     const bool sourceFirst =
         std::make_pair(from.letter(), from.number) < std::make_pair(to.letter(), to.number);
     const AccountRef& first = sourceFirst ? from : to;
     const AccountRef& second = sourceFirst ? to : from;
-    AccountLock firstLock(m_db, first, LockWaitSeconds, busyMessage());
-    AccountLock secondLock(m_db, second, LockWaitSeconds, busyMessage());
-    // A settlement holds its order for as long as its window is open.
-    OrderLock sourceOrder(m_db, from.order);
-    if (!sourceOrder.held()) throw DbError(OrderLock::busyMessage(), QStringLiteral("0"));
-
-    const auto source = openHeader(m_db, from, true);
-    if (!source || from.order <= 0) return {Outcome::SourceClosed, to, false, false, {}};
-    if (source->text(QStringLiteral("MandaConta")) == QLatin1String("S"))
-        return {Outcome::BillRequested, to, false, false, {}};
-
+    const SqlText destinationOrder = openOrderText(to);
+    std::vector<ServerLocks::Request> requests{
+        ServerLocks::Request::named(AccountLock::name(first), LockWaitSeconds),
+        ServerLocks::Request::named(AccountLock::name(second), LockWaitSeconds),
+        ServerLocks::Request::named(QStringLiteral("/pedido/") + from.orderText(), 0),
+        {QStringLiteral("CONCAT('/pedido/', ") + destinationOrder.sql + QLatin1Char(')'), destinationOrder.binds, 0}};
     const QString ofSource = QStringLiteral(" cod_mesa=") + QString::number(from.number) +
                              QStringLiteral(" and tipo=? and controle=") + from.orderText() +
                              QStringLiteral(" and faturado<1 and cancelado=0");
+    SqlText reads = openHeaderText(from, true);
+    reads.then({QStringLiteral("select codigo, ifnull(codpizza,0) codpizza, ifnull(combocontrol,0) combocontrol"
+                               " from r000002 where") +
+                    ofSource + QStringLiteral(" order by codigo"),
+                {from.letter()}})
+        .then(openHeaderText(to, false))
+        .then({QStringLiteral("select distinct ifnull(codpizza,0) codpizza, ifnull(combocontrol,0) combocontrol"
+                              " from r000002 where cod_mesa=? and tipo=? and controle=") +
+                   destinationOrder.sql,
+               QVariantList{to.number, to.letter()} + destinationOrder.binds});
+    Database::Results read;
+    ServerLocks locks(m_db, requests, reads, read);
+    if (locks.firstMissing() == 0 || locks.firstMissing() == 1) throw DbError(busyMessage(), QStringLiteral("0"));
+    if (locks.firstMissing() == 2) throw DbError(OrderLock::busyMessage(), QStringLiteral("0"));
+
+    const auto source = firstOf(read.rows.at(0));
+    if (!source) return {Outcome::SourceClosed, to, false, false, {}};
+    if (source->text(QStringLiteral("MandaConta")) == QLatin1String("S"))
+        return {Outcome::BillRequested, to, false, false, {}};
     std::vector<SourceLine> active;
-    for (const Row& r :
-         m_db.select(QStringLiteral("select codigo, ifnull(codpizza,0) codpizza,"
-                                    " ifnull(combocontrol,0) combocontrol from r000002 where") +
-                         ofSource + QStringLiteral(" order by codigo"),
-                     {from.letter()}))
+    for (const Row& r : read.rows.at(1))
         active.push_back({r.integer(QStringLiteral("codigo")), r.integer(QStringLiteral("codpizza")),
                           r.integer(QStringLiteral("combocontrol"))});
     const auto groups = groupsToMove(active, keys);
@@ -173,39 +199,26 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
 
     AccountOpening opening(m_db);
     AccountOpening::Opened opened;
-    std::unique_ptr<OrderLock> destinationOrder;
-    // Read under the destination's lock, which every opening takes: nobody opens it meanwhile.
-    if (const auto open = openHeader(m_db, to, false)) {
+    if (const auto open = firstOf(read.rows.at(2))) {
         if (open->text(QStringLiteral("MandaConta")) == QLatin1String("S"))
             return {Outcome::DestinationBilling, to, false, false, {}};
+        if (locks.firstMissing() == 3) throw DbError(OrderLock::busyMessage(), QStringLiteral("0"));
         opened.order = open->integer(QStringLiteral("NumPed"));
         opened.controle = open->integer(QStringLiteral("controle"));
-        destinationOrder = std::make_unique<OrderLock>(m_db, opened.order);
-        if (!destinationOrder->held()) throw DbError(OrderLock::busyMessage(), QStringLiteral("0"));
     } else {
-        // Served by the source's waiter, and taking the source's people and cover with it: the
-        // customers moved with their lines.
-        opened = opening.findOrCreate(to.number, to.kind, source->text(QStringLiteral("cod_funcionario")),
-                                      QString::number(to.number));
+        // Served by the source's waiter: read under the destination's lock, so nobody opened it
+        // meanwhile. Nobody settles an order that is not on any account yet, so it needs no lock.
+        opened = opening.createHeld(to.number, to.kind, source->text(QStringLiteral("cod_funcionario")),
+                                    QString::number(to.number));
     }
     to.order = opened.order;
     result.destination = to;
     result.destinationOpened = opened.created;
-    if (opened.created) {
-        destinationOrder = std::make_unique<OrderLock>(m_db, to.order);
-        OrderCharges(m_db, to.order)
-            .setCover(
-                Money::fromDouble(source->number(QStringLiteral("couvert"))).rounded(2),
-                std::clamp(int(source->integer(QStringLiteral("pessoas"))), 1, OrderCharges::MaxPeople));
-    }
 
     // Pizza and combo numbers are only unique within an account: one the destination already uses
     // is given a number it does not.
     std::set<qint64> pizzasThere, combosThere, pizzasTaken, combosTaken;
-    for (const Row& r : m_db.select(QStringLiteral("select distinct ifnull(codpizza,0) codpizza,"
-                                                   " ifnull(combocontrol,0) combocontrol from r000002"
-                                                   " where cod_mesa=? and tipo=? and controle=?"),
-                                    {to.number, to.letter(), to.order})) {
+    for (const Row& r : read.rows.at(3)) {
         if (r.integer(QStringLiteral("codpizza")) != 0)
             pizzasThere.insert(r.integer(QStringLiteral("codpizza")));
         if (r.integer(QStringLiteral("combocontrol")) > 0)
@@ -220,75 +233,89 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
 
     const QString n = QString::number(to.number);
     const QString od = to.orderText();
+    const QString os = from.orderText();
+    const QString s = QString::number(from.number);
+    // Both orders made to agree with where each line stands; what is left of the source goes
+    // when nothing active is (an advance keeps it open to be settled). Its statement's count, at
+    // closedAt from the start, tells whether it went.
+    size_t closedAt = 0;
     const auto recompute = [&] {
         // Complements of a pizza are found by its number: they follow the number their line has.
-        m_db.exec(QStringLiteral("update cadcomplementoitens, r000002 set cadcomplementoitens.Pizza ="
-                                 " r000002.codpizza where cadcomplementoitens.PkR000002 = r000002.codigo"
-                                 " and cadcomplementoitens.Pizza <> 0 and cadcomplementoitens.Pizza <>"
-                                 " r000002.codpizza and r000002.controle=") +
-                      od + QStringLiteral(" and r000002.cod_mesa=") + n +
-                      QStringLiteral(" and r000002.tipo=?"),
-                  {to.letter()});
-        OrderCharges(m_db, to.order).writeAfterMove(to);
-        // What is left of the source goes when nothing active is: an advance keeps it open to be
-        // settled.
-        const int closed = m_db.execCount(
-            QStringLiteral("delete r000001, pedido from r000001 left join pedido on pedido.numped ="
-                           " r000001.NumPed where r000001.NumPed=") +
-                from.orderText() + QStringLiteral(" and r000001.codigo=") + QString::number(from.number) +
-                QStringLiteral(" and r000001.tipo=? and r000001.faturado<1"
-                               " and not exists (select 1 from r000002 where controle=") +
-                from.orderText() +
-                QStringLiteral(" and cancelado=0 and faturado<1)"
-                               " and not exists (select 1 from adiantamento where numped=") +
-                from.orderText() + QStringLiteral(")"),
-            {from.letter()});
-        if (closed > 0) {
-            result.sourceClosed = true;
-            m_db.exec(
-                QStringLiteral("delete from r000002 where controle=") + from.orderText() +
-                    QStringLiteral(" and cod_mesa=") + QString::number(from.number) +
-                    QStringLiteral(" and tipo=? and faturado<1; delete from pedidoitens where numped=") +
-                    from.orderText(),
-                {from.letter()});
-        } else {
-            OrderCharges(m_db, from.order).writeAfterMove(from);
-        }
+        SqlText text{QStringLiteral("update cadcomplementoitens, r000002 set cadcomplementoitens.Pizza ="
+                                    " r000002.codpizza where cadcomplementoitens.PkR000002 = r000002.codigo"
+                                    " and cadcomplementoitens.Pizza <> 0 and cadcomplementoitens.Pizza <>"
+                                    " r000002.codpizza and r000002.controle=") +
+                         od + QStringLiteral(" and r000002.cod_mesa=") + n + QStringLiteral(" and r000002.tipo=?"),
+                     {to.letter()}};
+        text.then(OrderCharges(m_db, to.order).afterMoveText(to));
+        closedAt = Database::statementCount(text);
+        const QString sourceGone = QStringLiteral(" and not exists (select 1 from r000001 where NumPed=") + os +
+                                   QStringLiteral(" and codigo=") + s + QStringLiteral(" and tipo=?)");
+        return text
+            .then({QStringLiteral("delete r000001, pedido from r000001 left join pedido on pedido.numped ="
+                                  " r000001.NumPed where r000001.NumPed=") +
+                       os + QStringLiteral(" and r000001.codigo=") + s +
+                       QStringLiteral(" and r000001.tipo=? and r000001.faturado<1"
+                                      " and not exists (select 1 from r000002 where controle=") +
+                       os +
+                       QStringLiteral(" and cancelado=0 and faturado<1)"
+                                      " and not exists (select 1 from adiantamento where numped=") +
+                       os + QStringLiteral("); delete from r000002 where controle=") + os +
+                       QStringLiteral(" and cod_mesa=") + s + QStringLiteral(" and tipo=? and faturado<1") +
+                       sourceGone + QStringLiteral("; delete from pedidoitens where numped=") + os + sourceGone,
+                   {from.letter(), from.letter(), from.letter(), from.letter()}})
+            .then(OrderCharges(m_db, from.order).afterMoveText(from));
     };
 
-    try {
-        const QString set = QStringLiteral("update r000002 set cod_mesa=") + n +
-                            QStringLiteral(", tipo=?, controle=") + od + QStringLiteral(", numped=") + od +
-                            QStringLiteral(", complemento=?, transf_mesa=") + QString::number(from.number);
-        for (const auto& group : groups) {
-            std::map<qint64, qint64> pizzas, combos;
-            std::vector<qint64> keysOfGroup;
-            for (const SourceLine& l : group) {
-                keysOfGroup.push_back(l.key);
-                if (l.pizza != 0 && pizzasThere.count(l.pizza) && !pizzas.count(l.pizza))
-                    pizzas[l.pizza] = freshNumber(pizzasTaken);
-                if (l.combo > 0 && combosThere.count(l.combo) && !combos.count(l.combo))
-                    combos[l.combo] = freshNumber(combosTaken);
-            }
-            QString sql = set;
-            if (!pizzas.empty())
-                sql += QStringLiteral(", codpizza=") + renumbered(QStringLiteral("codpizza"), pizzas);
-            if (!combos.empty())
-                sql += QStringLiteral(", combocontrol=") + renumbered(QStringLiteral("combocontrol"), combos);
-            // One statement per group: a line is in one account or the other, never between them.
-            const int changed = m_db.execCount(sql + QStringLiteral(" where codigo in (") +
-                                                   keyList(keysOfGroup) + QStringLiteral(") and") + ofSource,
-                                               {to.letter(), note(from), from.letter()});
-            if (changed > 0)
-                for (qint64 key : keysOfGroup)
-                    result.moved.push_back(key);
+    // One statement per group: a line is in one account or the other, never between them. Every
+    // group, the charges of both orders and the locks' release travel in one text.
+    SqlText text;
+    if (opened.created)
+        text = OrderCharges(m_db, to.order)
+                   .coverText(Money::fromDouble(source->number(QStringLiteral("couvert"))).rounded(2),
+                              std::clamp(int(source->integer(QStringLiteral("pessoas"))), 1,
+                                         OrderCharges::MaxPeople));
+    const QString set = QStringLiteral("update r000002 set cod_mesa=") + n +
+                        QStringLiteral(", tipo=?, controle=") + od + QStringLiteral(", numped=") + od +
+                        QStringLiteral(", complemento=?, transf_mesa=") + s;
+    std::vector<std::pair<size_t, std::vector<qint64>>> groupAt; // statement index, keys
+    for (const auto& group : groups) {
+        std::map<qint64, qint64> pizzas, combos;
+        std::vector<qint64> keysOfGroup;
+        for (const SourceLine& l : group) {
+            keysOfGroup.push_back(l.key);
+            if (l.pizza != 0 && pizzasThere.count(l.pizza) && !pizzas.count(l.pizza))
+                pizzas[l.pizza] = freshNumber(pizzasTaken);
+            if (l.combo > 0 && combosThere.count(l.combo) && !combos.count(l.combo))
+                combos[l.combo] = freshNumber(combosTaken);
         }
-        recompute();
+        QString sql = set;
+        if (!pizzas.empty()) sql += QStringLiteral(", codpizza=") + renumbered(QStringLiteral("codpizza"), pizzas);
+        if (!combos.empty())
+            sql += QStringLiteral(", combocontrol=") + renumbered(QStringLiteral("combocontrol"), combos);
+        groupAt.emplace_back(Database::statementCount(text), keysOfGroup);
+        text.then({sql + QStringLiteral(" where codigo in (") + keyList(keysOfGroup) + QStringLiteral(") and") +
+                       ofSource,
+                   {to.letter(), note(from), from.letter()}});
+    }
+    const size_t recomputeAt = Database::statementCount(text);
+    text.then(recompute());
+    closedAt += recomputeAt;
+
+    Database::Results written;
+    const auto movedFrom = [&] {
+        for (const auto& [at, keysOfGroup] : groupAt)
+            if (at < written.affected.size() && written.affected[at] > 0)
+                result.moved.insert(result.moved.end(), keysOfGroup.begin(), keysOfGroup.end());
+    };
+    try {
+        locks.releaseAfter(text, written);
     } catch (...) {
         // Each line stands where its last statement put it: the orders are made to agree with
         // that, and a destination opened for nothing goes again.
+        movedFrom();
         try {
-            recompute();
+            m_db.execAll(recompute());
         } catch (...) {
         }
         if (opened.created && result.moved.empty()) {
@@ -299,6 +326,8 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
         }
         throw;
     }
+    movedFrom();
+    result.sourceClosed = written.affected.at(closedAt) > 0;
     if (result.moved.empty()) {
         if (opened.created) opening.removeIfEmpty(to);
         result.outcome = Outcome::NothingToMove;

@@ -133,19 +133,44 @@ void OrderCharges::writeAfterCancel(const ItemSums& remaining, Money cover, Acco
     }
 }
 
+SqlText OrderCharges::afterMoveText(const AccountRef& account) const
+{
+    // The sums rounded on the server as the program rounds money: the double to eight decimals,
+    // then to four, and the service to cents.
+    const QString service = QStringLiteral(
+                                "(select round(round(cast(ifnull(sum(vlcomissao),0) as decimal(30,8)),4),2)"
+                                " from pedidoitens") +
+                            where() + QStringLiteral(")");
+    return {QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
+                           " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
+                m_order + QStringLiteral("; update pedido set vltotal=") + productsOfItems() +
+                QStringLiteral(", TaxGarcon=") + service + QStringLiteral(", vlcomissao=") + service +
+                QStringLiteral(", VlOutras=") + complementsOfOpenLines(account) +
+                QStringLiteral(", tipocomanda=?") + where() + QStringLiteral(";") + netStatement(),
+            {account.letter(), account.letter()}};
+}
+
+QString OrderCharges::productsOfItems() const
+{
+    return QStringLiteral("(select round(cast(ifnull(sum(vlliq),0) as decimal(30,8)),4) from pedidoitens") +
+           where() + QStringLiteral(")");
+}
+
+SqlText OrderCharges::afterJoinText(const AccountRef& account) const
+{
+    return {QStringLiteral("update pedido set vltotal=") + productsOfItems() + QStringLiteral(", VlOutras=") +
+                complementsOfOpenLines(account) +
+                QStringLiteral(", QtPessoas=least(greatest(ifnull(QtPessoas,1),1),") +
+                QString::number(MaxPeople) + QStringLiteral(")") + where() +
+                QStringLiteral("; update r000001 set qtpessoas=(select QtPessoas from pedido") + where() +
+                QStringLiteral(") where NumPed=") + m_order + QStringLiteral(" and faturado<1;") +
+                netStatement(),
+            {account.letter()}};
+}
+
 void OrderCharges::writeAfterMove(const AccountRef& account)
 {
-    m_db.exec(QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
-                             " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
-              m_order);
-    const ItemSums sums = itemSums();
-    const Money complements = due(account).complements;
-    m_db.exec(
-        QStringLiteral("update pedido set vltotal=?, TaxGarcon=?, vlcomissao=?, VlOutras=?, tipocomanda=?") +
-            where() + QStringLiteral("; update pedido set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras") +
-            where(),
-        {sums.net.toSql(), sums.commission.rounded(2).toSql(), sums.commission.rounded(2).toSql(),
-         complements.toSql(), account.letter()});
+    m_db.execAll(afterMoveText(account));
 }
 
 void OrderCharges::setItemService(double generalPercent)
@@ -180,11 +205,16 @@ void OrderCharges::clearService(std::optional<int> people, bool onItemsToo)
     recomputeNet();
 }
 
+SqlText OrderCharges::coverText(Money cover, int people) const
+{
+    return {QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=?") + where() + accountPeopleToo() +
+                QStringLiteral(";") + netStatement(),
+            {cover.toSql(), people, people}};
+}
+
 void OrderCharges::setCover(Money cover, int people)
 {
-    m_db.exec(QStringLiteral("update pedido set TaxCouvert=?, QtPessoas=?") + where() + accountPeopleToo(),
-              {cover.toSql(), people, people});
-    recomputeNet();
+    m_db.execAll(coverText(cover, people));
 }
 
 void OrderCharges::clearCover(std::optional<int> people)

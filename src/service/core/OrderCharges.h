@@ -84,6 +84,11 @@ public:
     // at the percent it was sold with), complements from the account's open lines, the cover as
     // the order holds it, and the net.
     void writeAfterMove(const AccountRef& account);
+    SqlText afterMoveText(const AccountRef& account) const;
+    // After other accounts' lines joined this one, bringing their service and cover: the products
+    // and complements from what its lines hold now, the people within bounds on the order and its
+    // account, and the net.
+    SqlText afterJoinText(const AccountRef& account) const;
 
     // The service on the order lines too, at each line's own percent (the general one for lines
     // written without any).
@@ -92,6 +97,7 @@ public:
     // onItemsToo: the order lines lose their service as well.
     void clearService(std::optional<int> people, bool onItemsToo = false);
     void setCover(Money cover, int people);
+    SqlText coverText(Money cover, int people) const;
     void clearCover(std::optional<int> people = std::nullopt);
 
     // Once the order is paid: its net is what its receipts add up to, and its discount what they
@@ -121,6 +127,8 @@ private:
     QString openLines(const AccountRef& account) const;
     QString complementsOfOpenLines(const AccountRef& account) const;
     QString netStatement() const;
+    // The order lines' products as a value, rounded as the program rounds money.
+    QString productsOfItems() const;
 
     Database& m_db;
     QString m_order;
