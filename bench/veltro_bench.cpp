@@ -25,7 +25,6 @@
 #include "foundation/core/Tfrmmodulo.h"
 #include "mainscreen/core/AccountReload.h"
 #include "mainscreen/core/CounterOrders.h"
-#include "mainscreen/core/MainScreen.h"
 #include "mainscreen/core/TableMap.h"
 #include "printing/core/Bill.h"
 #include "service/core/AccountOpening.h"
@@ -417,9 +416,10 @@ std::map<QString, double> measure(Database& db)
     {
         const auto bill = [&] {
             Bill(db).prepare(tableOne.order);
-            MainScreen(db).readPrintSettings(session);
+            PrintSettings settings;
             Bill(db).compose({tableOne, QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("CODPROD")},
-                             session.printWidth, QDateTime::currentDateTime());
+                             settings, QDateTime::currentDateTime());
+            settings.applyTo(session);
         };
         countStatements(db, QStringLiteral("bill"), bill);
         out[QStringLiteral("bill")] = medianMs(bill);

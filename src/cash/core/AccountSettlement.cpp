@@ -54,17 +54,27 @@ std::vector<SettlementPart> AccountSettlement::parts()
     return out;
 }
 
-std::vector<MethodTotal> AccountSettlement::partsPerMethod()
+SqlText AccountSettlement::partsPerMethodText(qint64 order)
+{
+    return {QStringLiteral("select  cadmoeda.codmoeda,cadmoeda.moeda, sum(cadformapag.valor) valor  from "
+                           "cadformapag, cadmoeda where cadmoeda.codmoeda= cadformapag.codmoeda AND "
+                           "cadformapag.numped=") +
+                QString::number(order) +
+                QStringLiteral(" GROUP BY cadmoeda.codmoeda order by cadmoeda.tipo desc, cadmoeda.moeda"),
+            {}};
+}
+
+std::vector<MethodTotal> AccountSettlement::partsPerMethodFrom(const Rows& rows)
 {
     std::vector<MethodTotal> out;
-    for (const Row& r : m_db.select(
-             QStringLiteral("select  cadmoeda.codmoeda,cadmoeda.moeda, sum(cadformapag.valor) valor  from "
-                            "cadformapag, cadmoeda where cadmoeda.codmoeda= cadformapag.codmoeda AND "
-                            "cadformapag.numped=") +
-             QString::number(m_order) +
-             QStringLiteral(" GROUP BY cadmoeda.codmoeda order by cadmoeda.tipo desc, cadmoeda.moeda")))
+    for (const Row& r : rows)
         out.push_back({r.text(QStringLiteral("moeda")), money(r, QStringLiteral("valor"))});
     return out;
+}
+
+std::vector<MethodTotal> AccountSettlement::partsPerMethod()
+{
+    return partsPerMethodFrom(m_db.execAll(partsPerMethodText(m_order)).rows.front());
 }
 
 SettlementTotals AccountSettlement::totals(const std::vector<SettlementPart>& parts)

@@ -86,6 +86,9 @@ public:
     std::vector<SettlementPart> parts();
     // The parts summed per method, in the order the bill prints them.
     std::vector<MethodTotal> partsPerMethod();
+    // The same as a read to send with others, and what it makes of the answer.
+    static SqlText partsPerMethodText(qint64 order);
+    static std::vector<MethodTotal> partsPerMethodFrom(const Rows& rows);
     SettlementTotals totals() { return totals(parts()); }
     // The totals with the parts already read.
     SettlementTotals totals(const std::vector<SettlementPart>& parts);

@@ -116,7 +116,6 @@ ServerLocks::ServerLocks(Database& db, const std::vector<Request>& requests, con
         throw;
     }
     readAnswers();
-    if (answers.rows.size() < count + 1 && m_missing < 0) m_missing = int(answers.rows.size()) - 1;
     const auto firstRead = std::ptrdiff_t(std::min(answers.rows.size(), count + 1));
     answers.rows.erase(answers.rows.begin(), answers.rows.begin() + firstRead);
     answers.affected.erase(answers.affected.begin(), answers.affected.begin() + firstRead);
@@ -125,9 +124,11 @@ ServerLocks::ServerLocks(Database& db, const std::vector<Request>& requests, con
 
 SqlText ServerLocks::releaseText() const
 {
+    // Last taken, first let go: a workstation waiting for the first finds every one after it free
+    // by the time it has it.
     SqlText text;
     QStringList calls;
-    for (size_t i = 0; i < m_names.size(); ++i)
+    for (size_t i = m_names.size(); i-- > 0;)
         if (m_had[i]) {
             calls << QStringLiteral("RELEASE_LOCK(") + kLockName + QLatin1Char(')');
             text.binds << m_names[i];

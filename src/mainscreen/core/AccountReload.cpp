@@ -43,7 +43,6 @@ AccountValues AccountReload::readAndRecompute(const AccountRef& account, const Q
                    QStringLiteral(" and R000001.tipo=? and r000001.faturado<1 and R000001.numped=") + p,
                {type}});
     read.then(charges.pointItemsText());
-    read.then(charges.itemSumsText());
     const Database::Results first = m_db.execAll(read);
     const Rows& lines = first.rows.at(0);
     const Rows& open = first.rows.at(3);
@@ -55,7 +54,7 @@ AccountValues AccountReload::readAndRecompute(const AccountRef& account, const Q
         v.lines.push_back(ConsumptionLine::fromRow(r));
     assignComplements(v.lines, first.rows.at(2));
 
-    SqlText then = charges.fromItemsText(OrderCharges::itemSumsFrom(first.rows.back().front()), false);
+    SqlText then = charges.fromItemsText(false);
     const size_t nickname = open.empty() ? 0 : Database::statementCount(then);
     if (!open.empty()) then.then(Waiters::nicknameText(open.front().text(QStringLiteral("cod_funcionario"))));
     then.then({QStringLiteral("select * from pedido where numped=") + p, {}});

@@ -1,16 +1,12 @@
 #include "mainscreen/core/MainScreen.h"
 
+#include "printing/core/PrintSettings.h"
+
 namespace vb {
 
 void MainScreen::readPrintSettings(Session& session)
 {
-    const auto row = m_db.first(QStringLiteral("select QtColunasImpressao, TamanhoFonte from cadparametros"));
-    session.printWidth = 48;
-    if (!row) return;
-    if (!row->isNull(QStringLiteral("QtColunasImpressao")))
-        session.printWidth = int(row->integer(QStringLiteral("QtColunasImpressao")));
-    if (!row->isNull(QStringLiteral("TamanhoFonte")))
-        session.printFontSize = int(row->integer(QStringLiteral("TamanhoFonte")));
+    PrintSettings::from(m_db.execAll(PrintSettings::readText()).rows.front()).applyTo(session);
 }
 
 void MainScreen::clearScratchAccounts()

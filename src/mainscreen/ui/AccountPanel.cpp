@@ -8,7 +8,6 @@
 #include "foundation/ui/UiGuard.h"
 #include "mainscreen/core/AccountActions.h"
 #include "mainscreen/core/AccountReload.h"
-#include "mainscreen/core/MainScreen.h"
 #include "printing/core/Bill.h"
 #include "printing/core/ReceiptPrinter.h"
 #include "service/core/OrderCharges.h"
@@ -432,11 +431,12 @@ void AccountPanel::printBill()
 {
     if (!m_account) return;
     Session& session = Session::current();
-    MainScreen(m_db).readPrintSettings(session);
+    PrintSettings settings;
     const Printout printout = Bill(m_db).compose(
         {*m_account, m_currentWaiter, session.user.employeeCode,
          session.searchFieldName.isEmpty() ? QStringLiteral("CODPROD") : session.searchFieldName},
-        session.printWidth, QDateTime::currentDateTime());
+        settings, QDateTime::currentDateTime());
+    settings.applyTo(session);
     QFont font = m_memo->font();
     font.setPointSize(session.printFontSize);
     m_memo->setFont(font);

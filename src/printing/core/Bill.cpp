@@ -76,12 +76,11 @@ QString serviceTitle(AccountKind kind)
 void Bill::prepare(qint64 order)
 {
     const QString p = QString::number(order);
-    // Two trips: the order lines pointed at the order and their sums read, then every write.
+    // One trip: the order lines pointed at the order, the sums written from them, the dates and
+    // the stay.
     const OrderCharges charges(m_db, order);
-    SqlText read = charges.pointItemsText();
-    const auto sums =
-        OrderCharges::itemSumsFrom(m_db.execAll(read.then(charges.itemSumsText())).rows.back().front());
-    SqlText write = charges.fromItemsText(sums, /*stampLeaving*/ true);
+    SqlText write = charges.pointItemsText();
+    write.then(charges.fromItemsText(/*stampLeaving*/ true));
     write.then({QStringLiteral("update pedidoitens, pedido set  pedidoitens.dtpedido= pedido.dtpedido"
                                " where pedidoitens.numped= pedido.numped and pedido.numped=") +
                     p,
@@ -94,6 +93,16 @@ void Bill::prepare(qint64 order)
 }
 
 Printout Bill::compose(const Input& in, int width, const QDateTime& now)
+{
+    return compose(in, width, nullptr, now);
+}
+
+Printout Bill::compose(const Input& in, PrintSettings& settings, const QDateTime& now)
+{
+    return compose(in, 0, &settings, now);
+}
+
+Printout Bill::compose(const Input& in, int width, PrintSettings* settings, const QDateTime& now)
 {
     const QString n = QString::number(in.account.number);
     const QString p = in.account.orderText();
@@ -149,6 +158,8 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
                {}});
     read.then({QStringLiteral("select fantasia, telefone, telefone2, fax from cadempresa"), {}});
     read.then(PixSettings::readText());
+    read.then(AccountSettlement::partsPerMethodText(in.account.order));
+    read.then(PrintSettings::readText());
     read.then(
         {QStringLiteral("select ifnull(sum(vlliq),0) valor  from  adiantamento  where  numped =") + p, {}});
     enum {
@@ -164,6 +175,8 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
         Company,
         Pix,
         PixCompany,
+        Payments,
+        Printing,
         Advance
     };
     Database::Results r;
@@ -171,6 +184,10 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
         m_db.execAll(read, r);
     } catch (const DbError&) {
         if (r.rows.size() < Advance) throw;
+    }
+    if (settings) {
+        *settings = PrintSettings::from(r.rows.at(Printing));
+        width = settings->width;
     }
     const auto firstOf = [&r](int i) {
         return r.rows.at(i).empty() ? std::optional<Row>() : r.rows.at(i).front();
@@ -263,8 +280,7 @@ Printout Bill::compose(const Input& in, int width, const QDateTime& now)
     both(kFnCe, QString());
 
     // Payments already recorded.
-    const std::vector<MethodTotal> payments =
-        AccountSettlement(m_db, p.toLongLong(), Money()).partsPerMethod();
+    const std::vector<MethodTotal> payments = AccountSettlement::partsPerMethodFrom(r.rows.at(Payments));
     if (!payments.empty()) {
         both(kFnCe + QStringLiteral("<N>FORMA DE PAGAMENTO</N>"),
              layout::centred(QStringLiteral("FORMA DE PAGAMENTO"), width));

@@ -3,6 +3,7 @@
 #include "foundation/core/Account.h"
 #include "foundation/core/Database.h"
 #include "foundation/core/Money.h"
+#include "printing/core/PrintSettings.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -41,8 +42,12 @@ public:
     // Brings the order's sums and times up to date before the bill is printed from the panel.
     void prepare(qint64 order);
     Printout compose(const Input& input, int width, const QDateTime& now);
+    // At the width the parameters set, read in the same trip and left in `settings`.
+    Printout compose(const Input& input, PrintSettings& settings, const QDateTime& now);
 
 private:
+    Printout compose(const Input& input, int width, PrintSettings* settings, const QDateTime& now);
+
     Database& m_db;
 };
 

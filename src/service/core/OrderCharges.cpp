@@ -52,20 +52,16 @@ SqlText OrderCharges::pointItemsText() const
             {}};
 }
 
-SqlText OrderCharges::fromItemsText(const ItemSums& sums, bool stampLeaving) const
+SqlText OrderCharges::fromItemsText(bool stampLeaving) const
 {
-    SqlText text{QStringLiteral("update pedido set vltotal=?, TaxGarcon=?, vlcomissao=?") +
+    const QString service = QStringLiteral("(select round(cast(ifnull(sum(vlcomissao),0) as decimal(30,8)),4)"
+                                           " from pedidoitens") +
+                            where() + QStringLiteral(")");
+    SqlText text{QStringLiteral("update pedido set vltotal=") + productsOfItems() + QStringLiteral(", TaxGarcon=") +
+                     service + QStringLiteral(", vlcomissao=") + service +
                      (stampLeaving ? QStringLiteral(", HrSaidaCli=CURRENT_TIMESTAMP") : QString()) + where(),
-                 {sums.net.toSql(), sums.commission.toSql(), sums.commission.toSql()}};
+                 {}};
     return text.then({netStatement(), {}});
-}
-
-OrderCharges::ItemSums OrderCharges::writeFromItems(bool stampLeaving)
-{
-    SqlText read = pointItemsText();
-    const ItemSums sums = itemSumsFrom(m_db.execAll(read.then(itemSumsText())).rows.back().front());
-    m_db.execAll(fromItemsText(sums, stampLeaving));
-    return sums;
 }
 
 SqlText OrderCharges::productsAndComplementsText(Money products, Money complements,

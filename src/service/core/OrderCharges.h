@@ -47,10 +47,6 @@ public:
     // vlliquido = vltotal + vlcomissao + TaxCouvert + VlOutras.
     void recomputeNet();
     ItemSums itemSums();
-    // Products and service from the order lines, then the net. The order lines of the order's
-    // consumption lines are pointed at the order first, so a line moved from another order brings
-    // its value along. stampLeaving also marks the customer's leaving time (the bill does).
-    ItemSums writeFromItems(bool stampLeaving = false);
 
     // The products and complements the consumption entry counted; the people once it has them.
     void setProductsAndComplements(Money products, Money complements, std::optional<int> people);
@@ -59,10 +55,11 @@ public:
     static ItemSums itemSumsFrom(const Row& sums);
     SqlText productsAndComplementsText(Money products, Money complements, std::optional<int> people) const;
     SqlText afterSaveText(Money net, Money service, Money cover, AccountKind kind) const;
-    // writeFromItems in two texts: the order lines pointed at the order, then (with the sums read
-    // after it) the products, service and net.
+    // The order lines of the order's consumption lines pointed at the order, so a line moved from
+    // another order brings its value along; then (fromItemsText) the products and service from the
+    // order lines, and the net. stampLeaving also marks the customer's leaving time (the bill does).
     SqlText pointItemsText() const;
-    SqlText fromItemsText(const ItemSums& sums, bool stampLeaving) const;
+    SqlText fromItemsText(bool stampLeaving) const;
     SqlText dueText(const AccountRef& account) const;
     SqlText deliveryText(Money products, Money complements, Money fee, Money discount, Money net,
                          Money changeFor, Money change) const;
