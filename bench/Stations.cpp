@@ -24,10 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kRefreshEvery = std::chrono::seconds(5);
-// Tables the working stations go round, two for each station: each starts at its own and moves one
-// on per visit, so a station mostly has a table to itself, as a waiter does, and now and then meets
-// another at the same account, opening or settling it.
+// Tables the working stations go round: each has a section of its own, as a waiter does, and every
+// few visits goes to one of two tables every station shares, where it meets the others opening,
+// saving on and settling the same account.
 constexpr qint64 kFirstTable = 100;
+constexpr int kOwnTables = 4;
+constexpr int kSharedEvery = 8;
 constexpr int kLinesPerVisit = 3;
 
 struct Outcome {
@@ -39,11 +41,11 @@ struct Outcome {
 
 class Station {
 public:
-    Station(const Database& settings, int index, bool working, int tables, Clock::time_point end)
+    Station(const Database& settings, int index, bool working, int workingStations, Clock::time_point end)
         : m_db(QStringLiteral("station-%1").arg(index))
         , m_index(index)
         , m_working(working)
-        , m_tables(tables)
+        , m_workingStations(workingStations)
         , m_end(end)
     {
         m_db.useSettingsOf(settings);
@@ -59,7 +61,7 @@ public:
             while (Clock::now() < m_end) {
                 refreshWhenDue();
                 if (m_working)
-                    workAt(kFirstTable + (2 * m_index + visit++) % m_tables);
+                    workAt(table(visit++));
                 else
                     std::this_thread::sleep_until(std::min(m_nextRefresh, m_end));
             }
@@ -85,6 +87,13 @@ private:
             m_out.ms[action].push_back(double(t.nsecsElapsed()) / 1e6);
             return result;
         }
+    }
+
+    qint64 table(int visit) const
+    {
+        if (visit % kSharedEvery == kSharedEvery - 1)
+            return kFirstTable + qint64(kOwnTables) * m_workingStations + visit / kSharedEvery % 2;
+        return kFirstTable + qint64(kOwnTables) * m_index + visit % kOwnTables;
     }
 
     void refreshWhenDue()
@@ -169,7 +178,7 @@ private:
     Database m_db;
     int m_index;
     bool m_working;
-    int m_tables;
+    int m_workingStations;
     Clock::time_point m_end;
     Clock::time_point m_nextRefresh;
     std::optional<SaleProduct> m_product;
@@ -194,7 +203,7 @@ Outcome phase(const Database& settings, int stations, int seconds)
     std::atomic<int> finished{0};
     for (int i = 0; i < stations; ++i)
         threads.emplace_back([&, i] {
-            Station s(settings, i, i < working, 2 * working, end);
+            Station s(settings, i, i < working, working, end);
             outcomes[size_t(i)] = s.run();
             ++finished;
         });
@@ -224,7 +233,7 @@ Outcome phase(const Database& settings, int stations, int seconds)
 
 } // namespace
 
-bool runStations(const Database& settings, int stations, int seconds)
+bool runStations(const Database& settings, int stations, int seconds, int rttMs)
 {
     // One station alone first: the times the crowd is compared with.
     const int aloneSeconds = std::max(15, seconds / 4);
@@ -242,9 +251,9 @@ bool runStations(const Database& settings, int stations, int seconds)
         const double p50alone = base == alone.ms.end() ? 0 : percentile(base->second, 0.5);
         const double p99 = percentile(ms, 0.99);
         const auto refused = crowd.refused.find(action);
-        std::printf("stations=%d action=%s runs=%zu refused=%d p50_ms=%.2f p99_ms=%.2f alone_p50_ms=%.2f "
-                    "ratio=%.2f\n",
-                    stations, qPrintable(action), ms.size(),
+        std::printf("stations=%d rtt_ms=%d action=%s runs=%zu refused=%d p50_ms=%.2f p99_ms=%.2f"
+                    " alone_p50_ms=%.2f ratio=%.2f\n",
+                    stations, rttMs, qPrintable(action), ms.size(),
                     refused == crowd.refused.end() ? 0 : refused->second, percentile(ms, 0.5), p99, p50alone,
                     p50alone > 0 ? p99 / p50alone : 0.0);
     }

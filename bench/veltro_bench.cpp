@@ -814,7 +814,7 @@ int main(int argc, char** argv)
     const int rounds = args.size() > 2 ? args.at(2).toInt() : 7;
     if (rounds < 1 || !optionsOk) {
         std::fprintf(stderr, "usage: veltro-bench [--rtt MS] [small-lines] [large-lines] [rounds]\n"
-                             "       veltro-bench --stations N [--seconds S] [small-lines] [large-lines]\n"
+                             "       veltro-bench --stations N [--seconds S] [--rtt MS] [small-lines] [large-lines]\n"
                              "rounds at least 1; MS, N and S above 0\n");
         return 2;
     }
@@ -860,7 +860,14 @@ int main(int argc, char** argv)
             // Only the large history: the crowd is measured where history would hurt most.
             createSeeded(server, credentials, dropped, largeDb, name + QStringLiteral("_large"), largeLines);
             largeDb.disconnect();
-            return runStations(largeDb, stations, seconds) ? 0 : 1;
+            if (rttMs <= 0) return runStations(largeDb, stations, seconds) ? 0 : 1;
+            // Every station, and the one alone it is compared with, over the same Wi-Fi.
+            DelayRelay relay(largeDb.server(), largeDb.port(), rttMs);
+            Database far(QStringLiteral("bench-far"));
+            far.useSettingsOf(largeDb);
+            far.setServer(QStringLiteral("127.0.0.1"));
+            far.setPort(relay.port());
+            return runStations(far, stations, seconds, rttMs) ? 0 : 1;
         }
         createSeeded(server, credentials, dropped, smallDb, name + QStringLiteral("_small"), smallLines);
         createSeeded(server, credentials, dropped, largeDb, name + QStringLiteral("_large"), largeLines);
