@@ -5,6 +5,7 @@
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/OrderCharges.h"
+#include "foundation/core/ServerLock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -34,6 +36,9 @@ constexpr int kLinesPerVisit = 3;
 
 struct Outcome {
     std::map<QString, std::vector<double>> ms; // per action
+    // The same, of the visits to a station's own tables only: what a waiter meets in his section,
+    // without the waits for another station at the same account.
+    std::map<QString, std::vector<double>> ownMs;
     std::map<QString, int> refused;            // per action: busy, changed or closed elsewhere
     std::vector<qint64> savedLines;
     QString failure;
@@ -61,7 +66,11 @@ public:
             while (Clock::now() < m_end) {
                 refreshWhenDue();
                 if (m_working)
+                {
+                    m_atShared = visit % kSharedEvery == kSharedEvery - 1;
                     workAt(table(visit++));
+                    m_atShared = false;
+                }
                 else
                     std::this_thread::sleep_until(std::min(m_nextRefresh, m_end));
             }
@@ -81,12 +90,18 @@ private:
         t.start();
         if constexpr (std::is_void_v<decltype(f())>) {
             f();
-            m_out.ms[action].push_back(double(t.nsecsElapsed()) / 1e6);
+            record(action, double(t.nsecsElapsed()) / 1e6);
         } else {
             auto result = f();
-            m_out.ms[action].push_back(double(t.nsecsElapsed()) / 1e6);
+            record(action, double(t.nsecsElapsed()) / 1e6);
             return result;
         }
+    }
+
+    void record(const QString& action, double ms)
+    {
+        m_out.ms[action].push_back(ms);
+        if (!m_atShared) m_out.ownMs[action].push_back(ms);
     }
 
     qint64 table(int visit) const
@@ -110,6 +125,8 @@ private:
     {
         AccountOpening opening(m_db);
         AccountRef ref{AccountKind::Table, number, 0};
+        // The opening's hold lasts until the entry closes, as on the main window.
+        std::shared_ptr<ServerLock> hold;
         try {
             timed(QStringLiteral("open_table"), [&] {
                 const auto open = opening.findOpen(number, AccountKind::Table);
@@ -117,10 +134,10 @@ private:
                     ref.order = open->ref.order;
                     return;
                 }
-                ref.order = opening
-                                .openForWaiter(number, AccountKind::Table, QStringLiteral("3"),
-                                               QString::number(number))
-                                .order;
+                const auto opened = opening.openForWaiter(number, AccountKind::Table, QStringLiteral("3"),
+                                                          QString::number(number));
+                ref.order = opened.order;
+                hold = opened.hold;
             });
         } catch (const DbError&) {
             ++m_out.refused[QStringLiteral("open_table")];
@@ -149,7 +166,10 @@ private:
         }
         m_out.savedLines.insert(m_out.savedLines.end(), written.begin(), written.end());
         try {
-            timed(QStringLiteral("entry_close"), [&] { entry.close(account, written); });
+            timed(QStringLiteral("entry_close"), [&] {
+                entry.close(account, written);
+                hold.reset();
+            });
         } catch (const DbError&) {
             ++m_out.refused[QStringLiteral("entry_close")];
         }
@@ -179,6 +199,7 @@ private:
     int m_index;
     bool m_working;
     int m_workingStations;
+    bool m_atShared = false;
     Clock::time_point m_end;
     Clock::time_point m_nextRefresh;
     std::optional<SaleProduct> m_product;
@@ -223,6 +244,8 @@ Outcome phase(const Database& settings, int stations, int seconds)
     for (Outcome& o : outcomes) {
         for (auto& [action, ms] : o.ms)
             all.ms[action].insert(all.ms[action].end(), ms.begin(), ms.end());
+        for (auto& [action, ms] : o.ownMs)
+            all.ownMs[action].insert(all.ownMs[action].end(), ms.begin(), ms.end());
         for (auto& [action, n] : o.refused)
             all.refused[action] += n;
         all.savedLines.insert(all.savedLines.end(), o.savedLines.begin(), o.savedLines.end());
@@ -251,11 +274,13 @@ bool runStations(const Database& settings, int stations, int seconds, int rttMs)
         const double p50alone = base == alone.ms.end() ? 0 : percentile(base->second, 0.5);
         const double p99 = percentile(ms, 0.99);
         const auto refused = crowd.refused.find(action);
+        const auto own = crowd.ownMs.find(action);
+        const double ownP99 = own == crowd.ownMs.end() ? p99 : percentile(own->second, 0.99);
         std::printf("stations=%d rtt_ms=%d action=%s runs=%zu refused=%d p50_ms=%.2f p99_ms=%.2f"
-                    " alone_p50_ms=%.2f ratio=%.2f\n",
+                    " alone_p50_ms=%.2f ratio=%.2f own_tables_p99_ms=%.2f own_tables_ratio=%.2f\n",
                     stations, rttMs, qPrintable(action), ms.size(),
                     refused == crowd.refused.end() ? 0 : refused->second, percentile(ms, 0.5), p99, p50alone,
-                    p50alone > 0 ? p99 / p50alone : 0.0);
+                    p50alone > 0 ? p99 / p50alone : 0.0, ownP99, p50alone > 0 ? ownP99 / p50alone : 0.0);
     }
 
     // What must hold however the stations interleaved.
