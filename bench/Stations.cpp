@@ -1,11 +1,11 @@
 #include "Stations.h"
 
 #include "cash/core/AccountSettlement.h"
+#include "foundation/core/ServerLock.h"
 #include "mainscreen/core/TableMap.h"
 #include "service/core/AccountOpening.h"
 #include "service/core/ConsumptionEntry.h"
 #include "service/core/OrderCharges.h"
-#include "foundation/core/ServerLock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,7 +39,7 @@ struct Outcome {
     // The same, of the visits to a station's own tables only: what a waiter meets in his section,
     // without the waits for another station at the same account.
     std::map<QString, std::vector<double>> ownMs;
-    std::map<QString, int> refused;            // per action: busy, changed or closed elsewhere
+    std::map<QString, int> refused; // per action: busy, changed or closed elsewhere
     std::vector<qint64> savedLines;
     QString failure;
 };
@@ -65,14 +65,13 @@ public:
             int visit = 0;
             while (Clock::now() < m_end) {
                 refreshWhenDue();
-                if (m_working)
-                {
+                if (m_working) {
                     m_atShared = visit % kSharedEvery == kSharedEvery - 1;
                     workAt(table(visit++));
                     m_atShared = false;
-                }
-                else
+                } else {
                     std::this_thread::sleep_until(std::min(m_nextRefresh, m_end));
+                }
             }
         } catch (const DbError& e) {
             m_out.failure = e.message();

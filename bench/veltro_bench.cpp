@@ -813,9 +813,10 @@ int main(int argc, char** argv)
     const qint64 largeLines = args.size() > 1 ? args.at(1).toLongLong() : 1000000;
     const int rounds = args.size() > 2 ? args.at(2).toInt() : 7;
     if (rounds < 1 || !optionsOk) {
-        std::fprintf(stderr, "usage: veltro-bench [--rtt MS] [small-lines] [large-lines] [rounds]\n"
-                             "       veltro-bench --stations N [--seconds S] [--rtt MS] [small-lines] [large-lines]\n"
-                             "rounds at least 1; MS, N and S above 0\n");
+        std::fprintf(stderr,
+                     "usage: veltro-bench [--rtt MS] [small-lines] [large-lines] [rounds]\n"
+                     "       veltro-bench --stations N [--seconds S] [--rtt MS] [small-lines] [large-lines]\n"
+                     "rounds at least 1; MS, N and S above 0\n");
         return 2;
     }
     // About 20 warm-up and 201 timed runs per path and history over the whole bench, as one long

@@ -89,8 +89,8 @@ ServerLocks::ServerLocks(Database& db, const std::vector<Request>& requests, con
         binds += r.binds;
         binds << r.waitSeconds;
         text.then({QStringLiteral("SELECT ") + r.nameSql + QStringLiteral(" AS name, IF(@vb_held = 1, IF(") +
-                       r.nameSql + QStringLiteral(" IS NULL, 1, @vb_held := GET_LOCK(") + lockName(r.nameSql) +
-                       QStringLiteral(", ?)), 0) AS ok"),
+                       r.nameSql + QStringLiteral(" IS NULL, 1, @vb_held := GET_LOCK(") +
+                       lockName(r.nameSql) + QStringLiteral(", ?)), 0) AS ok"),
                    binds});
     }
     const size_t count = requests.size();

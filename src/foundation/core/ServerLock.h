@@ -52,7 +52,10 @@ public:
         QVariantList binds;
         int waitSeconds = 0;
 
-        static Request named(const QString& name, int waitSeconds) { return {QStringLiteral("?"), {name}, waitSeconds}; }
+        static Request named(const QString& name, int waitSeconds)
+        {
+            return {QStringLiteral("?"), {name}, waitSeconds};
+        }
     };
 
     // `reads` run whether the locks were had or not, so they must only read; their answers are

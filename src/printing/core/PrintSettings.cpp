@@ -14,7 +14,8 @@ PrintSettings PrintSettings::from(const Rows& rows)
     const Row& row = rows.front();
     if (!row.isNull(QStringLiteral("QtColunasImpressao")))
         s.width = int(row.integer(QStringLiteral("QtColunasImpressao")));
-    if (!row.isNull(QStringLiteral("TamanhoFonte"))) s.fontSize = int(row.integer(QStringLiteral("TamanhoFonte")));
+    if (!row.isNull(QStringLiteral("TamanhoFonte")))
+        s.fontSize = int(row.integer(QStringLiteral("TamanhoFonte")));
     return s;
 }
 

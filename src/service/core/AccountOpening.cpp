@@ -60,7 +60,8 @@ AccountOpening::Opened AccountOpening::findOrCreate(qint64 number, AccountKind k
                                                     const QString& waiterCode, const QString& mesa)
 {
     Database::Results found;
-    AccountLock lock(m_db, number, kindLetter(kind), LockWaitSeconds, kBusy, findOpenText(number, kind), found);
+    AccountLock lock(m_db, number, kindLetter(kind), LockWaitSeconds, kBusy, findOpenText(number, kind),
+                     found);
     if (const auto open = openFrom(found.rows.front(), number, kind))
         return {open->controle, open->ref.order, false, nullptr};
     return openedFrom(lock.releaseAfter(createText(number, kind, waiterCode, mesa)));

@@ -82,7 +82,8 @@ public:
 private:
     // What findOpen makes of findOpenText's answer.
     std::optional<OpenAccount> openFrom(const Rows& rows, qint64 number, AccountKind kind);
-    static SqlText createText(qint64 number, AccountKind kind, const QString& waiterCode, const QString& mesa);
+    static SqlText createText(qint64 number, AccountKind kind, const QString& waiterCode,
+                              const QString& mesa);
     static Opened openedFrom(const Database::Results& written);
 
     std::optional<Row> order(qint64 numped);

@@ -80,8 +80,8 @@ ComandaJoin::Joined ComandaJoin::join(const std::vector<qint64>& comandas)
     std::vector<ServerLocks::Request> requests;
     SqlText reads;
     for (const qint64 number : held) {
-        requests.push_back(ServerLocks::Request::named(AccountLock::name(number, QStringLiteral("C")),
-                                                       LockWaitSeconds));
+        requests.push_back(
+            ServerLocks::Request::named(AccountLock::name(number, QStringLiteral("C")), LockWaitSeconds));
         reads.then(AccountOpening::findOpenText(number, AccountKind::Comanda));
     }
     for (const qint64 number : held)
@@ -92,7 +92,8 @@ ComandaJoin::Joined ComandaJoin::join(const std::vector<qint64>& comandas)
     Database::Results read;
     ServerLocks locks(m_db, requests, reads, read);
     const int missing = locks.firstMissing();
-    if (missing >= 0 && size_t(missing) < held.size()) throw DbError(busyMessage(held[size_t(missing)]), QStringLiteral("0"));
+    if (missing >= 0 && size_t(missing) < held.size())
+        throw DbError(busyMessage(held[size_t(missing)]), QStringLiteral("0"));
     std::vector<AccountRef> sources;
     for (size_t i = 0; i < held.size(); ++i) {
         if (read.rows.at(i).empty()) throw ComandaGone(held[i]);
@@ -136,8 +137,9 @@ SqlText ComandaJoin::moveOntoText(const AccountRef& source, const AccountRef& ta
                      QStringLiteral(" where cod_mesa=") + s +
                      QStringLiteral(" and tipo='C' and faturado<1 and controle=") + os +
                      QStringLiteral("; update pedidoitens set numped=") + o + QStringLiteral(", mesa=") + t +
-                     QStringLiteral(" where numped=") + os + QStringLiteral("; update adiantamento set numped=") +
-                     o + QStringLiteral(" where numped=") + os,
+                     QStringLiteral(" where numped=") + os +
+                     QStringLiteral("; update adiantamento set numped=") + o +
+                     QStringLiteral(" where numped=") + os,
                  {QStringLiteral("Transf. da Mesa ") + s}};
 
     // What the source charged besides its products passes to the target in the same statement

@@ -166,23 +166,28 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
         ServerLocks::Request::named(AccountLock::name(first), LockWaitSeconds),
         ServerLocks::Request::named(AccountLock::name(second), LockWaitSeconds),
         ServerLocks::Request::named(QStringLiteral("/pedido/") + from.orderText(), 0),
-        {QStringLiteral("CONCAT('/pedido/', ") + destinationOrder.sql + QLatin1Char(')'), destinationOrder.binds, 0}};
+        {QStringLiteral("CONCAT('/pedido/', ") + destinationOrder.sql + QLatin1Char(')'),
+         destinationOrder.binds, 0}};
     const QString ofSource = QStringLiteral(" cod_mesa=") + QString::number(from.number) +
                              QStringLiteral(" and tipo=? and controle=") + from.orderText() +
                              QStringLiteral(" and faturado<1 and cancelado=0");
     SqlText reads = openHeaderText(from, true);
-    reads.then({QStringLiteral("select codigo, ifnull(codpizza,0) codpizza, ifnull(combocontrol,0) combocontrol"
-                               " from r000002 where") +
-                    ofSource + QStringLiteral(" order by codigo"),
-                {from.letter()}})
+    reads
+        .then(
+            {QStringLiteral("select codigo, ifnull(codpizza,0) codpizza, ifnull(combocontrol,0) combocontrol"
+                            " from r000002 where") +
+                 ofSource + QStringLiteral(" order by codigo"),
+             {from.letter()}})
         .then(openHeaderText(to, false))
-        .then({QStringLiteral("select distinct ifnull(codpizza,0) codpizza, ifnull(combocontrol,0) combocontrol"
-                              " from r000002 where cod_mesa=? and tipo=? and controle=") +
-                   destinationOrder.sql,
-               QVariantList{to.number, to.letter()} + destinationOrder.binds});
+        .then(
+            {QStringLiteral("select distinct ifnull(codpizza,0) codpizza, ifnull(combocontrol,0) combocontrol"
+                            " from r000002 where cod_mesa=? and tipo=? and controle=") +
+                 destinationOrder.sql,
+             QVariantList{to.number, to.letter()} + destinationOrder.binds});
     Database::Results read;
     ServerLocks locks(m_db, requests, reads, read);
-    if (locks.firstMissing() == 0 || locks.firstMissing() == 1) throw DbError(busyMessage(), QStringLiteral("0"));
+    if (locks.firstMissing() == 0 || locks.firstMissing() == 1)
+        throw DbError(busyMessage(), QStringLiteral("0"));
     if (locks.firstMissing() == 2) throw DbError(OrderLock::busyMessage(), QStringLiteral("0"));
 
     const auto source = firstOf(read.rows.at(0));
@@ -244,12 +249,13 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
                                     " r000002.codpizza where cadcomplementoitens.PkR000002 = r000002.codigo"
                                     " and cadcomplementoitens.Pizza <> 0 and cadcomplementoitens.Pizza <>"
                                     " r000002.codpizza and r000002.controle=") +
-                         od + QStringLiteral(" and r000002.cod_mesa=") + n + QStringLiteral(" and r000002.tipo=?"),
+                         od + QStringLiteral(" and r000002.cod_mesa=") + n +
+                         QStringLiteral(" and r000002.tipo=?"),
                      {to.letter()}};
         text.then(OrderCharges(m_db, to.order).afterMoveText(to));
         closedAt = Database::statementCount(text);
-        const QString sourceGone = QStringLiteral(" and not exists (select 1 from r000001 where NumPed=") + os +
-                                   QStringLiteral(" and codigo=") + s + QStringLiteral(" and tipo=?)");
+        const QString sourceGone = QStringLiteral(" and not exists (select 1 from r000001 where NumPed=") +
+                                   os + QStringLiteral(" and codigo=") + s + QStringLiteral(" and tipo=?)");
         return text
             .then({QStringLiteral("delete r000001, pedido from r000001 left join pedido on pedido.numped ="
                                   " r000001.NumPed where r000001.NumPed=") +
@@ -261,7 +267,8 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
                                       " and not exists (select 1 from adiantamento where numped=") +
                        os + QStringLiteral("); delete from r000002 where controle=") + os +
                        QStringLiteral(" and cod_mesa=") + s + QStringLiteral(" and tipo=? and faturado<1") +
-                       sourceGone + QStringLiteral("; delete from pedidoitens where numped=") + os + sourceGone,
+                       sourceGone + QStringLiteral("; delete from pedidoitens where numped=") + os +
+                       sourceGone,
                    {from.letter(), from.letter(), from.letter(), from.letter()}})
             .then(OrderCharges(m_db, from.order).afterMoveText(from));
     };
@@ -289,12 +296,13 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
                 combos[l.combo] = freshNumber(combosTaken);
         }
         QString sql = set;
-        if (!pizzas.empty()) sql += QStringLiteral(", codpizza=") + renumbered(QStringLiteral("codpizza"), pizzas);
+        if (!pizzas.empty())
+            sql += QStringLiteral(", codpizza=") + renumbered(QStringLiteral("codpizza"), pizzas);
         if (!combos.empty())
             sql += QStringLiteral(", combocontrol=") + renumbered(QStringLiteral("combocontrol"), combos);
         groupAt.emplace_back(Database::statementCount(text), keysOfGroup);
-        text.then({sql + QStringLiteral(" where codigo in (") + keyList(keysOfGroup) + QStringLiteral(") and") +
-                       ofSource,
+        text.then({sql + QStringLiteral(" where codigo in (") + keyList(keysOfGroup) +
+                       QStringLiteral(") and") + ofSource,
                    {to.letter(), note(from), from.letter()}});
     }
     const size_t recomputeAt = Database::statementCount(text);

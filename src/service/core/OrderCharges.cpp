@@ -57,8 +57,8 @@ SqlText OrderCharges::fromItemsText(bool stampLeaving) const
     const QString service = QStringLiteral("(select round(cast(ifnull(sum(vlcomissao),0) as decimal(30,8)),4)"
                                            " from pedidoitens") +
                             where() + QStringLiteral(")");
-    SqlText text{QStringLiteral("update pedido set vltotal=") + productsOfItems() + QStringLiteral(", TaxGarcon=") +
-                     service + QStringLiteral(", vlcomissao=") + service +
+    SqlText text{QStringLiteral("update pedido set vltotal=") + productsOfItems() +
+                     QStringLiteral(", TaxGarcon=") + service + QStringLiteral(", vlcomissao=") + service +
                      (stampLeaving ? QStringLiteral(", HrSaidaCli=CURRENT_TIMESTAMP") : QString()) + where(),
                  {}};
     return text.then({netStatement(), {}});
@@ -133,10 +133,10 @@ SqlText OrderCharges::afterMoveText(const AccountRef& account) const
 {
     // The sums rounded on the server as the program rounds money: the double to eight decimals,
     // then to four, and the service to cents.
-    const QString service = QStringLiteral(
-                                "(select round(round(cast(ifnull(sum(vlcomissao),0) as decimal(30,8)),4),2)"
-                                " from pedidoitens") +
-                            where() + QStringLiteral(")");
+    const QString service =
+        QStringLiteral("(select round(round(cast(ifnull(sum(vlcomissao),0) as decimal(30,8)),4),2)"
+                       " from pedidoitens") +
+        where() + QStringLiteral(")");
     return {QStringLiteral("update r000002, pedidoitens set pedidoitens.numped= r000002.controle"
                            " where pedidoitens.PkR000002= r000002.codigo and r000002.controle=") +
                 m_order + QStringLiteral("; update pedido set vltotal=") + productsOfItems() +
