@@ -276,6 +276,8 @@ LineTransfer::Result LineTransfer::moveLines(const AccountRef& from, const Accou
     // One statement per group: a line is in one account or the other, never between them. Every
     // group, the charges of both orders and the locks' release travel in one text.
     SqlText text;
+    // An account opened by the move takes the source's people and cover: the customers moved with
+    // their lines.
     if (opened.created)
         text = OrderCharges(m_db, to.order)
                    .coverText(Money::fromDouble(source->number(QStringLiteral("couvert"))).rounded(2),
