@@ -68,22 +68,28 @@ ConsumptionEntry::CoverRule ConsumptionEntry::coverRule(const QDate& reference)
     return {true, int(row->integer(QStringLiteral("QtCovert")))};
 }
 
+QString ConsumptionEntry::openLinesText(const EntryAccount& account)
+{
+    // Binds the type twice.
+    return QStringLiteral(" from r000002"
+                          " join cadprod on r000002.cod_produto = cadprod.codprod"
+                          " join r000001 on r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
+                          " join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
+                          " and pedidoitens.TipoMesa = r000002.tipo"
+                          " left join cadfunc on cadfunc.codfunc = pedidoitens.codfunc"
+                          " where r000002.cancelado = 0 and r000002.cod_mesa = ") +
+           QString::number(account.ref.number) + QStringLiteral(" and r000002.controle=") +
+           account.ref.orderText() +
+           QStringLiteral(
+               " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?");
+}
+
 SqlText ConsumptionEntry::readText(const EntryAccount& account) const
 {
     const QString n = QString::number(account.ref.number);
     const QString p = account.ref.orderText();
     const QString type = account.ref.letter();
-    const QString openLines =
-        QStringLiteral(" from r000002"
-                       " join cadprod on r000002.cod_produto = cadprod.codprod"
-                       " join r000001 on r000002.cod_mesa = r000001.codigo and r000002.tipo = r000001.tipo"
-                       " join pedidoitens on pedidoitens.PkR000002 = r000002.codigo"
-                       " and pedidoitens.TipoMesa = r000002.tipo"
-                       " left join cadfunc on cadfunc.codfunc = pedidoitens.codfunc"
-                       " where r000002.cancelado = 0 and r000002.cod_mesa = ") +
-        n + QStringLiteral(" and r000002.controle=") + p +
-        QStringLiteral(
-            " and r000001.faturado<1 and r000002.faturado<1 and r000001.tipo=? and r000002.tipo=?");
+    const QString openLines = openLinesText(account);
     SqlText text{
         QStringLiteral("select cadprod.") + searchColumn(account.searchField) +
             QStringLiteral(" as cod_produto, r000002.*, CONCAT(cadprod.descricao,' ', "
@@ -219,6 +225,50 @@ SqlText ConsumptionEntry::stampText(const EntryAccount& account) const
             {account.ref.letter()}};
 }
 
+SqlText ConsumptionEntry::chargesText(const EntryAccount& account, const Rates& r) const
+{
+    // What recount computes from the account read back, summed by the server from the same rows and
+    // rounded as the program rounds money, so it travels with the lines instead of after them. Only
+    // while the account is still open on the order: one a workstation that does not wait for the
+    // account closed meanwhile keeps what it was billed (the lines then go back out).
+    const QString n = QString::number(account.ref.number);
+    const QString p = account.ref.orderText();
+    const QString type = account.ref.letter();
+    const auto rounded = [](const QString& sum) {
+        return QStringLiteral("round(cast(ifnull(") + sum + QStringLiteral(",0) as decimal(30,8)),4)");
+    };
+    const QString service = account.service
+                                ? QStringLiteral("(select ") + rounded(QStringLiteral("sum(vlcomissao)")) +
+                                      QStringLiteral(" from pedidoitens where numped=") + p + QLatin1Char(')')
+                                : QStringLiteral("0");
+    const QString stillOpen = QStringLiteral(" and exists (select 1 from r000001 where codigo = ") + n +
+                              QStringLiteral(" and tipo=? and faturado<1 and NumPed=") + p + QLatin1Char(')');
+    SqlText text{
+        QStringLiteral("update pedido set vltotal=(select ") + rounded(QStringLiteral("sum(total)")) +
+            QStringLiteral(" from r000002 where cod_mesa = ") + n + QStringLiteral(" and controle=") + p +
+            QStringLiteral(" and (cancelado = 0 or cancelado is null) and tipo=? and faturado<1),"
+                           " VlOutras=(select ") +
+            rounded(QStringLiteral("sum(valor)")) +
+            QStringLiteral(" from cadcomplementoitens where PkR000002 in (select r000002.codigo") +
+            openLinesText(account) + QStringLiteral(")), vlcomissao=") + service +
+            QStringLiteral(", TaxGarcon=") + service + QStringLiteral(", TaxCouvert=?, tipocomanda=?") +
+            (account.shown ? QStringLiteral(", QtPessoas=") + QString::number(account.people) : QString()) +
+            QStringLiteral(" where numped=") + p + stillOpen +
+            QStringLiteral("; update pedido set vlliquido=vltotal+vlcomissao+TaxCouvert+VlOutras"
+                           " where numped=") +
+            p + stillOpen +
+            QStringLiteral("; update pedido, pedidoitens set pedidoitens.codcli=pedido.codcli"
+                           " where pedido.numped=") +
+            p + QStringLiteral(" and pedidoitens.numped=pedido.numped") + stillOpen,
+        {type, type, type, coverCharge(account, r).rounded(2).toSql(), kindLetter(account.ref.kind), type,
+         type, type}};
+    if (account.shown)
+        text.then({QStringLiteral("update r000001 set qtpessoas=") + QString::number(account.people) +
+                       QStringLiteral(" where NumPed=") + p + QStringLiteral(" and faturado<1"),
+                   {}});
+    return text;
+}
+
 ConsumptionEntry::Recount ConsumptionEntry::recount(const EntryAccount& account, const Rates& r,
                                                     const Database::Results& read, size_t at) const
 {
@@ -287,38 +337,39 @@ ConsumptionEntry::Written ConsumptionEntry::writeLines(const EntryAccount& accou
                                                        ServerLock& lock, const std::vector<NewLine>& lines,
                                                        const SqlText& after)
 {
-    // Every line and its order line, the order's times, and the account read back, in one trip: the
-    // order line takes its line's own key from LAST_INSERT_ID(), which a trigger's inserts do not
-    // change. Then the charges and the lock's release in a second.
+    // Every line and its order line, the order's times and charges, the account read back, what
+    // follows and the lock's release, in one trip: the order line takes its line's own key from
+    // LAST_INSERT_ID(), which a trigger's inserts do not change.
     SqlText text;
     for (const NewLine& line : lines)
         text.then(line.line).then(line.item);
     text.then(stampText(account));
-    const size_t read = 2 * lines.size() + 2;
+    text.then(chargesText(account, r));
+    const size_t read = Database::statementCount(text);
     text.then(recountReads(account));
+    const size_t followed = Database::statementCount(text);
+    text.then(after);
     Database::Results answers;
     Written out;
     try {
-        m_db.execAll(text, answers);
+        lock.releaseAfter(text, answers);
         for (size_t i = 0; i < lines.size(); ++i)
             out.keys.push_back(answers.insertIds.at(2 * i));
-        Recount c = recount(account, r, answers, read);
-        const size_t charges = Database::statementCount(c.writes);
-        Database::Results last;
-        try {
-            lock.releaseAfter(c.writes.then(after), last);
-        } catch (...) {
-            // Once the charges are written the lines are, and what follows them failed on its own.
-            if (last.rows.size() >= charges) out.written = true;
-            throw;
-        }
-        out.values = std::move(c.values);
+        out.values = recount(account, r, answers, read).values;
+    } catch (const EntryRefused&) {
+        // Closed at another workstation meanwhile: the lines go back out, under the account's lock
+        // again when it can be had.
+        ServerLock again(m_db, AccountLock::name(account.ref), LockWaitSeconds);
+        for (qint64 key : out.keys)
+            withdraw(account, r, key);
+        throw;
     } catch (...) {
-        if (out.written) throw;
+        // Once the account was read back the lines and the charges are written, and what followed
+        // them failed on its own.
+        if (answers.rows.size() > followed) throw;
         // Up to where the server stopped, each line written is taken back, its order line with it.
-        if (out.keys.empty())
-            for (size_t i = 0; i < lines.size() && 2 * i < answers.insertIds.size(); ++i)
-                out.keys.push_back(answers.insertIds[2 * i]);
+        for (size_t i = 0; i < lines.size() && 2 * i < answers.insertIds.size(); ++i)
+            out.keys.push_back(answers.insertIds[2 * i]);
         for (qint64 key : out.keys)
             withdraw(account, r, key);
         throw;

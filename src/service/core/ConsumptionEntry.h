@@ -200,6 +200,10 @@ private:
     // complements, the waiter's nickname, and the products with whether the account is open.
     static constexpr size_t kReadStatements = 4;
     SqlText readText(const EntryAccount& account) const;
+    // The account's open lines as readText reads them: " from ... where ...", binding the type twice.
+    static QString openLinesText(const EntryAccount& account);
+    // The order's charges as recount writes them, computed by the server, for an account still open.
+    SqlText chargesText(const EntryAccount& account, const Rates& rates) const;
     static EntryValues valuesFrom(const Database::Results& read, size_t at);
     // readText and then the order lines' sums: what the charges after a change are computed from.
     SqlText recountReads(const EntryAccount& account) const;
@@ -223,10 +227,10 @@ private:
     struct Written {
         std::vector<qint64> keys;
         EntryValues values;
-        bool written = false; // the lines and the charges, when what followed them failed
     };
     // Writes the lines under `lock` with the order's times and charges, and lets the lock go with
-    // the last write; a failure anywhere takes back every line written.
+    // them in one trip; a failure before the account was read back, or the account found closed,
+    // takes back every line written.
     Written writeLines(const EntryAccount& account, const Rates& rates, ServerLock& lock,
                        const std::vector<NewLine>& lines, const SqlText& after = {});
     // Takes back a line whose save failed half-way; a line that cannot be taken back now is
