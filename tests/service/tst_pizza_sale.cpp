@@ -399,9 +399,13 @@ void PizzaSaleTest::saveFailingHalfWayLeavesNothing()
     db.exec("create trigger falha before delete on r00002aux for each row "
             "signal sqlstate '45000' set message_text = 'falha injetada'");
     QVERIFY_THROWS_EXCEPTION(DbError, sale.save(entryAccount(f->ref()), 2, "O"));
+    std::vector<qint64> written;
+    for (const Row& r : db.select("select codigo from r000002 order by codigo"))
+        written.push_back(r.integer("codigo"));
+    QCOMPARE(written.size(), size_t(2));
     db.exec("drop trigger falha");
     const auto saved = sale.save(entryAccount(f->ref()), 2, "O");
-    QCOMPARE(saved.lineKeys.size(), size_t(2));
+    QCOMPARE(saved.lineKeys, written);
     QCOMPARE(count(db, "r000002"), 2);
     QCOMPARE(count(db, "imprimir"), 2);
     QCOMPARE(count(db, "r00002aux"), 0);

@@ -366,7 +366,7 @@ ConsumptionEntry::Written ConsumptionEntry::writeLines(const EntryAccount& accou
     } catch (...) {
         // Once the account was read back the lines and the charges are written, and what followed
         // them failed on its own.
-        if (answers.rows.size() > followed) throw;
+        if (answers.rows.size() >= followed) throw;
         // Up to where the server stopped, each line written is taken back, its order line with it.
         for (size_t i = 0; i < lines.size() && 2 * i < answers.insertIds.size(); ++i)
             out.keys.push_back(answers.insertIds[2 * i]);
