@@ -269,15 +269,13 @@ SqlText ConsumptionEntry::chargesText(const EntryAccount& account, const Rates& 
     return text;
 }
 
-ConsumptionEntry::Recount ConsumptionEntry::recount(const EntryAccount& account, const Rates& r,
-                                                    const Database::Results& read, size_t at) const
+EntryValues ConsumptionEntry::recount(const EntryAccount& account, const Rates& r,
+                                      const Database::Results& read, size_t at) const
 {
     // The account as read after the write tells whether a workstation that does not wait for the
     // account closed it meanwhile; what was written then goes back out before its ticket is released.
-    Recount out;
-    out.values = valuesFrom(read, at);
-    if (!out.values.accountOpen) throw EntryRefused(closedMessage());
-    EntryValues& values = out.values;
+    EntryValues values = valuesFrom(read, at);
+    if (!values.accountOpen) throw EntryRefused(closedMessage());
     // The service is what the order lines charge, each rounded on its own, as the bill, the panel
     // and the settlement sum it; the whole at the rate would differ from them by a centavo.
     values.service = account.service
@@ -285,12 +283,7 @@ ConsumptionEntry::Recount ConsumptionEntry::recount(const EntryAccount& account,
                          : Money();
     values.cover = coverCharge(account, r).rounded(2);
     values.total = values.products + values.service + values.cover + values.complements;
-    const OrderCharges charges(m_db, account.ref.order);
-    out.writes =
-        charges.productsAndComplementsText(values.products, values.complements,
-                                           account.shown ? std::optional<int>(account.people) : std::nullopt);
-    out.writes.then(charges.afterSaveText(values.total, values.service, values.cover, account.ref.kind));
-    return out;
+    return values;
 }
 
 SqlText ConsumptionEntry::recountReads(const EntryAccount& account) const
@@ -299,11 +292,9 @@ SqlText ConsumptionEntry::recountReads(const EntryAccount& account) const
     return text.then(OrderCharges(m_db, account.ref.order).itemSumsText());
 }
 
-EntryValues ConsumptionEntry::writeCharges(const EntryAccount& account, const Rates& r)
+void ConsumptionEntry::writeCharges(const EntryAccount& account, const Rates& r)
 {
-    Recount c = recount(account, r, m_db.execAll(recountReads(account)), 0);
-    m_db.execAll(c.writes);
-    return c.values;
+    m_db.execAll(chargesText(account, r));
 }
 
 void ConsumptionEntry::withdraw(const EntryAccount& account, const Rates& r, qint64 lineKey) noexcept
@@ -355,7 +346,7 @@ ConsumptionEntry::Written ConsumptionEntry::writeLines(const EntryAccount& accou
         lock.releaseAfter(text, answers);
         for (size_t i = 0; i < lines.size(); ++i)
             out.keys.push_back(answers.insertIds.at(2 * i));
-        out.values = recount(account, r, answers, read).values;
+        out.values = recount(account, r, answers, read);
     } catch (const EntryRefused&) {
         // Closed at another workstation meanwhile: the lines go back out, under the account's lock
         // again when it can be had.

@@ -202,20 +202,17 @@ private:
     SqlText readText(const EntryAccount& account) const;
     // The account's open lines as readText reads them: " from ... where ...", binding the type twice.
     static QString openLinesText(const EntryAccount& account);
-    // The order's charges as recount writes them, computed by the server, for an account still open.
+    // The order's charges as recount computes them, summed by the server, for an account still open.
     SqlText chargesText(const EntryAccount& account, const Rates& rates) const;
     static EntryValues valuesFrom(const Database::Results& read, size_t at);
     // readText and then the order lines' sums: what the charges after a change are computed from.
     SqlText recountReads(const EntryAccount& account) const;
-    struct Recount {
-        EntryValues values;
-        SqlText writes; // the order's charges
-    };
-    // The figures from recountReads' answers at `at`; EntryRefused when the account closed.
-    Recount recount(const EntryAccount& account, const Rates& rates, const Database::Results& read,
-                    size_t at) const;
-    // The order's charges after a line was written or taken back.
-    EntryValues writeCharges(const EntryAccount& account, const Rates& rates);
+    // The figures from recountReads' answers at `at`, as chargesText wrote them; EntryRefused when
+    // the account closed.
+    EntryValues recount(const EntryAccount& account, const Rates& rates, const Database::Results& read,
+                        size_t at) const;
+    // The order's charges after a line was taken back.
+    void writeCharges(const EntryAccount& account, const Rates& rates);
     // The order's arrival, leaving and stay times and the account's last-order time, after a save.
     SqlText stampText(const EntryAccount& account) const;
 
