@@ -183,6 +183,11 @@ public:
     SqlText confirmText(const EntryAccount& account, const std::vector<qint64>& written) const;
 
 private:
+    // Another workstation's change of the same account takes a fraction of a second; one that
+    // holds the account longer is settling or cancelling it.
+    static constexpr int LockWaitSeconds = 5;
+    static QString busyMessage();
+    static QString closedMessage();
     struct Rates {
         double percent = 0; // service charge
         Money coverPerPerson;
